@@ -1,0 +1,76 @@
+#pragma once
+// The hologram computation: from the scene and the settings to the image.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "couleurs.h"
+#include "image_holo.h"
+#include "reglages.h"
+#include "scene.h"
+#include "zones.h"
+
+namespace zonaplot {
+
+// Colour choices of the settings panel (not part of the parameter set).
+struct SaisieCouleurs {
+    bool NoirBlanc = false;  // "Noir blanc" rather than "256 niv."
+    int Couleur1 = 0;        // position in the first list ("Noir")
+    int Couleur2 = 1;        // position in the second list ("Blanc")
+};
+
+// State that outlives one computation and that other commands read.
+struct EtatHologramme {
+    int32_t TailleHolo = 0;  // side used by the last computation
+    EtatCouleurs Couleurs;   // HoloNoirBlanc and the ramps
+};
+
+// What the computation tells the window while it runs. Every call comes from
+// the thread that called CalculerHologramme.
+class SuiviCalcul {
+public:
+    virtual ~SuiviCalcul() = default;
+    virtual void Etape(const std::string& /*texte*/) {}      // stage text
+    virtual void DebutProgression(int32_t /*maximum*/) {}    // progress maximum
+    virtual void LigneTerminee() {}                          // one row done: step, let events run
+    virtual void ProgressionAZero() {}
+    virtual void AvantEcriture(int32_t /*taille*/) {}        // hide the hologram window, size it
+    virtual void Termine() {}                                // beep, show the hologram window
+    virtual uint32_t TopMs();                                // millisecond tick count
+};
+
+// Everything the passes need, fixed at the start of the computation: later
+// changes of the scene or of the colour state do not reach them.
+struct PlanCalcul {
+    ReglagesHolo Reglages;
+    std::vector<THoloProp> Zones;
+    bool NoirBlanc = false;
+    TChgtCoul Rouge, Vert, Bleu;
+    double Norme = 0;
+    double Facteur = 0;
+};
+
+struct OptionsCalcul {
+    int Fils = 0;  // worker threads; 0 uses every core
+};
+
+// Computes the image. Throws ErreurConversion / ErreurFlottante before
+// anything is drawn; `etat.TailleHolo` and the colour state keep what the
+// steps reached gave them.
+void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
+                        const SaisieCouleurs& couleurs, EtatHologramme& etat, ImageHolo& image,
+                        SuiviCalcul& suivi, const OptionsCalcul& options = {});
+
+// Largest sum of rim weights over the pixel grid (limited emission).
+double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
+                          const std::function<void()>& ligneTerminee);
+
+// Writes every pixel of the taille x taille square.
+void PassePixels(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+                 const std::function<void()>& ligneTerminee, const OptionsCalcul& options);
+
+// "Terminé (12.3s)" for 12345 ms.
+std::string TexteTermine(uint32_t millisecondes, char separateur);
+
+} // namespace zonaplot

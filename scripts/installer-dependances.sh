@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what building and testing Zonaplot needs on Debian, if missing.
+set -euo pipefail
+
+paquets=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-dev
+    poppler-utils desktop-file-utils xvfb xauth
+)
+
+manquants=()
+for p in "${paquets[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        manquants+=("$p")
+    fi
+done
+
+if [ ${#manquants[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installation des paquets manquants : ${manquants[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"

@@ -1,0 +1,65 @@
+#include "reference_hologramme.h"
+
+#include "core/arithmetique.h"
+#include "core/cosinus.h"
+
+namespace zonaplot::reference {
+
+Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
+                           const SaisieCouleurs& couleurs, const EtatCouleurs& couleursAvant) {
+    int32_t taille = 0;
+    const ReglagesHolo r = LireReglages(saisie, taille);
+    Resultat res;
+    res.Couleurs = couleursAvant;
+    PreparerCouleurs(couleurs.NoirBlanc, couleurs.Couleur1, couleurs.Couleur2, res.Couleurs);
+    const bool noirBlanc = res.Couleurs.HoloNoirBlanc;
+    const std::vector<THoloProp> zones = ConstruireZones(points, r);
+
+    double norme = 0;
+    if (r.Limiter && zones.size() >= 2 && !noirBlanc) {
+        for (int32_t y = 0; y < taille; ++y) {
+            for (int32_t x = 0; x < taille; ++x) {
+                double w = 0;
+                for (const THoloProp& z : zones) {
+                    const int64_t d2 = int64_t(z.X - x) * (z.X - x) + int64_t(z.Y - y) * (z.Y - y);
+                    if (d2 < z.R2Max) {
+                        long double t = w;
+                        t = (t + 1) - (long double)d2 / z.R2Max;
+                        w = (double)t;
+                    }
+                }
+                if (w > norme) norme = w;
+            }
+        }
+    } else {
+        norme = (double)zones.size();
+    }
+    const double facteur = VersDouble(Diviser(127.5L, norme));
+    res.Norme = norme;
+
+    res.Image = ImageHolo(taille, taille);
+    for (int32_t y = 0; y < taille; ++y) {
+        for (int32_t x = 0; x < taille; ++x) {
+            double somme = 0;
+            for (const THoloProp& z : zones) {
+                const int64_t d2 = int64_t(z.X - x) * (z.X - x) + int64_t(z.Y - y) * (z.Y - y);
+                if (r.Limiter && !(d2 < z.R2Max)) continue;
+                long double terme = CosEtendu((long double)d2 * (long double)z.Coef + (long double)r.PhasePi);
+                if (r.Limiter) terme = terme * (1 - (long double)d2 / (long double)z.R2Max);
+                somme = (double)((long double)somme + terme);
+            }
+            Couleur c;
+            if (noirBlanc) {
+                c = somme >= r.Seuil ? Blanc : Noir;
+            } else {
+                const double niveau = (double)(((long double)somme + norme) * facteur);
+                c = CouleurNiveau(niveau, res.Couleurs.CoulRouge, res.Couleurs.CoulVert,
+                                  res.Couleurs.CoulBleu);
+            }
+            res.Image.FixerPixel(x, y, c);
+        }
+    }
+    return res;
+}
+
+} // namespace zonaplot::reference

@@ -1,0 +1,22 @@
+#pragma once
+// A plain, term-by-term evaluation of the hologram image: one zone after the
+// other for every pixel, exactly as the computation is defined. Production
+// code must match it bit for bit; it is kept simple on purpose.
+#include <vector>
+
+#include "core/calcul.h"
+
+namespace zonaplot::reference {
+
+struct Resultat {
+    ImageHolo Image;
+    double Norme = 0;
+    EtatCouleurs Couleurs;
+};
+
+// Computes the taille x taille image from the points and the settings; the
+// colour state starts from `couleursAvant` (ramps persist between runs).
+Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
+                           const SaisieCouleurs& couleurs, const EtatCouleurs& couleursAvant = {});
+
+} // namespace zonaplot::reference
