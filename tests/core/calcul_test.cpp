@@ -1,1 +1,307 @@
+#include "core/calcul.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "core/erreurs.h"
+#include "reference_hologramme.h"
+
+using namespace zonaplot;
+
+namespace {
+
+// Records what the computation tells the window.
+class SuiviEnregistre : public SuiviCalcul {
+public:
+    std::vector<std::string> etapes;
+    std::vector<int32_t> maximums;
+    int lignes = 0;
+    int lignesAvantEcriture = -1;
+    int remisesAZero = 0;
+    int32_t tailleEcriture = -1;
+    bool termine = false;
+    uint32_t top = 1000;
+    uint32_t duree = 0;
+    std::function<void()> aChaqueLigne;
+
+    void Etape(const std::string& t) override { etapes.push_back(t); }
+    void DebutProgression(int32_t m) override { maximums.push_back(m); }
+    void LigneTerminee() override {
+        ++lignes;
+        if (aChaqueLigne) aChaqueLigne();
+    }
+    void ProgressionAZero() override { ++remisesAZero; }
+    void AvantEcriture(int32_t t) override {
+        tailleEcriture = t;
+        lignesAvantEcriture = lignes;
+    }
+    void Termine() override { termine = true; }
+    uint32_t TopMs() override {
+        const uint32_t t = top;
+        top += duree;
+        return t;
+    }
+};
+
+std::vector<THoloObj> PointsAleatoires(int nombre, unsigned graine) {
+    std::mt19937 gen(graine);
+    std::uniform_int_distribution<int> coord(0, 200);
+    std::vector<THoloObj> points;
+    for (int k = 0; k < nombre; ++k) {
+        points.push_back({static_cast<uint8_t>(coord(gen)), static_cast<uint8_t>(coord(gen)),
+                          static_cast<uint8_t>(coord(gen))});
+    }
+    return points;
+}
+
+struct CasScene {
+    std::string nom;
+    int nombrePoints;
+    SaisieReglages saisie;
+    SaisieCouleurs couleurs;
+};
+
+SaisieReglages Saisie(const char* cote, bool limiter, int mode, const char* etendue,
+                      bool inverser = false, bool fondBlanc = false) {
+    SaisieReglages s;
+    s.CoteHolo = cote;
+    s.Limiter = limiter;
+    s.NbLambdas = mode == 0;
+    s.RayonPix = mode == 1;
+    s.TailleMinLambda = mode == 2;
+    s.Etendue = etendue;
+    s.InverserCouleurs = inverser;
+    s.FondBlanc = fondBlanc;
+    return s;
+}
+
+const SaisieCouleurs Gris{false, 0, 1};
+const SaisieCouleurs NoirBlanc{true, 0, 1};
+const SaisieCouleurs RougeBleu{false, 2, 4};
+
+std::vector<CasScene> Scenes() {
+    return {
+        {"nb_lambdas_256", 6, Saisie("64", true, 0, "6"), Gris},
+        {"nb_lambdas_noir_blanc", 6, Saisie("64", true, 0, "6"), NoirBlanc},
+        {"nb_lambdas_fond_blanc", 6, Saisie("64", true, 0, "6", false, true), NoirBlanc},
+        {"rayon_pix_256", 5, Saisie("48", true, 1, "20"), RougeBleu},
+        {"rayon_pix_inverse", 5, Saisie("48", true, 1, "20", true), Gris},
+        {"rayon_pix_inverse_noir_blanc", 5, Saisie("48", true, 1, "20", true), NoirBlanc},
+        {"taille_min_256", 4, Saisie("40", true, 2, "2"), Gris},
+        {"taille_min_noir_blanc_fond_blanc", 4, Saisie("40", true, 2, "2", true, true), NoirBlanc},
+        {"sans_limite_256", 4, Saisie("32", false, 0, "6"), Gris},
+        {"sans_limite_noir_blanc", 4, Saisie("32", false, 1, "80"), NoirBlanc},
+        {"un_point_limite", 1, Saisie("40", true, 1, "15"), Gris},
+        {"zones_hors_image", 3, [] {
+             SaisieReglages s = Saisie("40", true, 1, "12");
+             s.TailleObjet = "180"; // negative margin: centres beyond the edges
+             return s;
+         }(), Gris},
+    };
+}
+
+class CalculContreReference : public testing::TestWithParam<CasScene> {};
+
+TEST_P(CalculContreReference, ImageIdentiqueBitABit) {
+    const CasScene& c = GetParam();
+    const auto points = PointsAleatoires(c.nombrePoints, 1234);
+    EtatHologramme etat;
+    SuiviEnregistre suivi;
+    ImageHolo image(80, 80, 0x123456);
+    CalculerHologramme(points, c.saisie, c.couleurs, etat, image, suivi);
+
+    const auto ref = reference::CalculerReference(points, c.saisie, c.couleurs);
+    const int taille = ref.Image.Largeur();
+    ASSERT_EQ(etat.TailleHolo, taille);
+    int differents = 0;
+    for (int y = 0; y < taille; ++y)
+        for (int x = 0; x < taille; ++x) differents += image.Pixel(x, y) != ref.Image.Pixel(x, y);
+    EXPECT_EQ(differents, 0) << c.nom;
+    // Outside the computed square nothing is written.
+    EXPECT_EQ(image.Pixel(taille, 0), 0x123456u);
+    EXPECT_EQ(image.Pixel(0, taille), 0x123456u);
+    // The picture is not uniform: it holds fringes.
+    std::set<Couleur> couleurs(image.Pixels().begin(), image.Pixels().end());
+    EXPECT_GT(couleurs.size(), 2u) << c.nom;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CalculContreReference, testing::ValuesIn(Scenes()),
+                         [](const auto& info) { return info.param.nom; });
+
+TEST(Calcul, EtapesProgressionEtFin) {
+    SuiviEnregistre suivi;
+    suivi.duree = 12345;
+    EtatHologramme etat;
+    ImageHolo image(50, 50);
+    CalculerHologramme(PointsAleatoires(3, 7), Saisie("50", true, 0, "6"), Gris, etat, image, suivi);
+    EXPECT_EQ(suivi.etapes,
+              (std::vector<std::string>{"Préparation", "Calcul", "Terminé (12.3s)"}));
+    EXPECT_EQ(suivi.maximums, std::vector<int32_t>{50});
+    // Normalisation pass then pixel pass: the bar fills twice.
+    EXPECT_EQ(suivi.lignesAvantEcriture, 50);
+    EXPECT_EQ(suivi.lignes, 100);
+    EXPECT_EQ(suivi.tailleEcriture, 50);
+    EXPECT_EQ(suivi.remisesAZero, 2);
+    EXPECT_TRUE(suivi.termine);
+}
+
+TEST(Calcul, PasDeNormalisationSansBesoin) {
+    struct Cas {
+        int points;
+        bool limiter;
+        bool noirBlanc;
+    };
+    for (const Cas c : {Cas{1, true, false}, Cas{3, false, false}, Cas{3, true, true}}) {
+        SuiviEnregistre suivi;
+        EtatHologramme etat;
+        ImageHolo image(30, 30);
+        CalculerHologramme(PointsAleatoires(c.points, 3), Saisie("30", c.limiter, 1, "10"),
+                           SaisieCouleurs{c.noirBlanc, 0, 1}, etat, image, suivi);
+        EXPECT_EQ(suivi.lignes, 30) << c.points << c.limiter << c.noirBlanc;
+    }
+    // Without a limit every zone counts fully: the normaliser is the count.
+    const auto ref = reference::CalculerReference(PointsAleatoires(3, 3), Saisie("30", false, 1, "10"), Gris);
+    EXPECT_EQ(ref.Norme, 3.0);
+}
+
+TEST(Calcul, TexteTermine) {
+    EXPECT_EQ(TexteTermine(12345, '.'), "Terminé (12.3s)");
+    EXPECT_EQ(TexteTermine(12345, ','), "Terminé (12,3s)");
+    EXPECT_EQ(TexteTermine(40, '.'), "Terminé (0s)");
+    EXPECT_EQ(TexteTermine(2960, '.'), "Terminé (3s)");
+}
+
+TEST(Calcul, DureeModulo32Bits) {
+    SuiviEnregistre suivi;
+    suivi.top = 0xFFFFFF00u; // the tick count wraps during the computation
+    suivi.duree = 0x200;
+    EtatHologramme etat;
+    ImageHolo image(10, 10);
+    CalculerHologramme({{1, 1, 1}}, Saisie("10", true, 0, "6"), Gris, etat, image, suivi);
+    EXPECT_EQ(suivi.etapes.back(), "Terminé (0.5s)");
+}
+
+// Every failure happens before anything is drawn.
+struct CasEchec {
+    const char* nom;
+    std::vector<THoloObj> points;
+    SaisieReglages saisie;
+    SaisieCouleurs couleurs;
+    ErreurFlottante::Nature nature;
+    size_t etapesAtteintes;
+};
+
+class EchecDuCalcul : public testing::TestWithParam<CasEchec> {};
+
+TEST_P(EchecDuCalcul, AvantToutDessin) {
+    const CasEchec& c = GetParam();
+    SuiviEnregistre suivi;
+    EtatHologramme etat;
+    ImageHolo image(40, 40, 0xABCDEF);
+    try {
+        CalculerHologramme(c.points, c.saisie, c.couleurs, etat, image, suivi);
+        FAIL() << c.nom;
+    } catch (const ErreurFlottante& e) {
+        EXPECT_EQ(e.nature(), c.nature) << c.nom;
+    }
+    EXPECT_EQ(suivi.etapes.size(), c.etapesAtteintes) << c.nom;
+    EXPECT_EQ(suivi.tailleEcriture, -1) << c.nom;
+    EXPECT_FALSE(suivi.termine);
+    for (Couleur p : image.Pixels()) ASSERT_EQ(p, 0xABCDEFu) << c.nom;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, EchecDuCalcul,
+    testing::Values(
+        CasEchec{"sans_points_256", {}, Saisie("40", true, 0, "6"), Gris,
+                 ErreurFlottante::Nature::DivisionParZero, 1},
+        CasEchec{"sans_points_noir_blanc", {}, Saisie("40", true, 0, "6"), NoirBlanc,
+                 ErreurFlottante::Nature::DivisionParZero, 1},
+        CasEchec{"aucun_pixel_couvert", {{1, 1, 1}, {2, 2, 2}}, Saisie("40", true, 1, "0"), Gris,
+                 ErreurFlottante::Nature::DivisionParZero, 1},
+        CasEchec{"cote_nul", {{1, 1, 1}, {2, 2, 2}}, Saisie("0", true, 0, "6"), Gris,
+                 ErreurFlottante::Nature::DivisionParZero, 1},
+        CasEchec{"profondeur_nulle", {{1, 1, 0}}, [] {
+                     SaisieReglages s;
+                     s.PositionZ = "0";
+                     return s;
+                 }(), Gris, ErreurFlottante::Nature::DivisionParZero, 1},
+        CasEchec{"resolution_nulle", {{1, 1, 1}}, [] {
+                     SaisieReglages s;
+                     s.ResImp = "0";
+                     return s;
+                 }(), Gris, ErreurFlottante::Nature::DivisionParZero, 0}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(Calcul, ErreurDeConversionAvantLEtape) {
+    SuiviEnregistre suivi;
+    EtatHologramme etat;
+    ImageHolo image(10, 10);
+    SaisieReglages s;
+    s.CoteHolo = "7";
+    s.Etendue = "six";
+    EXPECT_THROW(CalculerHologramme({{1, 1, 1}}, s, Gris, etat, image, suivi), ErreurConversion);
+    EXPECT_TRUE(suivi.etapes.empty());
+    EXPECT_EQ(etat.TailleHolo, 7);
+}
+
+TEST(Calcul, EtatDeCouleursLaisseParLesEtapesAtteintes) {
+    SuiviEnregistre suivi;
+    EtatHologramme etat;
+    ImageHolo image(10, 10);
+    // Fails at the normaliser, after the ramps were prepared.
+    EXPECT_THROW(CalculerHologramme({}, Saisie("10", true, 0, "6"), RougeBleu, etat, image, suivi),
+                 ErreurFlottante);
+    EXPECT_FALSE(etat.Couleurs.HoloNoirBlanc);
+    EXPECT_EQ(etat.Couleurs.CoulRouge, (TChgtCoul{255, -1}));
+    EXPECT_EQ(etat.Couleurs.CoulBleu, (TChgtCoul{0, 1}));
+}
+
+TEST(Calcul, NeSeLaissePasChangerPendantSonCours) {
+    // Whatever happens between rows (a nested command that changes the
+    // colour state, an edit of the point list), the running computation
+    // keeps the zones and the colours of its start.
+    auto points = PointsAleatoires(5, 99);
+    const auto attendu = reference::CalculerReference(points, Saisie("40", true, 0, "6"), Gris);
+    SuiviEnregistre suivi;
+    EtatHologramme etat;
+    suivi.aChaqueLigne = [&] {
+        etat.Couleurs.HoloNoirBlanc = true;
+        etat.Couleurs.CoulRouge = {255, -1};
+        points.push_back({100, 100, 100});
+        points.front().X = 0;
+    };
+    ImageHolo image(40, 40);
+    CalculerHologramme(points, Saisie("40", true, 0, "6"), Gris, etat, image, suivi);
+    EXPECT_EQ(image.Pixels(), attendu.Image.Pixels());
+}
+
+TEST(Calcul, NoirEtBlancHorsDesDisques) {
+    // Outside every disc the sum is exactly 0: black, or white with "Fond blanc".
+    for (const bool fondBlanc : {false, true}) {
+        SuiviEnregistre suivi;
+        EtatHologramme etat;
+        ImageHolo image(60, 60);
+        CalculerHologramme({{100, 100, 100}}, Saisie("60", true, 1, "5", false, fondBlanc), NoirBlanc,
+                           etat, image, suivi);
+        EXPECT_EQ(image.Pixel(0, 0), fondBlanc ? Blanc : Noir);
+        EXPECT_EQ(image.Pixel(30, 30), Blanc); // the centre: cos 0 = 1
+        EXPECT_TRUE(etat.Couleurs.HoloNoirBlanc);
+    }
+}
+
+TEST(Calcul, InverserChangeLeSigneDesSommes) {
+    const auto points = PointsAleatoires(4, 5);
+    const auto normal = reference::CalculerReference(points, Saisie("40", true, 1, "20"), Gris);
+    const auto inverse = reference::CalculerReference(points, Saisie("40", true, 1, "20", true), Gris);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int a = static_cast<int>(normal.Image.Pixel(x, y) & 0xFF);
+            const int b = static_cast<int>(inverse.Image.Pixel(x, y) & 0xFF);
+            ASSERT_LE(std::abs(a + b - 255), 1) << x << "," << y;
+        }
+}
+
+} // namespace
