@@ -1,0 +1,33 @@
+#pragma once
+// The hologram image as a Windows bitmap: 14-byte file header, 40-byte
+// information header (BITMAPINFOHEADER), then uncompressed 24-bit rows from
+// the bottom of the image up, each padded to a multiple of 4 bytes.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "core/image_holo.h"
+
+namespace zonaplot {
+
+inline constexpr uint32_t TailleEnTetesBmp = 14 + 40;
+
+// Bytes of one row in the file, padding included.
+uint32_t OctetsParLigneBmp(int largeur);
+
+// The whole file in memory (for small images and tests). Refuses (Erreur)
+// an image whose file would exceed the 4 GiB that the header can describe.
+std::vector<uint8_t> CoderBmp(const ImageHolo& image);
+
+// Writes the image safely (temporary file, then rename); a file that cannot
+// be created is ErreurCreationFichier, the old file being left intact. Rows
+// go to the file one at a time, so a large image needs no second copy.
+void EcrireBmp(const std::filesystem::path& fichier, const ImageHolo& image);
+
+// Reads an uncompressed 24-bit bitmap (bottom-up or top-down) back into an
+// image of 0x00BBGGRR colours; Efichier for anything else.
+ImageHolo DecoderBmp(std::span<const uint8_t> octets);
+ImageHolo LireBmp(const std::filesystem::path& fichier);
+
+} // namespace zonaplot

@@ -1,0 +1,24 @@
+#pragma once
+// Errors of the file layer. Their messages are the French texts the user sees.
+#include <string>
+
+#include "core/erreurs.h"
+
+namespace zonaplot {
+
+// A file that cannot be opened or read, or whose content is not what its
+// kind requires. Always the same message, whatever went wrong.
+class Efichier : public Erreur {
+public:
+    Efichier();
+};
+
+inline constexpr const char* MessageEfichier = "Il s'est produit une erreur fichier";
+
+// A file that cannot be created or written; the target is left untouched.
+class ErreurCreationFichier : public Erreur {
+public:
+    explicit ErreurCreationFichier(const std::string& nom);
+};
+
+} // namespace zonaplot

@@ -1,0 +1,18 @@
+#pragma once
+// Reading a whole file into memory for the decoders.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace zonaplot {
+
+enum class AuDelaLimite { Ignorer, Refuser };
+
+// The bytes of `fichier`, at most `limite` of them: what lies beyond is not
+// read (Ignorer) or makes the whole file refused before anything is read
+// (Refuser). Throws Efichier when the file cannot be opened or read.
+std::vector<uint8_t> LireOctets(const std::filesystem::path& fichier, size_t limite,
+                                AuDelaLimite auDela);
+
+} // namespace zonaplot

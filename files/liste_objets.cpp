@@ -1,0 +1,21 @@
+#include "liste_objets.h"
+
+#include "erreurs_fichier.h"
+#include "lecture_fichier.h"
+
+namespace zonaplot {
+
+std::vector<THoloObj> DecoderListe(std::span<const uint8_t> octets) {
+    if (octets.size() > TailleMaxLoh) throw Efichier();
+    std::vector<THoloObj> points(octets.size() / 3);
+    for (size_t i = 0; i < points.size(); ++i) {
+        points[i] = THoloObj{octets[3 * i], octets[3 * i + 1], octets[3 * i + 2]};
+    }
+    return points;
+}
+
+std::vector<THoloObj> LireListe(const std::filesystem::path& fichier) {
+    return DecoderListe(LireOctets(fichier, TailleMaxLoh, AuDelaLimite::Refuser));
+}
+
+} // namespace zonaplot
