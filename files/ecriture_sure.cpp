@@ -49,8 +49,12 @@ void FluxEcriture::Ecrire(std::span<const uint8_t> octets) {
 void EcrireFichierSur(const fs::path& nom, const std::function<void(FluxEcriture&)>& produire) {
     std::error_code ec;
     // Writing "through" a symbolic link replaces the file it names, not the link.
-    const fs::path cible = fs::is_symlink(nom, ec) ? fs::weakly_canonical(nom, ec) : nom;
-    if (ec || cible.filename().empty()) throw ErreurCreationFichier(nom.string());
+    fs::path cible = nom;
+    if (fs::is_symlink(fs::symlink_status(nom, ec))) {
+        cible = fs::weakly_canonical(nom, ec);
+        if (ec) throw ErreurCreationFichier(nom.string());
+    }
+    if (cible.filename().empty()) throw ErreurCreationFichier(nom.string());
 
     fs::path temporaire;
     std::FILE* f = CreerTemporaire(cible, temporaire);

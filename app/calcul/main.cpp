@@ -1,0 +1,78 @@
+// zonaplot-calcul: computes the hologram of a .hol or .loh file without the
+// window and writes it as a 24-bit bitmap. The image is computed in memory
+// first and written at the end, safely, so an error leaves no file behind.
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/calcul.h"
+#include "files/bmp.h"
+#include "files/choix_fichier.h"
+#include "options_ligne.h"
+#include "preparation.h"
+#include "suivi_console.h"
+
+using namespace zonaplot;
+
+namespace {
+
+constexpr int CodeErreur = 1;
+constexpr int CodeErreurOption = 2;
+
+// Without a display there is no window to bound the side; this keeps the
+// image (4 bytes a pixel in memory) and the bitmap within reason.
+constexpr int32_t TailleHoloMax = 16384;
+
+int Calculer(const OptionsLigne& options) {
+    const CalculPrepare prepare = Preparer(LireFichierScene(options.Scene), options);
+
+    // The settings are read once here only to check the side before any
+    // memory is taken; a text that does not convert is refused with the
+    // message the computation itself would give.
+    int32_t cote = 0;
+    LireReglages(prepare.Reglages, cote);
+    if (cote < 1 || cote > TailleHoloMax) {
+        throw Erreur("Taille holo (pix) : " + std::to_string(cote) +
+                     " ne convient pas ; l'image doit avoir de 1 à " + std::to_string(TailleHoloMax) +
+                     " pixels de côté");
+    }
+
+    ImageHolo image;
+    EtatHologramme etat;
+    SuiviConsole suivi(image, options.Progression ? &std::cerr : nullptr);
+    OptionsCalcul calcul;
+    calcul.Fils = options.Fils;
+    CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat, image, suivi,
+                       calcul);
+
+    EcrireBmp(options.Sortie, image);
+    std::cerr << suivi.DerniereEtape() << '\n';
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    OptionsLigne options;
+    try {
+        options = AnalyserOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const ErreurOption& e) {
+        std::cerr << AvecPointFinal(e.what()) << "\nzonaplot-calcul --help affiche l'aide.\n";
+        return CodeErreurOption;
+    }
+    if (options.Aide) {
+        std::cout << TexteAide();
+        return 0;
+    }
+    try {
+        return Calculer(options);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Mémoire insuffisante.\n";
+    } catch (const std::exception& e) {
+        std::cerr << AvecPointFinal(e.what()) << '\n';
+    }
+    return CodeErreur;
+}

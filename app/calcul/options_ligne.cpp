@@ -1,0 +1,170 @@
+#include "options_ligne.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string_view>
+
+#include "core/conversions.h"
+#include "core/couleurs.h"
+
+namespace zonaplot {
+
+namespace {
+
+bool MemeNom(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto bas = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return bas(x) == bas(y);
+           });
+}
+
+int PositionCouleur(const std::string& nom) {
+    for (size_t i = 0; i < CouleurEcran.size(); ++i) {
+        if (MemeNom(nom, CouleurEcran[i].Nom)) return static_cast<int>(i);
+    }
+    throw ErreurOption("Couleur inconnue : '" + nom +
+                       "' (Noir, Blanc, Rouge, Vert, Bleu, Jaune, Violet ou Turquoise)");
+}
+
+ModeEtendue ModeDepuisNom(const std::string& nom) {
+    if (nom == "nb-lambdas") return ModeEtendue::NbLambdas;
+    if (nom == "rayon-pix") return ModeEtendue::RayonPix;
+    if (nom == "taille-min-lambda") return ModeEtendue::TailleMinLambda;
+    throw ErreurOption("Mode inconnu : '" + nom + "' (nb-lambdas, rayon-pix ou taille-min-lambda)");
+}
+
+void LireCouleurs(const std::string& valeur, OptionsLigne& o) {
+    const size_t virgule = valeur.find(',');
+    if (virgule == std::string::npos) {
+        throw ErreurOption("--couleurs attend deux couleurs séparées par une virgule, par exemple Noir,Blanc");
+    }
+    o.Couleur1 = PositionCouleur(valeur.substr(0, virgule));
+    o.Couleur2 = PositionCouleur(valeur.substr(virgule + 1));
+}
+
+int LireFils(const std::string& valeur) {
+    int32_t n = 0;
+    if (!EssayerEntier(valeur, n) || n < 0 || n > 1024) {
+        throw ErreurOption("--threads attend un nombre de fils entre 0 et 1024 : '" + valeur + "'");
+    }
+    return n;
+}
+
+} // namespace
+
+OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
+    OptionsLigne o;
+    using Action = std::function<void(const std::string&)>;
+    // Options that take a value.
+    const std::map<std::string, Action, std::less<>> avecValeur{
+        {"-o", [&](const std::string& v) { o.Sortie = v; }},
+        {"--sortie", [&](const std::string& v) { o.Sortie = v; }},
+        {"--resolution", [&](const std::string& v) { o.Resolution = v; }},
+        {"--lambda", [&](const std::string& v) { o.Lambda = v; }},
+        {"--taille-z", [&](const std::string& v) { o.TailleZ = v; }},
+        {"--position-z", [&](const std::string& v) { o.PositionZ = v; }},
+        {"--taille-holo", [&](const std::string& v) { o.TailleHolo = v; }},
+        {"--taille-objet", [&](const std::string& v) { o.TailleObjet = v; }},
+        {"--etendue", [&](const std::string& v) { o.Etendue = v; }},
+        {"--mode", [&](const std::string& v) { o.Mode = ModeDepuisNom(v); }},
+        {"--couleurs", [&](const std::string& v) { LireCouleurs(v, o); }},
+        {"--threads", [&](const std::string& v) { o.Fils = LireFils(v); }},
+    };
+    // Switches.
+    const std::map<std::string, std::function<void()>, std::less<>> sansValeur{
+        {"--limiter", [&] { o.Limiter = true; }},
+        {"--sans-limite", [&] { o.Limiter = false; }},
+        {"--inverser", [&] { o.Inverser = true; }},
+        {"--fond-blanc", [&] { o.FondBlanc = true; }},
+        {"--noir-blanc", [&] { o.NoirBlanc = true; }},
+        {"--progression", [&] { o.Progression = true; }},
+    };
+
+    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
+            return a == "--help" || a == "-h";
+        }) != arguments.end()) {
+        o.Aide = true;
+        return o;
+    }
+
+    bool finDesOptions = false;
+    bool sceneVue = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (finDesOptions || a.size() < 2 || a[0] != '-') {
+            if (sceneVue) throw ErreurOption("Un seul fichier de scène est attendu : '" + a + "' en trop");
+            o.Scene = a;
+            sceneVue = true;
+            continue;
+        }
+        if (a == "--") {
+            finDesOptions = true;
+            continue;
+        }
+        // "--option=valeur" as well as "--option valeur".
+        const size_t egal = a.find('=');
+        const std::string nom = a.substr(0, egal);
+        if (const auto action = avecValeur.find(nom); action != avecValeur.end()) {
+            if (egal != std::string::npos) {
+                action->second(a.substr(egal + 1));
+            } else if (i + 1 < arguments.size()) {
+                action->second(arguments[++i]);
+            } else {
+                throw ErreurOption("L'option " + nom + " attend une valeur");
+            }
+        } else if (const auto bascule = sansValeur.find(a); bascule != sansValeur.end()) {
+            bascule->second();
+        } else {
+            throw ErreurOption("Option inconnue : " + a);
+        }
+    }
+    if (!sceneVue) throw ErreurOption("Il manque le fichier de scène (.hol ou .loh)");
+    if (o.Sortie.empty()) throw ErreurOption("Il manque l'image à écrire : -o IMAGE.bmp");
+    return o;
+}
+
+std::string TexteAide() {
+    return R"(Usage : zonaplot-calcul SCENE -o IMAGE.bmp [options]
+
+Calcule l'hologramme de la scène SCENE (document .hol ou liste d'objets .loh,
+selon l'extension : exactement ".loh" pour une liste, sinon un document) comme
+le fait « Calculer », et l'enregistre en image bitmap 24 bits.
+
+Les réglages partent des valeurs de la fenêtre principale au démarrage ; un
+document .hol applique ensuite ce qu'il contient ; les options ci-dessous
+s'appliquent en dernier. Les valeurs décimales s'écrivent avec un point ou
+une virgule.
+
+Options :
+  -o, --sortie IMAGE.bmp    image à écrire (obligatoire)
+  --resolution N            Résolution (ppp), 600 par défaut
+  --lambda NM               Lambda laser (nm), 632.8 par défaut
+  --taille-z M              Taille Z (m), 0.5 par défaut
+  --position-z M            Position Z (m), 1 par défaut
+  --taille-holo N           Taille holo (pix), 300 par défaut
+  --taille-objet PCT        Taille objet (%), 60 par défaut
+  --mode MODE               nb-lambdas, rayon-pix ou taille-min-lambda
+                            (Nb lambdas par défaut)
+  --etendue V               Etendue ; sans cette option, la valeur retenue
+                            pour le mode : 6, 80 ou 2 au départ
+  --limiter                 Limiter émission (par défaut)
+  --sans-limite             ne pas limiter l'émission
+  --inverser                Inverser couleurs
+  --fond-blanc              Fond blanc (en noir et blanc, émission limitée)
+  --noir-blanc              image en noir et blanc (256 niveaux par défaut)
+  --couleurs C1,C2          couleurs écran : Noir, Blanc, Rouge, Vert, Bleu,
+                            Jaune, Violet, Turquoise (Noir,Blanc par défaut)
+  --threads N               nombre de fils de calcul (0 : tous les coeurs)
+  --progression             barre de progression sur la sortie d'erreur
+  -h, --help                affiche cette aide
+
+En cas de succès, « Terminé (…s) » s'affiche sur la sortie d'erreur et le
+code de retour est 0. En cas d'erreur, le message s'affiche, aucun fichier
+n'est écrit, et le code de retour vaut 1 (2 pour une ligne de commande
+incorrecte).
+)";
+}
+
+} // namespace zonaplot

@@ -1,0 +1,51 @@
+#pragma once
+// The command line of zonaplot-calcul, parsed apart from main() so that it
+// can be tested. Values of the settings are kept as the texts given: they are
+// converted by the computation, with the same messages as in the window.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/erreurs.h"
+#include "core/reglages.h"
+
+namespace zonaplot {
+
+// A command line that cannot be understood; the message is in French.
+class ErreurOption : public Erreur {
+public:
+    using Erreur::Erreur;
+};
+
+struct OptionsLigne {
+    bool Aide = false;
+    std::string Scene;   // .hol or .loh
+    std::string Sortie;  // -o IMAGE.bmp
+
+    // Texts that replace those of the settings fields.
+    std::optional<std::string> Resolution;   // --resolution N
+    std::optional<std::string> Lambda;       // --lambda NM
+    std::optional<std::string> TailleZ;      // --taille-z M
+    std::optional<std::string> PositionZ;    // --position-z M
+    std::optional<std::string> TailleHolo;   // --taille-holo N
+    std::optional<std::string> TailleObjet;  // --taille-objet PCT
+    std::optional<std::string> Etendue;      // --etendue V
+    std::optional<ModeEtendue> Mode;         // --mode
+    std::optional<bool> Limiter;             // --limiter / --sans-limite
+    bool Inverser = false;                   // --inverser
+    bool FondBlanc = false;                  // --fond-blanc
+    bool NoirBlanc = false;                  // --noir-blanc
+    std::optional<int> Couleur1, Couleur2;   // --couleurs C1,C2 (list positions)
+
+    int Fils = 0;              // --threads N; 0 uses every core
+    bool Progression = false;  // --progression
+};
+
+// Parses the arguments that follow the program's name. Throws ErreurOption.
+// With --help anywhere, returns at once with Aide set.
+OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments);
+
+// The French help text of --help.
+std::string TexteAide();
+
+} // namespace zonaplot
