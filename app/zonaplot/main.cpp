@@ -1,0 +1,19 @@
+// Zonaplot: the window program.
+#include "ui/application/application_zonaplot.h"
+#include "ui/application/demarrage.h"
+#include "ui/application/messagerie.h"
+#include "ui/principal/dialogues.h"
+#include "ui/principal/fenetre_principale.h"
+
+int main(int argc, char** argv) {
+    zonaplot::ui::ApplicationZonaplot application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Zonaplot"));
+
+    zonaplot::ui::Messagerie messagerie;
+    zonaplot::ui::DialoguesQt dialogues;
+    application.FixerMessagerie(&messagerie);
+
+    zonaplot::ui::Fenetres fenetres = zonaplot::ui::CreerFenetres(messagerie, dialogues);
+    fenetres.F->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The hologram window FHolo: holds the hologram image, shows it at its top
+// left, finds at start the largest side it can take, moves with a
+// right-button drag of the image and hides on a click.
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "core/image_holo.h"
+
+namespace zonaplot::ui {
+
+class Messagerie;
+
+// Makes the image of a given size; throws std::bad_alloc when it cannot be had.
+using FabriqueImage = std::function<ImageHolo(int largeur, int hauteur)>;
+
+class TFHolo : public QWidget {
+    Q_OBJECT
+public:
+    // Frame of the window around its client area, as the probe sizes count it.
+    static constexpr int CadreLargeur = 6;
+    static constexpr int CadreHauteur = 25;
+    // Outer sizes tried at start, largest first.
+    static constexpr int TaillesSondees[] = {4806, 2406, 1206, 606, 306, 156};
+
+    explicit TFHolo(Messagerie& messagerie, FabriqueImage fabrique = {});
+
+    ImageHolo& Image() { return image_; }
+    const ImageHolo& Image() const { return image_; }
+    // Largest hologram side found at start.
+    int32_t TailleMax() const { return tailleMax_; }
+    // The size probing found no room and asked the application to end.
+    bool FinDemandee() const { return finDemandee_; }
+    QWidget* Image1() const { return image1_; }
+
+    // Sets the client width, then the client height; the image control follows.
+    void FixerTailleClient(int largeur, int hauteur);
+    // The image's pixels changed: repaint.
+    void ImageModifiee();
+
+    // Handlers.
+    void FormCreate();
+    void Image1MouseDown(Qt::MouseButton bouton, int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp();
+    void Image1Click();
+
+protected:
+    void resizeEvent(QResizeEvent* evenement) override;
+
+private:
+    void SonderTailles();
+    // Touching the image makes it exist, at the image control's size.
+    void ToucherImage();
+
+    Messagerie& messagerie_;
+    FabriqueImage fabrique_;
+    ImageHolo image_;
+    QWidget* image1_ = nullptr;
+    int32_t tailleMax_ = 0;
+    bool finDemandee_ = false;
+    bool imageCreee_ = false;
+    bool DeplaceFenetre = false;
+    int OrigineX = 0;
+    int OrigineY = 0;
+};
+
+} // namespace zonaplot::ui

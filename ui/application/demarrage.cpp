@@ -1,0 +1,26 @@
+#include "demarrage.h"
+
+#include "ui/apropos/boite_apropos.h"
+#include "ui/principal/fenetre_principale.h"
+
+namespace zonaplot::ui {
+
+Fenetres::Fenetres() = default;
+Fenetres::Fenetres(Fenetres&&) noexcept = default;
+Fenetres::~Fenetres() {
+    // The main window goes last, as the owner of the program's data.
+    AboutBox.reset();
+    FHolo.reset();
+    F.reset();
+}
+
+Fenetres CreerFenetres(Messagerie& messagerie, Dialogues& dialogues, FabriqueImage fabrique) {
+    Fenetres f;
+    f.F = std::make_unique<TF>(messagerie, dialogues);
+    f.FHolo = std::make_unique<TFHolo>(messagerie, std::move(fabrique));
+    f.AboutBox = std::make_unique<TAboutBox>();
+    f.F->Relier(*f.FHolo, *f.AboutBox);
+    return f;
+}
+
+} // namespace zonaplot::ui

@@ -1,0 +1,51 @@
+#include "dialogues.h"
+
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
+
+namespace zonaplot::ui {
+
+QString FiltreQt(const QString& filtre) {
+    const QStringList morceaux = filtre.split(QLatin1Char('|'));
+    QStringList filtres;
+    for (qsizetype i = 0; i + 1 < morceaux.size(); i += 2) {
+        QString libelle = morceaux[i];
+        const QString motif = QString(morceaux[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the parentheses of the label.
+        if (!libelle.contains(QLatin1Char('('))) libelle += QStringLiteral(" (%1)").arg(motif);
+        filtres << libelle;
+    }
+    return filtres.join(QStringLiteral(";;"));
+}
+
+namespace {
+std::optional<QString> Executer(QWidget* parent, const DemandeFichier& demande,
+                                 QFileDialog::AcceptMode mode) {
+    QFileDialog dialogue(parent);
+    dialogue.setAcceptMode(mode);
+    dialogue.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                         : QFileDialog::AnyFile);
+    dialogue.setNameFilter(FiltreQt(demande.Filtre));
+    if (!demande.ExtensionParDefaut.isEmpty()) dialogue.setDefaultSuffix(demande.ExtensionParDefaut);
+    if (!demande.NomInitial.isEmpty()) dialogue.selectFile(demande.NomInitial);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return std::nullopt;
+    return dialogue.selectedFiles().constFirst();
+}
+} // namespace
+
+std::optional<QString> DialoguesQt::NomOuvrir(QWidget* parent, const DemandeFichier& demande) {
+    return Executer(parent, demande, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> DialoguesQt::NomEnregistrer(QWidget* parent, const DemandeFichier& demande) {
+    return Executer(parent, demande, QFileDialog::AcceptSave);
+}
+
+bool DialoguesQt::ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) {
+    QPrintDialog dialogue(&imprimante, parent);
+    return dialogue.exec() == QDialog::Accepted;
+}
+
+} // namespace zonaplot::ui

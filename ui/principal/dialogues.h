@@ -1,0 +1,40 @@
+#pragma once
+// The dialogs that block in their own event loop (file names, printer set-up).
+// The main window reaches them only through this interface, which tests
+// replace with scripted answers.
+#include <QString>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace zonaplot::ui {
+
+struct DemandeFichier {
+    QString Filtre;             // "Libellé (*.ext)|*.ext|..." split into Qt's form by the dialog
+    QString ExtensionParDefaut; // without the dot; empty for none
+    QString NomInitial;         // file name offered at first
+};
+
+class Dialogues {
+public:
+    virtual ~Dialogues() = default;
+    // The chosen name, or nothing when the user cancels.
+    virtual std::optional<QString> NomOuvrir(QWidget* parent, const DemandeFichier& demande) = 0;
+    virtual std::optional<QString> NomEnregistrer(QWidget* parent, const DemandeFichier& demande) = 0;
+    // Lets the user choose and set up the printer; false when cancelled.
+    virtual bool ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) = 0;
+};
+
+// The real dialogs.
+class DialoguesQt : public Dialogues {
+public:
+    std::optional<QString> NomOuvrir(QWidget* parent, const DemandeFichier& demande) override;
+    std::optional<QString> NomEnregistrer(QWidget* parent, const DemandeFichier& demande) override;
+    bool ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) override;
+};
+
+// "A (*.a)|*.a|B (*.b)|*.b" as Qt's name filters "A (*.a);;B (*.b)".
+QString FiltreQt(const QString& filtre);
+
+} // namespace zonaplot::ui

@@ -1,0 +1,213 @@
+#pragma once
+// The main window F: the two views and the selection above, the settings
+// panel below, the status bar, the menus and the commands' enabled states.
+// Its handlers are spread over several files by concern; this header is the
+// one place that lists them.
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "ui/application/messagerie.h"
+#include "ui/application/protection.h"
+#include "modele_principal.h"
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace zonaplot::ui {
+
+class Dialogues;
+class TAboutBox;
+class TBarreEtat;
+class TFHolo;
+class TVueOrtho;
+
+class TF : public QMainWindow {
+    Q_OBJECT
+public:
+    // Last panel of the status bar: the stage of the computation.
+    static constexpr int PanneauEtape = 7;
+
+    TF(Messagerie& messagerie, Dialogues& dialogues);
+    ~TF() override;
+
+    // The two other windows, created after this one.
+    void Relier(TFHolo& fholo, TAboutBox& aboutBox);
+    TFHolo* FHolo = nullptr;
+    TAboutBox* AboutBox = nullptr;
+
+    ModelePrincipal& Modele() { return *modele_; }
+    const ModelePrincipal& Modele() const { return *modele_; }
+    Messagerie& messagerie() { return messagerie_; }
+    Dialogues& dialogues() { return dialogues_; }
+
+    // The user's decimal separator, used by every decimal field.
+    char Separateur() const { return separateur_; }
+    // The settings as the controls hold them now.
+    SaisieReglages LireSaisieReglages() const;
+    SaisieCouleurs LireSaisieCouleurs() const;
+
+    // Focus: "release" leaves no control with the focus, so that keys reach
+    // FormKeyDown; "make active" gives a control the focus back.
+    void LibererFocus();
+    void RendreActif(QWidget* controle);
+    bool AucunControleActif() const;
+
+    // Command states, each group in the order the editing commands use.
+    void FixerCommandesScene(bool actives);  // Calculer, Imprimer, Enregistrer, Sous
+    void FixerCommandesHolo(bool actives);   // Montrer, Holo
+    void FixerSelectionActive(bool active);  // gbSelection, sbSupprimer
+    void AfficherNbObjets();                 // caption of sbSupprimer
+    void ViderChampsSelection();
+    void RafraichirVues();
+
+    // Sets a check box or a radio button as a user's click would: its click
+    // handler runs when the state changes. A radio button can be turned off
+    // too, which runs nothing.
+    static void CocherCommeUnClic(QAbstractButton* bouton, bool coche);
+
+    // A computation is running (its rows let events through).
+    bool CalculEnCours() const { return calculEnCours_; }
+
+    // Runs a handler; an error it does not catch goes to the error handler.
+    template <class Commande>
+    void Proteger(Commande&& commande) {
+        ui::Proteger(messagerie_, this, std::forward<Commande>(commande));
+    }
+
+    // Handlers of this window.
+    void FormCreate();
+    void FormActivate();
+    void FormDestroy();
+    void FormKeyDown(const QKeyEvent& touche);
+    void rbMouseUp();
+    void btnMontrerClick();
+    void miNouveauClick();
+    void miQuitterClick();
+    void btnCalculerClick();
+    // Settings panel.
+    void edXEnter(QObject* emetteur);
+    void edXKeyDown(QLineEdit* champ, int touche);
+    void edIntExit(QLineEdit* champ);
+    void edEchZExit(QLineEdit* champ);
+    void edCoteHoloExit();
+    void edEpsilonExit();
+    void rbEpsClick();
+    void cbEpsilonClick();
+    void rbCouleurClick();
+
+    // Runs `sortie` when the user leaves `champ` (besides the revert text
+    // convention that every edit field of the window shares).
+    void FixerSortieChamp(QLineEdit* champ, std::function<void(QLineEdit*)> sortie);
+
+    // Controls, named as the user-facing layout names them.
+    QWidget* Client = nullptr;
+    QFrame* plSaisieHolo = nullptr;
+    TVueOrtho* ImageXY = nullptr;
+    TVueOrtho* ImageZY = nullptr;
+    QFrame* bvSupprimer = nullptr;
+    QPushButton* sbSupprimer = nullptr;
+    QGroupBox* gbSelection = nullptr;
+    QLineEdit* edSelX = nullptr;
+    QLineEdit* edSelY = nullptr;
+    QLineEdit* edSelZ = nullptr;
+    QLineEdit* edSelZf = nullptr;
+
+    QFrame* plReglages = nullptr;
+    QGroupBox* gbCouleur = nullptr;
+    QRadioButton* rbNoirBlanc = nullptr;
+    QRadioButton* rb256niv = nullptr;
+    QComboBox* cbCouleur1 = nullptr;
+    QComboBox* cbCouleur2 = nullptr;
+    QGroupBox* gbMateriel = nullptr;
+    QLineEdit* edLambda = nullptr;
+    QLineEdit* edResImp = nullptr;
+    QGroupBox* gbEchelleZ = nullptr;
+    QLineEdit* edEchTZ = nullptr;
+    QLineEdit* edEchPZ = nullptr;
+    QLineEdit* edEchXY = nullptr;
+    QLineEdit* edCoteHolo = nullptr;
+    QCheckBox* cbEpsilon = nullptr;
+    QGroupBox* gbEpsilon = nullptr;
+    QRadioButton* rbPix = nullptr;
+    QRadioButton* rbVar = nullptr;
+    QRadioButton* rbTminL = nullptr;
+    QLabel* lbEpsilon = nullptr;
+    QLineEdit* edEpsilon = nullptr;
+    QGroupBox* gbOptions = nullptr;
+    QCheckBox* cbFondBl = nullptr;
+    QCheckBox* cbPhiPi = nullptr;
+    QGroupBox* gbDecalImpr = nullptr;
+    QLineEdit* edDecalX = nullptr;
+    QLineEdit* edDecalY = nullptr;
+    QPushButton* btnMontrer = nullptr;
+    QPushButton* btnImprimer = nullptr;
+    QPushButton* btnCalculer = nullptr;
+
+    TBarreEtat* StatusBar = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+
+    QMenu* miFichier = nullptr;
+    QAction* miNouveau = nullptr;
+    QAction* miOuvrir = nullptr;
+    QAction* miEnregistrer = nullptr;
+    QAction* miEnregistrerSous = nullptr;
+    QAction* miEnregHolo = nullptr;
+    QAction* miQuitter = nullptr;
+    QMenu* miActions = nullptr;
+    QAction* miMontrer = nullptr;
+    QAction* miImprimer = nullptr;
+    QAction* miCalculer = nullptr;
+    QMenu* miAide = nullptr;
+    QAction* miRubrAide = nullptr;
+    QAction* miApropos = nullptr;
+
+signals:
+    // A key reached the window's own key handler (no control had the focus).
+    void ToucheFenetre(int touche);
+
+protected:
+    bool event(QEvent* evenement) override;
+    void keyPressEvent(QKeyEvent* evenement) override;
+    void closeEvent(QCloseEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    void ConstruireSaisieHolo();
+    void ConstruireReglages();
+    void ConstruireBarreEtat();
+    void ConstruireMenu();
+    void ConnecterCommandes();
+    void ConnecterReglages();
+    void AttacherChamp(QLineEdit* champ);
+    bool FiltrerChamp(QLineEdit* champ, QEvent* evenement);
+    // The field's revert text (its hint, never shown).
+    static QString Hint(const QLineEdit* champ);
+    static void FixerHint(QLineEdit* champ, const QString& texte);
+
+    Messagerie& messagerie_;
+    Dialogues& dialogues_;
+    std::unique_ptr<ModelePrincipal> modele_;
+    char separateur_ = '.';
+    bool calculEnCours_ = false;
+    // Focus moves made by the window itself, which are not the user
+    // entering or leaving a field.
+    bool focusSansControle_ = false;
+    std::map<QLineEdit*, std::function<void(QLineEdit*)>> sortiesChamps_;
+    std::vector<QObject*> relachementsLiberentFocus_;
+};
+
+} // namespace zonaplot::ui

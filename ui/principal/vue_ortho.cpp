@@ -1,0 +1,30 @@
+#include "vue_ortho.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zonaplot::ui {
+
+TVueOrtho::TVueOrtho(const VueRaster& raster, QWidget* parent) : QWidget(parent), raster_(raster) {
+    setFixedSize(VueRaster::Cote, VueRaster::Cote);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TVueOrtho::paintEvent(QPaintEvent* evenement) {
+    // 0x00BBGGRR words are the bytes R, G, B, 0 in memory: RGBX8888, no copy.
+    const QImage image(reinterpret_cast<const uchar*>(raster_.Donnees()), VueRaster::Cote,
+                       VueRaster::Cote, VueRaster::Cote * 4, QImage::Format_RGBX8888);
+    QPainter p(this);
+    const QRect zone = evenement->rect();
+    p.drawImage(zone.topLeft(), image, zone);
+}
+
+static QPoint PositionEntiere(const QMouseEvent* e) { return e->position().toPoint(); }
+
+void TVueOrtho::mousePressEvent(QMouseEvent* e) { emit Appui(e->button(), PositionEntiere(e)); }
+void TVueOrtho::mouseMoveEvent(QMouseEvent* e) { emit Deplacement(PositionEntiere(e)); }
+void TVueOrtho::mouseReleaseEvent(QMouseEvent* e) { emit Relachement(e->button(), PositionEntiere(e)); }
+
+} // namespace zonaplot::ui
