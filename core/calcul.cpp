@@ -4,7 +4,8 @@
 
 #include "arithmetique.h"
 #include "conversions.h"
-#include "cosinus.h"
+#include "moteur.h"
+#include "moteur_fils.h"
 
 namespace zonaplot {
 
@@ -19,66 +20,14 @@ std::string TexteTermine(uint32_t millisecondes, char separateur) {
            "s)";
 }
 
-namespace {
-
-inline int64_t Distance2(const THoloProp& z, int64_t x, int64_t y) {
-    const int64_t dx = z.X - x;
-    const int64_t dy = z.Y - y;
-    return dx * dx + dy * dy;
-}
-
-Couleur CouleurPixel(const PlanCalcul& plan, double somme) {
-    if (plan.NoirBlanc) return somme >= plan.Reglages.Seuil ? Blanc : Noir;
-    const double niveau =
-        static_cast<double>((static_cast<Etendu>(somme) + plan.Norme) * plan.Facteur);
-    return CouleurNiveau(niveau, plan.Rouge, plan.Vert, plan.Bleu);
-}
-
-} // namespace
-
 double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
-                          const std::function<void()>& ligneTerminee) {
-    double norme = 0;
-    for (int32_t y = 0; y < taille; ++y) {
-        ligneTerminee();
-        for (int32_t x = 0; x < taille; ++x) {
-            double w = 0;
-            for (const THoloProp& z : zones) {
-                const int64_t d2 = Distance2(z, x, y);
-                if (d2 < z.R2Max) {
-                    w = static_cast<double>((static_cast<Etendu>(w) + 1) -
-                                            static_cast<Etendu>(d2) / z.R2Max);
-                }
-            }
-            if (w > norme) norme = w;
-        }
-    }
-    return norme;
+                          const std::function<void()>& ligneTerminee, int fils) {
+    return moteur::Normaliser(zones, taille, ligneTerminee, moteur::NombreDeFils(fils));
 }
 
 void PassePixels(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-                 const std::function<void()>& ligneTerminee, const OptionsCalcul& /*options*/) {
-    const Etendu phase = plan.Reglages.PhasePi;
-    const bool limiter = plan.Reglages.Limiter;
-    for (int32_t y = 0; y < taille; ++y) {
-        ligneTerminee();
-        for (int32_t x = 0; x < taille; ++x) {
-            double somme = 0;
-            for (const THoloProp& z : plan.Zones) {
-                const int64_t d2 = Distance2(z, x, y);
-                const Etendu arg = static_cast<Etendu>(d2) * z.Coef + phase;
-                if (limiter) {
-                    if (d2 < z.R2Max) {
-                        somme = static_cast<double>(
-                            somme + CosEtendu(arg) * (1 - static_cast<Etendu>(d2) / z.R2Max));
-                    }
-                } else {
-                    somme = static_cast<double>(somme + CosEtendu(arg));
-                }
-            }
-            image.FixerPixel(x, y, CouleurPixel(plan, somme));
-        }
-    }
+                 const std::function<void()>& ligneTerminee, const OptionsCalcul& options) {
+    moteur::Peindre(plan, taille, image, ligneTerminee, moteur::NombreDeFils(options.Fils));
 }
 
 void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
@@ -103,7 +52,7 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
 
     const auto ligne = [&suivi] { suivi.LigneTerminee(); };
     if (plan.Reglages.Limiter && plan.Zones.size() >= 2 && !plan.NoirBlanc) {
-        plan.Norme = PasseNormalisation(plan.Zones, taille, ligne);
+        plan.Norme = PasseNormalisation(plan.Zones, taille, ligne, options.Fils);
     } else {
         plan.Norme = static_cast<double>(plan.Zones.size());
     }

@@ -52,7 +52,7 @@ struct PlanCalcul {
 };
 
 struct OptionsCalcul {
-    int Fils = 0;  // worker threads; 0 uses every core
+    int Fils = 0;  // worker threads; 0 uses every core, 1 computes on the calling thread
 };
 
 // Computes the image. Throws ErreurConversion / ErreurFlottante before
@@ -62,11 +62,15 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
                         const SaisieCouleurs& couleurs, EtatHologramme& etat, ImageHolo& image,
                         SuiviCalcul& suivi, const OptionsCalcul& options = {});
 
-// Largest sum of rim weights over the pixel grid (limited emission).
+// Largest sum of rim weights over the pixel grid (limited emission), on
+// `fils` threads (0 = every core). `ligneTerminee` runs once per row, on the
+// calling thread.
 double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
-                          const std::function<void()>& ligneTerminee);
+                          const std::function<void()>& ligneTerminee, int fils = 0);
 
-// Writes every pixel of the taille x taille square.
+// Writes every pixel of the taille x taille square, on options.Fils threads;
+// `ligneTerminee` runs once per row, on the calling thread, which alone
+// writes into the image. The image does not depend on the thread count.
 void PassePixels(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                  const std::function<void()>& ligneTerminee, const OptionsCalcul& options);
 

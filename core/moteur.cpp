@@ -1,0 +1,229 @@
+#include "moteur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "cosinus.h"
+#include "moteur_fils.h"
+#include "moteur_tables.h"
+
+namespace zonaplot::moteur {
+
+namespace {
+
+int64_t RacineStricte(int64_t limite) {
+    int64_t a = static_cast<int64_t>(std::sqrt(static_cast<double>(limite)));
+    while (a > 0 && a * a >= limite) --a;
+    while ((a + 1) * (a + 1) < limite) ++a;
+    return a;
+}
+
+// Visits the pixels of row y inside zone z's disc: f(x, a) with a = |x - X|,
+// for a < longueur (the chord's half-length plus one), clipped to 0..taille-1.
+template <class F>
+inline void ParcourirCorde(int64_t centre, int64_t longueur, int32_t taille, F&& f) {
+    const int64_t debut = std::max<int64_t>(0, centre - longueur + 1);
+    const int64_t fin = std::min<int64_t>(taille - 1, centre + longueur - 1);
+    const int64_t finGauche = std::min(fin, centre - 1);
+    for (int64_t x = debut; x <= finGauche; ++x) f(x, centre - x);
+    for (int64_t x = std::max(debut, centre); x <= fin; ++x) f(x, x - centre);
+}
+
+// Adds to `somme` (one row) the terms of every limited zone crossing row y,
+// zone after zone; `ajouter(s, v)` is the rounding step of the pass and
+// `direct(d2, zone)` the value of a zone without a table.
+template <class Ajout, class Direct>
+void LigneLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables, int32_t taille,
+                  int32_t y, double* somme, Ajout ajouter, Direct direct) {
+    std::fill(somme, somme + taille, 0.0);
+    for (size_t j = 0; j < zones.size(); ++j) {
+        const THoloProp& z = zones[j];
+        if (z.R2Max <= 0) continue;
+        const int64_t dy = static_cast<int64_t>(y) - z.Y;
+        const int64_t b2 = dy * dy;
+        if (b2 >= z.R2Max) continue;
+        const int32_t t = tables.TableDeZone[j];
+        if (t >= 0) {
+            const QuartDeDisque& table = tables.Tables[static_cast<size_t>(t)];
+            const int32_t b = static_cast<int32_t>(std::abs(dy));
+            if (b >= table.Lignes()) continue;
+            const Etendu* valeurs = table.Ligne(b);
+            ParcourirCorde(z.X, table.Longueur(b), taille,
+                           [&](int64_t x, int64_t a) { somme[x] = ajouter(somme[x], valeurs[a]); });
+        } else {
+            ParcourirCorde(z.X, RacineStricte(z.R2Max - b2) + 1, taille, [&](int64_t x, int64_t a) {
+                somme[x] = ajouter(somme[x], direct(a * a + b2, z));
+            });
+        }
+    }
+}
+
+struct Tampons {
+    Tampons(int fils, int cases, int32_t taille)
+        : largeur(static_cast<size_t>(std::max(taille, 0))),
+          sommes(static_cast<size_t>(fils) * largeur), couleurs(static_cast<size_t>(cases) * largeur),
+          maxima(static_cast<size_t>(cases)) {}
+    double* Sommes(int fil) { return sommes.data() + static_cast<size_t>(fil) * largeur; }
+    Couleur* Couleurs(int c) { return couleurs.data() + static_cast<size_t>(c) * largeur; }
+    size_t largeur;
+    std::vector<double> sommes;
+    std::vector<Couleur> couleurs;
+    std::vector<double> maxima;
+};
+
+void Ecrire(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
+    if (y >= image.Hauteur()) return;
+    const int32_t n = std::min(taille, image.Largeur());
+    std::copy(ligne, ligne + n, image.Ligne(y));
+}
+
+// Channel value of a level, as (Sens * Niveau + Base) truncated in extended
+// precision; the usual ramps are done without changing the rounding mode.
+inline uint32_t Canal(double niveau, const TChgtCoul& r) {
+    if (r.Sens == 0) return r.Base;
+    if (r.Sens == 1 && r.Base == 0 && std::fabs(niveau) < 0x1p62) {
+        return static_cast<uint32_t>(static_cast<int64_t>(niveau)) & 0xFFu;
+    }
+    if (r.Sens == -1 && r.Base == 255 && niveau >= 0.0625 && niveau <= 255) {
+        // 255 - Niveau is exact in extended precision here, and not negative.
+        const int64_t entier = static_cast<int64_t>(niveau);
+        const int64_t plafond = entier + (niveau > static_cast<double>(entier) ? 1 : 0);
+        return static_cast<uint32_t>(255 - plafond);
+    }
+    const Etendu v = static_cast<Etendu>(r.Sens) * niveau + r.Base;
+    return static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFu;
+}
+
+void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+                   const std::function<void()>& ligneTerminee, int fils) {
+    const TablesZones tables =
+        ConstruireTables(plan.Zones, taille, Contenu::Terme, plan.Reglages.PhasePi, fils);
+    Tampons tampons(fils, CasesPourFils(fils), taille);
+    const double phase = plan.Reglages.PhasePi;
+    LignesEnOrdre(
+        taille, fils,
+        [&](int32_t y, int c, int f) {
+            double* somme = tampons.Sommes(f);
+            LigneLimitee(
+                plan.Zones, tables, taille, y, somme,
+                [](double s, Etendu v) { return static_cast<double>(static_cast<Etendu>(s) + v); },
+                [phase](int64_t d2, const THoloProp& z) { return TermeDirect(d2, z.Coef, z.R2Max, phase); });
+            Colorer(plan, somme, taille, tampons.Couleurs(c));
+        },
+        ligneTerminee, [&](int32_t y, int c) { Ecrire(image, y, tampons.Couleurs(c), taille); });
+}
+
+// Unlimited emission: every zone covers every pixel. The image is done in
+// slabs of rows whose sums stay in memory; within a slab the zones are added
+// one after the other (which keeps each pixel's order), and a zone computes
+// each term once for the two rows at the same distance from its centre and
+// the two columns at the same distance, then adds it to all four pixels.
+void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+                       const std::function<void()>& ligneTerminee, int fils) {
+    if (taille <= 0) return;
+    const size_t largeur = static_cast<size_t>(taille);
+    constexpr size_t octetsParTranche = size_t{48} << 20;
+    const int32_t hauteur =
+        static_cast<int32_t>(std::clamp<size_t>(octetsParTranche / (largeur * sizeof(double)), 1, largeur));
+    std::vector<double> sommes(static_cast<size_t>(hauteur) * largeur);
+    std::vector<std::vector<Etendu>> termes(static_cast<size_t>(fils), std::vector<Etendu>(largeur + 1));
+    std::vector<Couleur> couleurs(largeur);
+    const Etendu phase = plan.Reglages.PhasePi;
+    const int32_t nZones = static_cast<int32_t>(plan.Zones.size());
+    int32_t lignesSignalees = 0;
+    int64_t etapesFaites = 0;
+    const int64_t etapesTotales = static_cast<int64_t>(nZones) * ((taille + hauteur - 1) / hauteur);
+
+    for (int32_t y0 = 0; y0 < taille; y0 += hauteur) {
+        const int32_t y1 = std::min(taille, y0 + hauteur);
+        std::fill(sommes.begin(), sommes.end(), 0.0);
+        EtapesPartagees(
+            nZones, fils,
+            [&](int32_t j, int f, int nFils) {
+                const THoloProp& z = plan.Zones[static_cast<size_t>(j)];
+                const int64_t cx = z.X, cy = z.Y;
+                const int64_t aMin = cx < 0 ? -cx : (cx >= taille ? cx - (taille - 1) : 0);
+                const int64_t aMax = std::max(std::abs(cx), std::abs(taille - 1 - cx));
+                const int64_t bMin = cy < y0 ? y0 - cy : (cy >= y1 ? cy - (y1 - 1) : 0);
+                const int64_t bMax = std::max(std::abs(y0 - cy), std::abs(y1 - 1 - cy));
+                Etendu* terme = termes[static_cast<size_t>(f)].data();  // terme[a - aMin]
+                for (int64_t b = bMin; b <= bMax; ++b) {
+                    if (b % nFils != f) continue;
+                    for (int64_t a = aMin; a <= aMax; ++a) {
+                        terme[a - aMin] = CosEtendu(static_cast<Etendu>(a * a + b * b) * z.Coef + phase);
+                    }
+                    const int64_t lignes[2] = {cy - b, cy + b};
+                    for (int k = 0; k < (b == 0 ? 1 : 2); ++k) {
+                        const int64_t y = lignes[k];
+                        if (y < y0 || y >= y1) continue;
+                        double* ligne = sommes.data() + static_cast<size_t>(y - y0) * largeur;
+                        for (int64_t x = 0; x < taille; ++x) {
+                            ligne[x] = static_cast<double>(static_cast<Etendu>(ligne[x]) +
+                                                           terme[(x < cx ? cx - x : x - cx) - aMin]);
+                        }
+                    }
+                }
+            },
+            [&](int32_t faites) {
+                const int64_t fait = etapesFaites + faites;
+                const int32_t cible =
+                    etapesTotales == 0 ? y1 : static_cast<int32_t>(fait * taille / etapesTotales);
+                for (; lignesSignalees < std::min(cible, y1); ++lignesSignalees) ligneTerminee();
+            });
+        etapesFaites += nZones;
+        for (; lignesSignalees < y1; ++lignesSignalees) ligneTerminee();
+        for (int32_t y = y0; y < y1; ++y) {
+            Colorer(plan, sommes.data() + static_cast<size_t>(y - y0) * largeur, taille, couleurs.data());
+            Ecrire(image, y, couleurs.data(), taille);
+        }
+    }
+}
+
+} // namespace
+
+void Colorer(const PlanCalcul& plan, const double* sommes, int32_t n, Couleur* sortie) {
+    if (plan.NoirBlanc) {
+        const double seuil = plan.Reglages.Seuil;
+        for (int32_t x = 0; x < n; ++x) sortie[x] = sommes[x] >= seuil ? Blanc : Noir;
+        return;
+    }
+    for (int32_t x = 0; x < n; ++x) {
+        const double niveau =
+            static_cast<double>((static_cast<Etendu>(sommes[x]) + plan.Norme) * plan.Facteur);
+        sortie[x] = Canal(niveau, plan.Rouge) + 256 * Canal(niveau, plan.Vert) +
+                    65536 * Canal(niveau, plan.Bleu);
+    }
+}
+
+double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
+                  const std::function<void()>& ligneTerminee, int fils) {
+    const TablesZones tables = ConstruireTables(zones, taille, Contenu::Poids, 0.0, fils);
+    Tampons tampons(fils, CasesPourFils(fils), taille);
+    double norme = 0;
+    LignesEnOrdre(
+        taille, fils,
+        [&](int32_t y, int c, int f) {
+            double* w = tampons.Sommes(f);
+            LigneLimitee(
+                zones, tables, taille, y, w,
+                [](double s, Etendu q) { return static_cast<double>((static_cast<Etendu>(s) + 1) - q); },
+                [](int64_t d2, const THoloProp& z) { return PoidsDirect(d2, z.R2Max); });
+            double m = 0;
+            for (int32_t x = 0; x < taille; ++x) m = std::max(m, w[x]);
+            tampons.maxima[static_cast<size_t>(c)] = m;
+        },
+        ligneTerminee, [&](int32_t, int c) { norme = std::max(norme, tampons.maxima[static_cast<size_t>(c)]); });
+    return norme;
+}
+
+void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+             const std::function<void()>& ligneTerminee, int fils) {
+    if (plan.Reglages.Limiter) {
+        PeindreLimite(plan, taille, image, ligneTerminee, fils);
+    } else {
+        PeindreSansLimite(plan, taille, image, ligneTerminee, fils);
+    }
+}
+
+} // namespace zonaplot::moteur

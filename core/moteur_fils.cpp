@@ -1,0 +1,171 @@
+#include "moteur_fils.h"
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zonaplot::moteur {
+
+int NombreDeFils(int demande) {
+    if (demande > 0) return demande;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int CasesPourFils(int fils) { return fils <= 1 ? 1 : 4 * fils + 8; }
+
+namespace {
+
+// First exception of any thread, and the stop flag that goes with it.
+class Arret {
+public:
+    void Signaler(std::exception_ptr e) {
+        std::lock_guard<std::mutex> verrou(m_);
+        if (!erreur_) erreur_ = e;
+        arrete_.store(true);
+    }
+    void Demander() { arrete_.store(true); }
+    bool Arrete() const { return arrete_.load(std::memory_order_relaxed); }
+    void Relancer() {
+        if (erreur_) std::rethrow_exception(erreur_);
+    }
+
+private:
+    std::mutex m_;
+    std::exception_ptr erreur_;
+    std::atomic<bool> arrete_{false};
+};
+
+// Joins the workers whatever happens on the calling thread.
+class Equipe {
+public:
+    explicit Equipe(std::function<void()> reveiller) : reveiller_(std::move(reveiller)) {}
+    ~Equipe() {
+        reveiller_();
+        for (std::thread& t : fils_) t.join();
+    }
+    template <class F> void Lancer(F&& f) { fils_.emplace_back(std::forward<F>(f)); }
+
+private:
+    std::function<void()> reveiller_;
+    std::vector<std::thread> fils_;
+};
+
+} // namespace
+
+void LignesEnOrdre(int32_t n, int fils, const std::function<void(int32_t, int, int)>& produire,
+                   const std::function<void()>& avantLigne,
+                   const std::function<void(int32_t, int)>& consommer) {
+    if (fils <= 1 || n <= 1) {
+        for (int32_t y = 0; y < n; ++y) {
+            avantLigne();
+            produire(y, 0, 0);
+            consommer(y, 0);
+        }
+        return;
+    }
+    const int cases = CasesPourFils(fils);
+    // prete[c] holds the row last written into case c; consommees counts
+    // the rows the calling thread has taken.
+    auto prete = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(cases));
+    for (int c = 0; c < cases; ++c) prete[c].store(-1);
+    std::atomic<int32_t> prochaine{0};
+    std::atomic<int32_t> consommees{0};
+    Arret arret;
+
+    {
+        Equipe equipe([&] {
+            arret.Demander();
+            consommees.store(n + cases);
+            consommees.notify_all();
+        });
+        for (int f = 0; f < fils; ++f) {
+            equipe.Lancer([&, f] {
+                try {
+                    for (;;) {
+                        const int32_t y = prochaine.fetch_add(1);
+                        if (y >= n || arret.Arrete()) break;
+                        // The case is free once row y - cases has been taken.
+                        for (int32_t vu = consommees.load(); vu <= y - cases; vu = consommees.load()) {
+                            consommees.wait(vu);
+                        }
+                        if (arret.Arrete()) break;
+                        const int c = static_cast<int>(y % cases);
+                        produire(y, c, f);
+                        prete[c].store(y);
+                        prete[c].notify_all();
+                    }
+                } catch (...) {
+                    arret.Signaler(std::current_exception());
+                    for (int c = 0; c < cases; ++c) {
+                        prete[c].store(-2);
+                        prete[c].notify_all();
+                    }
+                }
+            });
+        }
+        for (int32_t y = 0; y < n; ++y) {
+            avantLigne();
+            const int c = static_cast<int>(y % cases);
+            for (int32_t v = prete[c].load(); v != y; v = prete[c].load()) {
+                if (v == -2) break;
+                prete[c].wait(v);
+            }
+            if (arret.Arrete()) break;
+            consommer(y, c);
+            consommees.store(y + 1);
+            consommees.notify_all();
+        }
+    }
+    arret.Relancer();
+}
+
+void EtapesPartagees(int32_t n, int fils, const std::function<void(int32_t, int, int)>& etape,
+                     const std::function<void(int32_t)>& avancement) {
+    if (fils <= 1) {
+        for (int32_t s = 0; s < n; ++s) {
+            etape(s, 0, 1);
+            avancement(s + 1);
+        }
+        if (n == 0) avancement(0);
+        return;
+    }
+    std::atomic<int32_t> faites{0};
+    Arret arret;
+    auto finEtape = [&]() noexcept {
+        faites.fetch_add(1);
+        faites.notify_all();
+    };
+    std::barrier<decltype(finEtape)> barriere(fils, finEtape);
+    {
+        Equipe equipe([&] { arret.Demander(); });
+        for (int f = 0; f < fils; ++f) {
+            equipe.Lancer([&, f] {
+                for (int32_t s = 0; s < n; ++s) {
+                    if (!arret.Arrete()) {
+                        try {
+                            etape(s, f, fils);
+                        } catch (...) {
+                            arret.Signaler(std::current_exception());
+                        }
+                    }
+                    barriere.arrive_and_wait();
+                }
+            });
+        }
+        int32_t vu = 0;
+        while (vu < n) {
+            faites.wait(vu);
+            vu = faites.load();
+            avancement(vu);
+        }
+        if (n == 0) avancement(0);
+    }
+    arret.Relancer();
+}
+
+} // namespace zonaplot::moteur

@@ -1,0 +1,32 @@
+#pragma once
+// Running the rows of a pass on several threads while the calling thread
+// keeps the rhythm the window expects: it alone reports progress and writes
+// the image, row after row, in order.
+#include <cstdint>
+#include <functional>
+
+namespace zonaplot::moteur {
+
+// Number of worker threads for a request (0 = every core).
+int NombreDeFils(int demande);
+
+// Rows 0..n-1: `produire(y, case, fil)` computes row y into buffer `case`
+// (0..cases-1, see CasesPourFils) on worker `fil`; on the calling thread,
+// for each row in order, `avantLigne()` runs, then `consommer(y, case)` once
+// the row is ready. With one thread everything runs on the calling thread.
+// An exception from any of them stops every worker and is rethrown here.
+void LignesEnOrdre(int32_t n, int fils, const std::function<void(int32_t, int, int)>& produire,
+                   const std::function<void()>& avantLigne,
+                   const std::function<void(int32_t, int)>& consommer);
+
+// How many row buffers LignesEnOrdre uses with that many threads.
+int CasesPourFils(int fils);
+
+// Steps 0..n-1 run one after the other; each one is shared by every worker:
+// `etape(s, fil, fils)` runs on each worker and the next step starts when all
+// have finished it. `avancement(fait)` runs on the calling thread as steps
+// complete (fait = steps completed so far), at least once at the end.
+void EtapesPartagees(int32_t n, int fils, const std::function<void(int32_t, int, int)>& etape,
+                     const std::function<void(int32_t)>& avancement);
+
+} // namespace zonaplot::moteur
