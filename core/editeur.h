@@ -15,6 +15,9 @@
 // - Deletion by the button (sbSupprimerClick): call Supprimer, apply the
 //   enabling and the field texts, then release the focus (which may run
 //   QuitterChamp on the texts just written), then set the caption.
+// - A selection field that loses the focus (Enter, another control, a focus
+//   release) calls QuitterChamp with its text; an ErreurConversion it throws
+//   goes to the application's error reporter.
 // - Keys reach AppuyerTouche only while no control of the window has the
 //   focus. Keypad plus and minus are ToucheEditeur::PlusPave / MoinsPave; the
 //   main keyboard's plus and minus are ToucheEditeur::Autre.
