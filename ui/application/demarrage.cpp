@@ -7,6 +7,14 @@ namespace zonaplot::ui {
 
 Fenetres::Fenetres() = default;
 Fenetres::Fenetres(Fenetres&&) noexcept = default;
+Fenetres& Fenetres::operator=(Fenetres&& autres) noexcept {
+    Fenetres anciennes(std::move(*this));  // closed in the order of the destructor
+    F = std::move(autres.F);
+    FHolo = std::move(autres.FHolo);
+    AboutBox = std::move(autres.AboutBox);
+    return *this;
+}
+
 Fenetres::~Fenetres() {
     // The main window goes last, as the owner of the program's data.
     AboutBox.reset();

@@ -15,6 +15,7 @@ class TF;
 struct Fenetres {
     Fenetres();
     Fenetres(Fenetres&&) noexcept;
+    Fenetres& operator=(Fenetres&& autres) noexcept;
     ~Fenetres();
     std::unique_ptr<TF> F;
     std::unique_ptr<TFHolo> FHolo;

@@ -1,0 +1,193 @@
+// "Calculer": the image that appears in the hologram window is the core's
+// image for the settings shown, and the window, status bar and progress bar
+// follow the computation.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
+
+#include "outils_fenetres.h"
+#include "reference_hologramme.h"
+#include "ui/principal/barre_etat.h"
+
+namespace zonaplot::ui::test {
+namespace {
+
+const std::vector<THoloObj> Points = {{100, 100, 100}, {60, 130, 20}, {150, 70, 180}, {101, 99, 0}};
+
+class Calculer : public FenetresTest {
+protected:
+    void AjouterPoints(const std::vector<THoloObj>& points) {
+        for (const THoloObj& p : points) f->Modele().scene.Ajouter(p);
+        f->FixerCommandesScene(true);
+    }
+    QString Etape() const { return f->StatusBar->Texte(TF::PanneauEtape); }
+
+    // The top-left taille x taille square of the window's image against the
+    // reference image.
+    void ComparerAvecReference(const SaisieReglages& saisie, const SaisieCouleurs& couleurs,
+                               int taille) {
+        const auto attendu = reference::CalculerReference(Points, saisie, couleurs);
+        const ImageHolo& image = fenetres.FHolo->Image();
+        ASSERT_EQ(attendu.Image.Largeur(), taille);
+        int differences = 0;
+        for (int y = 0; y < taille; ++y)
+            for (int x = 0; x < taille; ++x)
+                if (image.Pixel(x, y) != attendu.Image.Pixel(x, y)) ++differences;
+        EXPECT_EQ(differences, 0);
+    }
+};
+
+struct CasCalcul {
+    const char* nom;
+    // Changes the controls as a user would, and the expected settings likewise.
+    std::function<void(Calculer&, TF&, SaisieReglages&, SaisieCouleurs&)> regler;
+};
+
+class CalculerCommeLeCoeur : public Calculer, public ::testing::WithParamInterface<CasCalcul> {};
+
+TEST_P(CalculerCommeLeCoeur, ImageEgaleALaReference) {
+    AjouterPoints(Points);
+    SaisieReglages saisie;
+    saisie.CoteHolo = "160";
+    SaisieCouleurs couleurs;
+    Saisir(f->edCoteHolo, "160");
+    Valider(f->edCoteHolo);
+    GetParam().regler(*this, *f, saisie, couleurs);
+
+    Cliquer(f->btnCalculer);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
+    ComparerAvecReference(saisie, couleurs, 160);
+
+    EXPECT_TRUE(fenetres.FHolo->isVisible());
+    EXPECT_EQ(fenetres.FHolo->size(), QSize(160, 160));
+    EXPECT_EQ(f->Modele().etat.TailleHolo, 160);
+    EXPECT_EQ(f->Modele().etat.Couleurs.HoloNoirBlanc, couleurs.NoirBlanc);
+    EXPECT_TRUE(Etape().startsWith(QString::fromUtf8("Terminé ("))) << Etape().toStdString();
+    EXPECT_TRUE(Etape().endsWith("s)"));
+    EXPECT_EQ(f->ProgressBar->value(), 0);
+    EXPECT_EQ(f->ProgressBar->maximum(), 160);
+    EXPECT_TRUE(f->plReglages->isEnabled());
+    EXPECT_FALSE(f->CalculEnCours());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reglages, CalculerCommeLeCoeur,
+    ::testing::Values(
+        CasCalcul{"Defauts", [](Calculer&, TF&, SaisieReglages&, SaisieCouleurs&) {}},
+        CasCalcul{"RayonPixEtCouleurs",
+                  [](Calculer& t, TF& f, SaisieReglages& s, SaisieCouleurs& c) {
+                      t.Cliquer(f.rbPix);
+                      t.Saisir(f.edEpsilon, "45");
+                      t.Valider(f.edEpsilon);
+                      f.cbCouleur1->setCurrentIndex(2);
+                      f.cbCouleur2->setCurrentIndex(4);
+                      s.NbLambdas = false;
+                      s.RayonPix = true;
+                      s.Etendue = "45";
+                      c.Couleur1 = 2;
+                      c.Couleur2 = 4;
+                  }},
+        CasCalcul{"NoirBlancFondBlancInverse",
+                  [](Calculer& t, TF& f, SaisieReglages& s, SaisieCouleurs& c) {
+                      t.Cliquer(f.rbNoirBlanc);
+                      t.Cliquer(f.cbFondBl);
+                      t.Cliquer(f.cbPhiPi);
+                      s.FondBlanc = true;
+                      s.InverserCouleurs = true;
+                      c.NoirBlanc = true;
+                  }},
+        CasCalcul{"SansLimiteTailleMinLambda",
+                  [](Calculer& t, TF& f, SaisieReglages& s, SaisieCouleurs&) {
+                      t.Cliquer(f.rbTminL);
+                      t.Cliquer(f.cbEpsilon);
+                      t.Saisir(f.edEchTZ, "0.2");
+                      t.Valider(f.edEchTZ);
+                      t.Saisir(f.edEchXY, "80");
+                      t.Valider(f.edEchXY);
+                      s.NbLambdas = false;
+                      s.TailleMinLambda = true;
+                      s.Etendue = "2";
+                      s.Limiter = false;
+                      s.TailleZ = "0.2";
+                      s.TailleObjet = "80";
+                  }}),
+    [](const ::testing::TestParamInfo<CasCalcul>& info) { return std::string(info.param.nom); });
+
+TEST_F(Calculer, UneErreurDeConversionEstMontreeEtLePanneauRevient) {
+    AjouterPoints(Points);
+    // Typed while the field keeps the focus: the flat button does not take it.
+    Saisir(f->edResImp, "abc");
+    Cliquer(f->btnCalculer);
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("'abc' n'est pas une valeur entière correcte."));
+    EXPECT_TRUE(f->plReglages->isEnabled());
+    EXPECT_FALSE(f->btnMontrer->isEnabled());
+    EXPECT_FALSE(f->CalculEnCours());
+    EXPECT_EQ(Etape(), "") << "the stage is not reached";
+    EXPECT_TRUE(f->edResImp->hasFocus()) << "the field keeps the focus";
+}
+
+TEST_F(Calculer, UneDivisionParZeroArreteLeCalculAvantLImage) {
+    AjouterPoints(Points);
+    f->edEpsilon->setText("0.25");  // no disc covers any pixel: the normaliser is 0
+    Cliquer(f->btnCalculer);
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Division par zéro en virgule flottante."));
+    EXPECT_EQ(Etape(), QString::fromUtf8("Préparation"));
+    EXPECT_FALSE(fenetres.FHolo->isVisible());
+    EXPECT_EQ(fenetres.FHolo->Image().Pixel(10, 10), Blanc);
+}
+
+TEST_F(Calculer, AucunCalculNeDemarreDansUnAutre) {
+    AjouterPoints(Points);
+    int tours = 0;
+    bool imbriqueAbsent = true;
+    std::function<void()> pendant = [&] {
+        if (!f->CalculEnCours()) return;
+        ++tours;
+        f->miCalculer->trigger();
+        Cliquer(f->btnCalculer);
+        // A nested computation would have enabled the panel and finished.
+        imbriqueAbsent = imbriqueAbsent && !f->plReglages->isEnabled() &&
+                         !Etape().startsWith(QString::fromUtf8("Terminé"));
+        if (tours < 3) QTimer::singleShot(0, f, pendant);
+    };
+    QTimer::singleShot(0, f, pendant);
+    Cliquer(f->btnCalculer);
+    EXPECT_GE(tours, 1);
+    EXPECT_TRUE(imbriqueAbsent);
+    EXPECT_TRUE(messagerie.erreurs.isEmpty());
+    // The image is that of the one computation.
+    SaisieReglages saisie;
+    ComparerAvecReference(saisie, SaisieCouleurs{}, 300);
+}
+
+TEST_F(Calculer, LaFenetreHorsEcranRevientA10) {
+    AjouterPoints(Points);
+    fenetres.FHolo->move(-50, 0);
+    Cliquer(f->btnCalculer);
+    EXPECT_EQ(fenetres.FHolo->pos(), QPoint(10, 0));
+    fenetres.FHolo->move(20, -7);
+    Cliquer(f->btnCalculer);
+    EXPECT_EQ(fenetres.FHolo->pos(), QPoint(20, 10));
+}
+
+TEST_F(Calculer, LesPointsAjoutesPendantLeCalculNeComptentPas) {
+    AjouterPoints(Points);
+    bool ajoute = false;
+    QTimer::singleShot(0, f, [&] {
+        f->Modele().scene.Ajouter({10, 10, 10});
+        ajoute = true;
+    });
+    Cliquer(f->btnCalculer);
+    ASSERT_TRUE(ajoute);
+    ComparerAvecReference(SaisieReglages{}, SaisieCouleurs{}, 300);
+}
+
+} // namespace
+} // namespace zonaplot::ui::test

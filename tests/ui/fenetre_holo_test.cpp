@@ -1,0 +1,109 @@
+// The hologram window: size probing at start, right-button drag, left click.
+#include <QPushButton>
+
+#include "outils_fenetres.h"
+
+namespace zonaplot::ui::test {
+namespace {
+
+struct CasSondage {
+    int coteMax;       // largest image side that can be had
+    int tailleMax;     // expected TailleMax
+};
+
+class Sondage : public ::testing::TestWithParam<CasSondage> {};
+
+TEST_P(Sondage, TailleMaxEstLaPremiereTailleQuiTient) {
+    MessagerieEnregistree messagerie;
+    TFHolo fholo(messagerie, FabriqueLimitee(GetParam().coteMax));
+    EXPECT_EQ(fholo.TailleMax(), GetParam().tailleMax);
+    EXPECT_EQ(fholo.Image().Largeur(), GetParam().tailleMax);
+    EXPECT_EQ(fholo.Image().Pixel(0, 0), Blanc);
+    EXPECT_FALSE(fholo.FinDemandee());
+    EXPECT_TRUE(messagerie.informations.isEmpty());
+    EXPECT_FALSE(fholo.isVisible());
+    EXPECT_EQ(fholo.size(), QSize(100 - TFHolo::CadreLargeur, 100 - TFHolo::CadreHauteur));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tailles, Sondage,
+                         ::testing::Values(CasSondage{10000, 4800}, CasSondage{4799, 2400},
+                                           CasSondage{1500, 1200}, CasSondage{600, 600},
+                                           CasSondage{599, 300}, CasSondage{150, 150}));
+
+TEST(SondageSansPlace, MessageEtFinDeLApplication) {
+    MessagerieEnregistree messagerie;
+    TFHolo fholo(messagerie, FabriqueLimitee(149));
+    ASSERT_EQ(messagerie.informations.size(), 1);
+    EXPECT_EQ(messagerie.informations[0], QString::fromUtf8("Il n'y a pas assez de mémoire"));
+    EXPECT_TRUE(fholo.FinDemandee());
+    // Read back from the window, which could be sized.
+    EXPECT_EQ(fholo.TailleMax(), 150);
+    EXPECT_EQ(fholo.Image().Largeur(), 0);
+    // The pending end of the application must not stop the other tests.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance());
+}
+
+TEST(SondageAutreErreur, RapporteeEtLeDemarrageContinue) {
+    MessagerieEnregistree messagerie;
+    TFHolo fholo(messagerie, [](int, int) -> ImageHolo { throw std::runtime_error("panne"); });
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_EQ(messagerie.erreurs[0], "panne.");
+    EXPECT_FALSE(fholo.FinDemandee());
+    EXPECT_EQ(fholo.TailleMax(), 4800);
+    EXPECT_EQ(fholo.size(), QSize(94, 75));
+}
+
+class FenetreHologramme : public FenetresTest {
+public:
+    void SetUp() override {
+        FenetresTest::SetUp();
+        fholo = fenetres.FHolo.get();
+        f->Modele().scene.Ajouter({100, 100, 100});
+        f->FixerCommandesScene(true);
+        Cliquer(f->btnCalculer);
+        ASSERT_TRUE(fholo->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fholo));
+        image1 = fholo->Image1();
+    }
+    TFHolo* fholo = nullptr;
+    QWidget* image1 = nullptr;
+};
+
+TEST_F(FenetreHologramme, LeClicGaucheCacheLaFenetreEtGardeLImage) {
+    const Couleur avant = fholo->Image().Pixel(150, 150);
+    QTest::mouseClick(image1, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(fholo->isVisible());
+    EXPECT_EQ(fholo->Image().Pixel(150, 150), avant);
+    Activer();
+    Cliquer(f->btnMontrer);
+    EXPECT_TRUE(fholo->isVisible());
+}
+
+TEST_F(FenetreHologramme, LeGlisserDroitDeplaceLaFenetre) {
+    const QPoint depart = fholo->pos();
+    QTest::mousePress(image1, Qt::RightButton, {}, QPoint(40, 50));
+    QTest::mouseMove(image1, QPoint(55, 47));
+    EXPECT_EQ(fholo->pos(), depart + QPoint(15, -3));
+    QTest::mouseRelease(image1, Qt::RightButton, {}, QPoint(40, 50));
+    EXPECT_TRUE(fholo->isVisible()) << "a right click does not close";
+
+    // Without a press a move does nothing.
+    const QPoint apres = fholo->pos();
+    fholo->Image1MouseMove(90, 90);
+    EXPECT_EQ(fholo->pos(), apres);
+}
+
+TEST_F(FenetreHologramme, LImageAfficheeEstCelleCalculee) {
+    const QImage vue = image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(vue.size(), QSize(300, 300));
+    for (int y = 0; y < 300; y += 7) {
+        for (int x = 0; x < 300; x += 7) {
+            const Couleur c = fholo->Image().Pixel(x, y);
+            const QRgb attendu = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            ASSERT_EQ(vue.pixel(x, y), attendu) << x << "," << y;
+        }
+    }
+}
+
+} // namespace
+} // namespace zonaplot::ui::test

@@ -1,0 +1,67 @@
+#pragma once
+// What the widget tests share: message and dialog stand-ins, and a fixture
+// that starts the three windows as the program does.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include "ui/affichage/fenetre_holo.h"
+#include "ui/application/demarrage.h"
+#include "ui/application/messagerie.h"
+#include "ui/principal/dialogues.h"
+#include "ui/principal/fenetre_principale.h"
+
+namespace zonaplot::ui::test {
+
+// Records the messages instead of showing boxes.
+class MessagerieEnregistree : public Messagerie {
+public:
+    void Erreur(QWidget*, const QString& message) override { erreurs << message; }
+    void Information(QWidget*, const QString& message) override { informations << message; }
+    QStringList erreurs;
+    QStringList informations;
+};
+
+// Every dialog is cancelled.
+class DialoguesAnnules : public Dialogues {
+public:
+    std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier&) override { return std::nullopt; }
+    std::optional<QString> NomEnregistrer(QWidget*, const DemandeFichier&) override { return std::nullopt; }
+    bool ConfigurerImprimante(QWidget*, QPrinter&) override { return false; }
+};
+
+// An image maker that has no room above `coteMax` pixels of side.
+FabriqueImage FabriqueLimitee(int coteMax);
+
+class FenetresTest : public ::testing::Test {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    template <class T = QWidget>
+    T* Controle(const char* nom) const {
+        T* c = f->findChild<T*>(QString::fromLatin1(nom));
+        EXPECT_NE(c, nullptr) << nom;
+        return c;
+    }
+    QLineEdit* Champ(const char* nom) const { return Controle<QLineEdit>(nom); }
+    // Clicks into a field, replaces its text by typing, as a user would.
+    void Saisir(QLineEdit* champ, const QString& texte);
+    void Cliquer(QWidget* controle);
+    // Presses Enter in the field that has the focus.
+    void Valider(QLineEdit* champ);
+    void Activer();
+
+    // Fixed for the hologram window's image so that the tests stay light.
+    static constexpr int CoteMaxTest = 600;
+
+    MessagerieEnregistree messagerie;
+    DialoguesAnnules dialogues;
+    Fenetres fenetres;
+    TF* f = nullptr;
+};
+
+} // namespace zonaplot::ui::test
