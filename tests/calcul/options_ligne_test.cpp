@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options_ligne.h"
+
+namespace zonaplot {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(AnalyserOptions, ToutesLesOptions) {
+    const OptionsLigne o = AnalyserOptions(
+        {"scene.hol", "-o", "image.bmp", "--resolution", "1200", "--lambda=532,5", "--taille-z", "0.7",
+         "--position-z", "-1", "--taille-holo", "512", "--taille-objet", "40", "--etendue", "3,5",
+         "--mode", "rayon-pix", "--sans-limite", "--inverser", "--fond-blanc", "--noir-blanc",
+         "--couleurs", "rouge,Turquoise", "--threads", "3", "--progression"});
+    EXPECT_FALSE(o.Aide);
+    EXPECT_EQ(o.Scene, "scene.hol");
+    EXPECT_EQ(o.Sortie, "image.bmp");
+    EXPECT_EQ(o.Resolution, "1200");
+    EXPECT_EQ(o.Lambda, "532,5");
+    EXPECT_EQ(o.TailleZ, "0.7");
+    EXPECT_EQ(o.PositionZ, "-1");
+    EXPECT_EQ(o.TailleHolo, "512");
+    EXPECT_EQ(o.TailleObjet, "40");
+    EXPECT_EQ(o.Etendue, "3,5");
+    EXPECT_EQ(o.Mode, ModeEtendue::RayonPix);
+    EXPECT_EQ(o.Limiter, false);
+    EXPECT_TRUE(o.Inverser);
+    EXPECT_TRUE(o.FondBlanc);
+    EXPECT_TRUE(o.NoirBlanc);
+    EXPECT_EQ(o.Couleur1, 2);
+    EXPECT_EQ(o.Couleur2, 7);
+    EXPECT_EQ(o.Fils, 3);
+    EXPECT_TRUE(o.Progression);
+}
+
+TEST(AnalyserOptions, ParDefautRienNeRemplaceLesReglages) {
+    const OptionsLigne o = AnalyserOptions({"-o", "x.bmp", "liste.loh"});
+    EXPECT_EQ(o.Scene, "liste.loh");
+    EXPECT_FALSE(o.Resolution || o.Lambda || o.TailleZ || o.PositionZ || o.TailleHolo || o.TailleObjet ||
+                 o.Etendue || o.Mode || o.Limiter || o.Couleur1 || o.Couleur2);
+    EXPECT_FALSE(o.Inverser || o.FondBlanc || o.NoirBlanc || o.Progression);
+    EXPECT_EQ(o.Fils, 0);
+    EXPECT_EQ(AnalyserOptions({"a.hol", "-o", "b.bmp", "--sans-limite", "--limiter"}).Limiter, true);
+    EXPECT_EQ(AnalyserOptions({"-o", "b.bmp", "--", "-scene.hol"}).Scene, "-scene.hol");
+}
+
+TEST(AnalyserOptions, AidePartout) {
+    EXPECT_TRUE(AnalyserOptions({"--help"}).Aide);
+    EXPECT_TRUE(AnalyserOptions({"--option-inconnue", "-h"}).Aide);
+    EXPECT_NE(TexteAide().find("nb-lambdas, rayon-pix ou taille-min-lambda"), std::string::npos);
+}
+
+TEST(AnalyserOptions, LignesIncorrectes) {
+    const std::vector<std::pair<Arguments, std::string>> table{
+        {{}, "Il manque le fichier de scène (.hol ou .loh)"},
+        {{"a.hol"}, "Il manque l'image à écrire : -o IMAGE.bmp"},
+        {{"a.hol", "b.hol", "-o", "c.bmp"}, "Un seul fichier de scène est attendu : 'b.hol' en trop"},
+        {{"a.hol", "-o", "c.bmp", "--vitesse"}, "Option inconnue : --vitesse"},
+        {{"a.hol", "-o", "c.bmp", "--inverser=oui"}, "Option inconnue : --inverser=oui"},
+        {{"a.hol", "-o"}, "L'option -o attend une valeur"},
+        {{"a.hol", "-o", "c.bmp", "--mode", "pixels"},
+         "Mode inconnu : 'pixels' (nb-lambdas, rayon-pix ou taille-min-lambda)"},
+        {{"a.hol", "-o", "c.bmp", "--couleurs", "Noir"},
+         "--couleurs attend deux couleurs séparées par une virgule, par exemple Noir,Blanc"},
+        {{"a.hol", "-o", "c.bmp", "--couleurs", "Noir,Rose"},
+         "Couleur inconnue : 'Rose' (Noir, Blanc, Rouge, Vert, Bleu, Jaune, Violet ou Turquoise)"},
+        {{"a.hol", "-o", "c.bmp", "--threads", "-2"}, "--threads attend un nombre de fils entre 0 et 1024 : '-2'"},
+        {{"a.hol", "-o", "c.bmp", "--threads", "deux"},
+         "--threads attend un nombre de fils entre 0 et 1024 : 'deux'"},
+    };
+    for (const auto& [arguments, message] : table) {
+        try {
+            AnalyserOptions(arguments);
+            ADD_FAILURE() << message;
+        } catch (const ErreurOption& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
+}
+
+} // namespace
+} // namespace zonaplot

@@ -1,0 +1,190 @@
+// Runs the real zonaplot-calcul and checks its image against the core's.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/calcul.h"
+#include "dossier_temporaire.h"
+#include "files/bmp.h"
+#include "files/document_hol.h"
+
+namespace zonaplot {
+namespace {
+
+struct Resultat {
+    int Code = -1;
+    std::string Sortie;
+    std::string Erreurs;
+};
+
+// The settings as the window would hold them, written out by hand here so
+// that the program's own preparation is checked too.
+struct Attendu {
+    std::vector<THoloObj> Points;
+    SaisieReglages Reglages;
+    SaisieCouleurs Couleurs;
+};
+
+class SuiviImage : public SuiviCalcul {
+public:
+    explicit SuiviImage(ImageHolo& image) : image_(image) {}
+    void AvantEcriture(int32_t taille) override { image_ = ImageHolo(taille, taille); }
+
+private:
+    ImageHolo& image_;
+};
+
+ImageHolo ImageDuCoeur(const Attendu& a) {
+    ImageHolo image;
+    EtatHologramme etat;
+    SuiviImage suivi(image);
+    CalculerHologramme(a.Points, a.Reglages, a.Couleurs, etat, image, suivi);
+    return image;
+}
+
+class Programme : public test::DossierTemporaire {
+protected:
+    Resultat Lancer(const std::vector<std::string>& arguments) {
+        std::string commande = "'" + std::string(ZONAPLOT_CALCUL) + "'";
+        for (const std::string& a : arguments) commande += " '" + a + "'";
+        const auto sortie = Chemin("stdout.txt");
+        const auto erreurs = Chemin("stderr.txt");
+        commande += " > '" + sortie.string() + "' 2> '" + erreurs.string() + "'";
+        const int statut = std::system(commande.c_str());
+        Resultat r;
+        r.Code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+        const auto texte = [](const std::vector<uint8_t>& o) { return std::string(o.begin(), o.end()); };
+        r.Sortie = texte(Lire(sortie));
+        r.Erreurs = texte(Lire(erreurs));
+        std::filesystem::remove(sortie);
+        std::filesystem::remove(erreurs);
+        return r;
+    }
+
+    void VerifierImage(const std::vector<std::string>& arguments, const Attendu& attendu) {
+        const auto image = Chemin("holo.bmp");
+        std::vector<std::string> tout = arguments;
+        tout.insert(tout.end(), {"-o", image.string()});
+        const Resultat r = Lancer(tout);
+        ASSERT_EQ(r.Code, 0) << r.Erreurs;
+        EXPECT_TRUE(std::regex_search(r.Erreurs, std::regex("Terminé \\([0-9]+(\\.[0-9])?s\\)\n$"))) << r.Erreurs;
+        const ImageHolo lue = LireBmp(image);
+        const ImageHolo coeur = ImageDuCoeur(attendu);
+        ASSERT_EQ(lue.Largeur(), coeur.Largeur());
+        ASSERT_EQ(lue.Hauteur(), coeur.Hauteur());
+        EXPECT_EQ(lue.Pixels(), coeur.Pixels());
+        // The image is not uniform: a wrong scene would not pass unnoticed.
+        EXPECT_NE(std::count(coeur.Pixels().begin(), coeur.Pixels().end(), coeur.Pixels()[0]),
+                  static_cast<std::ptrdiff_t>(coeur.Pixels().size()));
+    }
+};
+
+TEST_F(Programme, DocumentEcritAvecDesVirgules) {
+    DocumentHol d;
+    d.Options = BitsOptions::Limiter | BitsOptions::RayonPix;
+    d.CoteHolo = 40;
+    d.TailleObjet = 50;
+    d.TailleZ = "0,4";
+    d.PositionZ = "0,8";
+    d.Etendue = "15";
+    d.Points = {{100, 100, 100}, {20, 180, 0}, {150, 60, 200}};
+    EcrireDocument(Chemin("scene.hol"), d);
+
+    Attendu a;
+    a.Points = d.Points;
+    a.Reglages.Limiter = true;
+    a.Reglages.RayonPix = true;
+    a.Reglages.NbLambdas = false;
+    a.Reglages.CoteHolo = "40";
+    a.Reglages.TailleObjet = "50";
+    a.Reglages.TailleZ = "0.4";
+    a.Reglages.PositionZ = "0.8";
+    a.Reglages.Etendue = "15";
+    VerifierImage({Chemin("scene.hol").string()}, a);
+}
+
+TEST_F(Programme, ListeAvecOptionsEnNoirEtBlanc) {
+    const std::vector<uint8_t> liste{100, 100, 100, 60, 140, 20, 140, 70, 180, 5};
+    Ecrire(Chemin("scene.loh"), liste);
+    Attendu a;
+    a.Points = {{100, 100, 100}, {60, 140, 20}, {140, 70, 180}};
+    a.Reglages.CoteHolo = "36";
+    a.Reglages.NbLambdas = false;
+    a.Reglages.TailleMinLambda = true;
+    a.Reglages.Etendue = "2";
+    a.Reglages.Lambda = "532.1";
+    a.Reglages.FondBlanc = true;
+    a.Reglages.InverserCouleurs = true;
+    a.Couleurs.NoirBlanc = true;
+    VerifierImage({Chemin("scene.loh").string(), "--taille-holo", "36", "--noir-blanc", "--fond-blanc", "--mode",
+                   "taille-min-lambda", "--lambda", "532,1", "--inverser", "--threads", "2"},
+                  a);
+}
+
+TEST_F(Programme, EmissionNonLimiteeEnCouleursAvecProgression) {
+    Ecrire(Chemin("scene.loh"), {100, 90, 50, 110, 110, 150});
+    Attendu a;
+    a.Points = {{100, 90, 50}, {110, 110, 150}};
+    a.Reglages.Limiter = false;
+    a.Reglages.CoteHolo = "33";
+    a.Reglages.ResImp = "300";
+    a.Reglages.TailleZ = "1";
+    a.Reglages.PositionZ = "2";
+    a.Reglages.TailleObjet = "80";
+    a.Reglages.Etendue = "3.5";
+    a.Couleurs.Couleur1 = 2;
+    a.Couleurs.Couleur2 = 7;
+    VerifierImage({Chemin("scene.loh").string(), "--sans-limite", "--couleurs", "Rouge,Turquoise", "--taille-holo",
+                   "33", "--resolution", "300", "--taille-z", "1", "--position-z", "2", "--taille-objet", "80",
+                   "--etendue", "3.5", "--progression"},
+                  a);
+}
+
+TEST_F(Programme, LesErreursNEcriventRienEtDonnentLeMessageDeLaFenetre) {
+    const std::vector<uint8_t> abime{'H', '1', 0x0A, 0x2C, 0x01};
+    Ecrire(Chemin("abime.hol"), abime);
+    Ecrire(Chemin("liste.loh"), {100, 100, 100});
+    const auto image = Chemin("holo.bmp").string();
+    Ecrire(image, {'a', 'n', 'c', 'i', 'e', 'n'});
+
+    struct Cas {
+        std::vector<std::string> Arguments;
+        int Code;
+        std::string Debut;
+    };
+    const std::string liste = Chemin("liste.loh").string();
+    const std::vector<Cas> table{
+        {{Chemin("abime.hol").string(), "-o", image}, 1, "Il s'est produit une erreur fichier.\n"},
+        {{Chemin("absent.hol").string(), "-o", image}, 1, "Il s'est produit une erreur fichier.\n"},
+        {{liste, "-o", image, "--resolution", "0"}, 1, "Division par zéro en virgule flottante.\n"},
+        {{liste, "-o", image, "--taille-holo", "12a"}, 1, "'12a' n'est pas une valeur entière correcte.\n"},
+        {{liste, "-o", image, "--taille-z", "0;5"}, 1, "'0;5' n'est pas une valeur décimale correcte.\n"},
+        {{liste, "-o", image, "--taille-holo", "0"}, 1, "Taille holo (pix) : 0 ne convient pas"},
+        {{liste, "-o", image, "--vitesse"}, 2, "Option inconnue : --vitesse.\n"},
+        {{liste}, 2, "Il manque l'image à écrire : -o IMAGE.bmp.\n"},
+        {{liste, "-o", Chemin("absent/holo.bmp").string()}, 1,
+         "Impossible de créer le fichier " + Chemin("absent/holo.bmp").string() + ".\n"},
+    };
+    for (const Cas& c : table) {
+        const Resultat r = Lancer(c.Arguments);
+        EXPECT_EQ(r.Code, c.Code) << c.Debut;
+        EXPECT_EQ(r.Erreurs.substr(0, c.Debut.size()), c.Debut);
+        EXPECT_TRUE(r.Sortie.empty());
+        EXPECT_EQ(Lire(image), (std::vector<uint8_t>{'a', 'n', 'c', 'i', 'e', 'n'})) << c.Debut;
+    }
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"abime.hol", "holo.bmp", "liste.loh"}));
+}
+
+TEST_F(Programme, AideEnFrancais) {
+    const Resultat r = Lancer({"--help"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Sortie.rfind("Usage : zonaplot-calcul SCENE -o IMAGE.bmp [options]", 0), 0u);
+    EXPECT_TRUE(r.Erreurs.empty());
+}
+
+} // namespace
+} // namespace zonaplot
