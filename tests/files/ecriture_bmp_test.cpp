@@ -51,6 +51,16 @@ TEST_F(EcritureSure, UnLienSymboliqueEstSuiviPasRemplace) {
     EXPECT_EQ(Lire(vraie), (std::vector<uint8_t>{1, 2}));
 }
 
+TEST_F(EcritureSure, UnFichierRemplaceGardeSesDroits) {
+    namespace fs = std::filesystem;
+    const auto p = Chemin("scene.hol");
+    Ecrire(p, {1});
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+    EcrireFichierSur(p, std::vector<uint8_t>{2, 3});
+    EXPECT_EQ(Lire(p), (std::vector<uint8_t>{2, 3}));
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST(CoderBmp, EnTetesEtLignesDeBasEnHautCompleteesAQuatreOctets) {
     ImageHolo image(2, 2);
     image.FixerPixel(0, 0, 0x00332211); // top left: R 0x11, G 0x22, B 0x33
