@@ -76,7 +76,13 @@ TEST_F(Demarrage, ChaqueControleEstASaPlace) {
     for (const Place& p : places) {
         QWidget* c = Controle(p.nom);
         if (c == nullptr) continue;
-        EXPECT_EQ(c->geometry(), QRect(p.x, p.y, p.largeur, p.hauteur)) << p.nom;
+        if (qobject_cast<QAbstractButton*>(c) != nullptr && qobject_cast<QPushButton*>(c) == nullptr) {
+            EXPECT_EQ(c->pos(), QPoint(p.x, p.y)) << p.nom;
+            EXPECT_EQ(c->height(), p.hauteur) << p.nom;
+            EXPECT_GE(c->width(), p.largeur) << p.nom;
+        } else {
+            EXPECT_EQ(c->geometry(), QRect(p.x, p.y, p.largeur, p.hauteur)) << p.nom;
+        }
     }
     const Place etiquettes[] = {
         {"lbEtiqX", 8, 106, 0, 0},  {"lbEtiqY1", 129, 5, 0, 0}, {"lbEtiqZ", 396, 106, 0, 0},
@@ -86,12 +92,17 @@ TEST_F(Demarrage, ChaqueControleEstASaPlace) {
         {"lbDecalY", 75, 30, 0, 0}, {"lbEchTZ", 29, 31, 58, 0}, {"lbEchPZ", 17, 62, 70, 0},
         {"lbTaille", 13, 94, 74, 0}, {"lbCoteHolo", 11, 126, 76, 0},
     };
+    // A caption may need more room in another font than the designed one:
+    // its box then grows, a right-aligned label toward the left.
     for (const Place& p : etiquettes) {
         QWidget* c = Controle(p.nom);
         if (c == nullptr) continue;
-        EXPECT_EQ(c->pos(), QPoint(p.x, p.y)) << p.nom;
+        EXPECT_EQ(c->y(), p.y) << p.nom;
         if (p.largeur > 0) {
-            EXPECT_EQ(c->width(), p.largeur) << p.nom;
+            EXPECT_EQ(c->geometry().right(), p.x + p.largeur - 1) << p.nom;
+            EXPECT_GE(c->width(), p.largeur) << p.nom;
+        } else {
+            EXPECT_EQ(c->x(), p.x) << p.nom;
         }
     }
     // The check box that titles the emission group lies above it.

@@ -1,6 +1,7 @@
 #include "barre_etat.h"
 
 #include <QLabel>
+#include <algorithm>
 
 namespace zonaplot::ui {
 
@@ -36,6 +37,13 @@ TBarreEtat::TBarreEtat(QWidget* parent) : QWidget(parent) {
         gauche += d.largeur;
         panneaux_[static_cast<size_t>(i)] = panneau;
     }
+}
+
+void TBarreEtat::resizeEvent(QResizeEvent*) {
+    // The last panel takes the rest of the bar.
+    QLabel* dernier = panneaux_.back();
+    const int largeur = std::max(Panneaux.back().largeur, width() - dernier->x());
+    dernier->resize(largeur, dernier->height());
 }
 
 QString TBarreEtat::Texte(int panneau) const { return panneaux_.at(static_cast<size_t>(panneau))->text(); }

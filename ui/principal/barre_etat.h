@@ -15,6 +15,9 @@ public:
     QString Texte(int panneau) const;
     void FixerTexte(int panneau, const QString& texte);
 
+protected:
+    void resizeEvent(QResizeEvent* evenement) override;
+
 private:
     std::array<QLabel*, NbPanneaux> panneaux_{};
 };

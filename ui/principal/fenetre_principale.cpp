@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +38,31 @@ char SeparateurLocal() {
     const QString point = QLocale().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80) return static_cast<char>(point.at(0).unicode());
     return '.';
+}
+
+// The designed font where it exists; elsewhere a narrow sans serif, so that
+// the captions keep close to their designed widths.
+QFont PoliceFenetre() {
+    QFont police(QStringLiteral("MS Sans Serif"));
+    police.setPixelSize(11);
+    if (!QFontInfo(police).exactMatch()) police.setFamily(QStringLiteral("DejaVu Sans Condensed"));
+    return police;
+}
+
+// A caption wider than its designed box (another font than the designed one)
+// widens the box instead of being cut; a right-aligned label keeps its right
+// edge where its text ends.
+void LaisserLaPlaceAuTexte(QWidget* c) {
+    const int voulue = c->sizeHint().width();
+    if (voulue <= c->width()) return;
+    QRect g = c->geometry();
+    const auto* etiquette = qobject_cast<QLabel*>(c);
+    if (etiquette != nullptr && (etiquette->alignment() & Qt::AlignRight)) {
+        g.setLeft(g.right() + 1 - voulue);
+    } else {
+        g.setWidth(voulue);
+    }
+    c->setGeometry(g);
 }
 
 template <class Controle>
@@ -114,11 +140,7 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
       separateur_(SeparateurLocal()) {
     setObjectName(QStringLiteral("F"));
     setWindowTitle(QStringLiteral("Quarvel - Calcul et impression d'un hologramme"));
-    QFont police;
-    police.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed"),
-                        QStringLiteral("Liberation Sans")});
-    police.setPixelSize(11);
-    setFont(police);
+    setFont(PoliceFenetre());
 
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
@@ -131,6 +153,9 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
     ConstruireMenu();
     // Not resizable: the client area keeps its designed size under the menu.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    for (QWidget* c : Client->findChildren<QWidget*>())
+        if (qobject_cast<QLabel*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c))
+            LaisserLaPlaceAuTexte(c);
 
     FormCreate();
     // Wired after the defaults: loading the layout runs no handler.
