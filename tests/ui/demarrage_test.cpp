@@ -161,13 +161,21 @@ TEST_F(Demarrage, LegendesEtValeursParDefaut) {
     EXPECT_EQ(progression->value(), 0);
 }
 
-TEST_F(Demarrage, LesVuesSontBlanches) {
+TEST_F(Demarrage, LesVuesSontBlanchesEtMontrentLeurRasterPixelPourPixel) {
     for (const char* nom : {"ImageXY", "ImageZY"}) {
         const QImage image = Controle(nom)->grab().toImage();
         ASSERT_EQ(image.size(), QSize(201, 201)) << nom;
         for (int y = 0; y < 201; y += 5)
             for (int x = 0; x < 201; x += 5) ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << nom;
     }
+    // 0x00BBGGRR in the raster: yellow is 0x00FFFF.
+    f->Modele().ImageZY.FixerPixel(200, 0, Noir);
+    f->Modele().ImageZY.FixerPixel(3, 199, Jaune);
+    f->RafraichirVues();
+    const QImage cote = Controle("ImageZY")->grab().toImage();
+    EXPECT_EQ(cote.pixel(200, 0) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(cote.pixel(3, 199) & 0xFFFFFF, 0xFFFF00u);  // QRgb is 0xRRGGBB
+    EXPECT_EQ(cote.pixel(4, 199) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(Demarrage, MenusLegendesEtRaccourci) {
@@ -208,6 +216,9 @@ TEST_F(Demarrage, MenusLegendesEtRaccourci) {
     QSignalSpy declenchements(Controle<QAction>("miEnregistrer"), &QAction::triggered);
     QTest::keyClick(f, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(declenchements.count(), 0);
+    f->miEnregistrer->setEnabled(true);
+    QTest::keyClick(f, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(declenchements.count(), 1) << "the shortcut works once enabled";
 }
 
 // The command groups of the state table: Calculer, Imprimer, Enregistrer,

@@ -163,7 +163,13 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
     ConnecterReglages();
 }
 
-TF::~TF() { FormDestroy(); }
+TF::~TF() {
+    // The controls outlive this object's members while the base class
+    // deletes them: they must not reach the filters any more.
+    for (const auto& [champ, sortie] : sortiesChamps_) champ->removeEventFilter(this);
+    for (QObject* o : relachementsLiberentFocus_) o->removeEventFilter(this);
+    FormDestroy();
+}
 
 void TF::ConstruireSaisieHolo() {
     plSaisieHolo = Placer(new QFrame(Client), "plSaisieHolo", 0, 0, 632, 245);
