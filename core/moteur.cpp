@@ -12,13 +12,6 @@ namespace zonaplot::moteur {
 
 namespace {
 
-int64_t RacineStricte(int64_t limite) {
-    int64_t a = static_cast<int64_t>(std::sqrt(static_cast<double>(limite)));
-    while (a > 0 && a * a >= limite) --a;
-    while ((a + 1) * (a + 1) < limite) ++a;
-    return a;
-}
-
 // Visits the pixels of row y inside zone z's disc: f(x, a) with a = |x - X|,
 // for a < longueur (the chord's half-length plus one), clipped to 0..taille-1.
 template <class F>
@@ -30,31 +23,35 @@ inline void ParcourirCorde(int64_t centre, int64_t longueur, int32_t taille, F&&
     for (int64_t x = std::max(debut, centre); x <= fin; ++x) f(x, x - centre);
 }
 
-// Adds to `somme` (one row) the terms of every limited zone crossing row y,
-// zone after zone; `ajouter(s, v)` is the rounding step of the pass and
-// `direct(d2, zone)` the value of a zone without a table.
-template <class Ajout, class Direct>
-void LigneLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables, int32_t taille,
-                  int32_t y, double* somme, Ajout ajouter, Direct direct) {
-    std::fill(somme, somme + taille, 0.0);
+// Adds to the sums of rows y0..y1-1 (each `largeur` wide) the terms of
+// every zone, zone after zone, which keeps each pixel's order. Going zone
+// by zone over a band of rows keeps the zone's table in the cache.
+void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables, double phasePi,
+                  int32_t taille, int32_t y0, int32_t y1, double* sommes) {
+    const size_t largeur = static_cast<size_t>(taille);
+    std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
     for (size_t j = 0; j < zones.size(); ++j) {
         const THoloProp& z = zones[j];
         if (z.R2Max <= 0) continue;
-        const int64_t dy = static_cast<int64_t>(y) - z.Y;
-        const int64_t b2 = dy * dy;
-        if (b2 >= z.R2Max) continue;
         const int32_t t = tables.TableDeZone[j];
-        if (t >= 0) {
-            const QuartDeDisque& table = tables.Tables[static_cast<size_t>(t)];
-            const int32_t b = static_cast<int32_t>(std::abs(dy));
-            if (b >= table.Lignes()) continue;
-            const Etendu* valeurs = table.Ligne(b);
-            ParcourirCorde(z.X, table.Longueur(b), taille,
-                           [&](int64_t x, int64_t a) { somme[x] = ajouter(somme[x], valeurs[a]); });
-        } else {
-            ParcourirCorde(z.X, RacineStricte(z.R2Max - b2) + 1, taille, [&](int64_t x, int64_t a) {
-                somme[x] = ajouter(somme[x], direct(a * a + b2, z));
-            });
+        for (int32_t y = y0; y < y1; ++y) {
+            const int64_t dy = static_cast<int64_t>(y) - z.Y;
+            const int64_t b2 = dy * dy;
+            if (b2 >= z.R2Max) continue;
+            double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
+            const int64_t longueur = RacineStricte(z.R2Max - b2) + 1;
+            if (t >= 0) {
+                const ValeurExacte* valeurs = tables.Tables[static_cast<size_t>(t)].Valeurs.get();
+                const uint32_t* rang = tables.Rang.data() + b2;
+                ParcourirCorde(z.X, longueur, taille, [&](int64_t x, int64_t a) {
+                    somme[x] = static_cast<double>(static_cast<Etendu>(somme[x]) + Rejoindre(valeurs[rang[a * a]]));
+                });
+            } else {
+                ParcourirCorde(z.X, longueur, taille, [&](int64_t x, int64_t a) {
+                    somme[x] = static_cast<double>(static_cast<Etendu>(somme[x]) +
+                                                   TermeDirect(a * a + b2, z.Coef, z.R2Max, phasePi));
+                });
+            }
         }
     }
 }
@@ -97,21 +94,41 @@ inline uint32_t Canal(double niveau, const TChgtCoul& r) {
 
 void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                    const std::function<void()>& ligneTerminee, int fils) {
-    const TablesZones tables =
-        ConstruireTables(plan.Zones, taille, Contenu::Terme, plan.Reglages.PhasePi, fils);
-    Tampons tampons(fils, CasesPourFils(fils), taille);
-    const double phase = plan.Reglages.PhasePi;
+    if (taille <= 0) return;
+    const TablesZones tables = ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, fils);
+    const size_t largeur = static_cast<size_t>(taille);
+    // A band as tall as the largest disc lets each zone reuse its table
+    // (cached) over the whole disc; enough bands to keep every thread busy;
+    // and a bounded size for the sums.
+    int64_t diametre = 2;
+    for (const THoloProp& z : plan.Zones) {
+        if (z.R2Max > 0) diametre = std::max(diametre, 2 * RacineStricte(z.R2Max) + 1);
+    }
+    const int64_t parMemoire = std::max<int64_t>(2, (int64_t{8} << 20) / static_cast<int64_t>(largeur * 8));
+    const int64_t parFils = std::max<int64_t>(2, taille / (4 * fils));
+    const auto hauteur = static_cast<int32_t>(std::min({diametre, parMemoire, parFils}));
+    const int32_t bandes = (taille + hauteur - 1) / hauteur;
+    const int cases = fils <= 1 ? 1 : 2 * fils + 2;
+    std::vector<double> sommes(static_cast<size_t>(fils) * hauteur * largeur);
+    std::vector<Couleur> couleurs(static_cast<size_t>(cases) * hauteur * largeur);
     LignesEnOrdre(
-        taille, fils,
-        [&](int32_t y, int c, int f) {
-            double* somme = tampons.Sommes(f);
-            LigneLimitee(
-                plan.Zones, tables, taille, y, somme,
-                [](double s, Etendu v) { return static_cast<double>(static_cast<Etendu>(s) + v); },
-                [phase](int64_t d2, const THoloProp& z) { return TermeDirect(d2, z.Coef, z.R2Max, phase); });
-            Colorer(plan, somme, taille, tampons.Couleurs(c));
+        bandes, fils, cases,
+        [&](int32_t bande, int c, int f) {
+            const int32_t y0 = bande * hauteur, y1 = std::min(taille, y0 + hauteur);
+            double* s = sommes.data() + static_cast<size_t>(f) * hauteur * largeur;
+            BandeLimitee(plan.Zones, tables, plan.Reglages.PhasePi, taille, y0, y1, s);
+            Couleur* sortie = couleurs.data() + static_cast<size_t>(c) * hauteur * largeur;
+            Colorer(plan, s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur), sortie);
         },
-        ligneTerminee, [&](int32_t y, int c) { Ecrire(image, y, tampons.Couleurs(c), taille); });
+        [] {},
+        [&](int32_t bande, int c) {
+            const int32_t y0 = bande * hauteur, y1 = std::min(taille, y0 + hauteur);
+            const Couleur* ligne = couleurs.data() + static_cast<size_t>(c) * hauteur * largeur;
+            for (int32_t y = y0; y < y1; ++y, ligne += largeur) {
+                ligneTerminee();
+                Ecrire(image, y, ligne, taille);
+            }
+        });
 }
 
 // Unlimited emission: every zone covers every pixel. The image is done in
@@ -196,24 +213,78 @@ void Colorer(const PlanCalcul& plan, const double* sommes, int32_t n, Couleur* s
     }
 }
 
+// The normalisation pass only needs the largest weight, not every pixel's.
+// It first sums the weights of every pixel in plain double arithmetic, which
+// is fast but rounds differently; the difference from the exact sums is at
+// most Ecart. Only the pixels whose fast sum comes within twice that of the
+// largest one can hold the largest exact sum, and only they are summed
+// exactly, as the term-by-term evaluation does.
+namespace {
+
+// Bound on |fast sum - exact sum| for any pixel: each of at most n steps
+// rounds a value below n + 2 a few times, in each of the two ways.
+double Ecart(size_t n) {
+    const double zones = static_cast<double>(n);
+    return 8 * zones * (zones + 2) * 0x1p-53;
+}
+
+void LigneApprochee(const std::vector<THoloProp>& zones, int32_t taille, int32_t y, double* w) {
+    std::fill(w, w + taille, 0.0);
+    for (const THoloProp& z : zones) {
+        if (z.R2Max <= 0) continue;
+        const int64_t dy = static_cast<int64_t>(y) - z.Y;
+        const int64_t b2 = dy * dy;
+        if (b2 >= z.R2Max) continue;
+        const int64_t longueur = RacineStricte(z.R2Max - b2) + 1;
+        const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
+        const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
+        const double inverse = 1.0 / z.R2Max;
+        const double b2d = static_cast<double>(b2);
+        for (int64_t x = debut; x <= fin; ++x) {
+            const double dx = static_cast<double>(x - z.X);
+            w[x] += 1.0 - (b2d + dx * dx) * inverse;
+        }
+    }
+}
+
+double PoidsExact(const std::vector<THoloProp>& zones, int64_t x, int64_t y) {
+    double w = 0;
+    for (const THoloProp& z : zones) {
+        const int64_t dx = z.X - x, dy = z.Y - y;
+        const int64_t d2 = dx * dx + dy * dy;
+        if (d2 < z.R2Max) w = static_cast<double>((static_cast<Etendu>(w) + 1) - static_cast<Etendu>(d2) / z.R2Max);
+    }
+    return w;
+}
+
+} // namespace
+
 double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
                   const std::function<void()>& ligneTerminee, int fils) {
-    const TablesZones tables = ConstruireTables(zones, taille, Contenu::Poids, 0.0, fils);
     Tampons tampons(fils, CasesPourFils(fils), taille);
-    double norme = 0;
+    std::vector<double> maxLigne(static_cast<size_t>(std::max(taille, 0)), 0.0);
     LignesEnOrdre(
-        taille, fils,
-        [&](int32_t y, int c, int f) {
+        taille, fils, CasesPourFils(fils),
+        [&](int32_t y, int, int f) {
             double* w = tampons.Sommes(f);
-            LigneLimitee(
-                zones, tables, taille, y, w,
-                [](double s, Etendu q) { return static_cast<double>((static_cast<Etendu>(s) + 1) - q); },
-                [](int64_t d2, const THoloProp& z) { return PoidsDirect(d2, z.R2Max); });
-            double m = 0;
-            for (int32_t x = 0; x < taille; ++x) m = std::max(m, w[x]);
-            tampons.maxima[static_cast<size_t>(c)] = m;
+            LigneApprochee(zones, taille, y, w);
+            maxLigne[static_cast<size_t>(y)] = *std::max_element(w, w + taille);
         },
-        ligneTerminee, [&](int32_t, int c) { norme = std::max(norme, tampons.maxima[static_cast<size_t>(c)]); });
+        ligneTerminee, [](int32_t, int) {});
+    const double approche = maxLigne.empty() ? 0.0 : *std::max_element(maxLigne.begin(), maxLigne.end());
+    // No pixel covered: every weight is exactly 0 (a covered pixel's fast
+    // sum is at least 1/R2Max - Ecart > 0).
+    if (approche <= 0) return 0;
+    const double seuil = approche - 2 * Ecart(zones.size());
+    double norme = 0;
+    double* w = tampons.Sommes(0);
+    for (int32_t y = 0; y < taille; ++y) {
+        if (maxLigne[static_cast<size_t>(y)] < seuil) continue;
+        LigneApprochee(zones, taille, y, w);
+        for (int32_t x = 0; x < taille; ++x) {
+            if (w[x] >= seuil && w[x] > 0) norme = std::max(norme, PoidsExact(zones, x, y));
+        }
+    }
     return norme;
 }
 

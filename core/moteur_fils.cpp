@@ -16,7 +16,9 @@ int NombreDeFils(int demande) {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-int CasesPourFils(int fils) { return fils <= 1 ? 1 : 4 * fils + 8; }
+// Enough rows ahead that the workers seldom wait for the calling thread,
+// which may be slow to wake or busy in the window's event loop.
+int CasesPourFils(int fils) { return fils <= 1 ? 1 : 64 * fils + 128; }
 
 namespace {
 
@@ -57,10 +59,11 @@ private:
 
 } // namespace
 
-void LignesEnOrdre(int32_t n, int fils, const std::function<void(int32_t, int, int)>& produire,
+void LignesEnOrdre(int32_t n, int fils, int cases,
+                   const std::function<void(int32_t, int, int)>& produire,
                    const std::function<void()>& avantLigne,
                    const std::function<void(int32_t, int)>& consommer) {
-    if (fils <= 1 || n <= 1) {
+    if (fils <= 1 || n <= 1 || cases < 1) {
         for (int32_t y = 0; y < n; ++y) {
             avantLigne();
             produire(y, 0, 0);
@@ -68,7 +71,6 @@ void LignesEnOrdre(int32_t n, int fils, const std::function<void(int32_t, int, i
         }
         return;
     }
-    const int cases = CasesPourFils(fils);
     // prete[c] holds the row last written into case c; consommees counts
     // the rows the calling thread has taken.
     auto prete = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(cases));

@@ -11,15 +11,16 @@ namespace zonaplot::moteur {
 int NombreDeFils(int demande);
 
 // Rows 0..n-1: `produire(y, case, fil)` computes row y into buffer `case`
-// (0..cases-1, see CasesPourFils) on worker `fil`; on the calling thread,
+// (0..cases-1; one case with one thread) on worker `fil`; on the calling thread,
 // for each row in order, `avantLigne()` runs, then `consommer(y, case)` once
 // the row is ready. With one thread everything runs on the calling thread.
 // An exception from any of them stops every worker and is rethrown here.
-void LignesEnOrdre(int32_t n, int fils, const std::function<void(int32_t, int, int)>& produire,
+void LignesEnOrdre(int32_t n, int fils, int cases,
+                   const std::function<void(int32_t, int, int)>& produire,
                    const std::function<void()>& avantLigne,
                    const std::function<void(int32_t, int)>& consommer);
 
-// How many row buffers LignesEnOrdre uses with that many threads.
+// A number of row buffers for LignesEnOrdre that keeps the workers busy.
 int CasesPourFils(int fils);
 
 // Steps 0..n-1 run one after the other; each one is shared by every worker:

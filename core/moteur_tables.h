@@ -2,13 +2,19 @@
 // Tabulated terms of the limited emission. A zone's term at a pixel depends
 // only on the integer d² and on the zone's (Coef, R2Max), and zones at the
 // same depth share that pair; the term is therefore computed once per pair
-// and per distinct offset (|dx|, |dy|), in extended precision exactly as the
-// term-by-term evaluation forms it, and stored as a long double.
+// and per value of d² that occurs, in extended precision exactly as the
+// term-by-term evaluation forms it.
 //
-// A table covers a quarter of the disc, clipped to the offsets that the image
-// can reach: row b (= |dy|) holds the values for a (= |dx|) = 0..Longueur(b)-1.
+// Only sums of two squares occur as d², about a quarter of the integers
+// below R2Max at the usual sizes: a table holds one value per such sum, found
+// through the rank of d² among them (shared by every table).
+//
+// A value is kept as the sum of two doubles, which holds the 64-bit mantissa
+// exactly: loading two doubles and adding them costs far less than loading an
+// 80-bit number, which the processor does in microcode.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "arithmetique.h"
@@ -16,41 +22,43 @@
 
 namespace zonaplot::moteur {
 
-struct QuartDeDisque {
-    std::vector<uint32_t> Debut;  // start of row b in Valeurs; one more entry at the end
-    std::vector<Etendu> Valeurs;
-
-    int32_t Lignes() const { return static_cast<int32_t>(Debut.size()) - 1; }
-    int32_t Longueur(int32_t b) const { return static_cast<int32_t>(Debut[b + 1] - Debut[b]); }
-    const Etendu* Ligne(int32_t b) const { return Valeurs.data() + Debut[b]; }
+struct ValeurExacte {
+    double Haut, Bas;  // Haut = the value rounded to a double, Bas = the rest
 };
 
-// What a table holds.
-enum class Contenu {
-    Poids,  // d² / R2Max (normalisation pass)
-    Terme,  // cos(d² Coef + PhasePi) * (1 - d² / R2Max) (pixel pass)
+inline ValeurExacte Scinder(Etendu v) {
+    const double haut = static_cast<double>(v);
+    return {haut, static_cast<double>(v - haut)};
+}
+inline Etendu Rejoindre(const ValeurExacte& v) { return static_cast<Etendu>(v.Haut) + v.Bas; }
+
+// The terms of one (Coef, R2Max) pair, for the sums of two squares below
+// Limite (R2Max, or less where the image cannot reach farther).
+struct TableTermes {
+    int64_t Limite = 0;
+    std::unique_ptr<ValeurExacte[]> Valeurs;
 };
 
-// The tables of one pass: one per distinct pair (or per distinct R2Max for
-// the weights), and for each zone the index of its table, or -1 where the
-// zone covers no pixel of the image or where its table would exceed the
+// The tables of the pixel pass, and for each zone the index of its table,
+// or -1 where the zone covers no pixel or where its table would exceed the
 // memory budget (the pass then evaluates that zone term by term).
 struct TablesZones {
-    std::vector<QuartDeDisque> Tables;
+    std::vector<uint32_t> Rang;  // Rang[d2]: how many sums of two squares are below d2
+    std::vector<TableTermes> Tables;
     std::vector<int32_t> TableDeZone;
 };
 
-// Largest total size of the tables of one pass, in bytes.
-inline constexpr size_t BudgetTables = size_t{160} << 20;
+// Largest total size of the tables, in bytes, and largest d² tabulated.
+inline constexpr size_t BudgetTables = size_t{192} << 20;
+inline constexpr int64_t LimiteRang = int64_t{1} << 23;
 
-TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, Contenu contenu,
-                             double phasePi, int fils, size_t budget = BudgetTables);
+TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
+                             int fils, size_t budget = BudgetTables);
 
-// The term of one zone at squared distance d2 (inside its disc), and its
-// weight in the normalisation, exactly as the term-by-term evaluation forms them.
-inline Etendu PoidsDirect(int64_t d2, int32_t r2Max) {
-    return static_cast<Etendu>(d2) / r2Max;
-}
+// One term, exactly as the term-by-term evaluation forms it.
 Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
+
+// Largest a >= 0 with a² < limite (limite > 0).
+int64_t RacineStricte(int64_t limite);
 
 } // namespace zonaplot::moteur
