@@ -22,8 +22,7 @@ const std::vector<THoloObj> Points = {{100, 100, 100}, {60, 130, 20}, {150, 70, 
 class Calculer : public FenetresTest {
 protected:
     void AjouterPoints(const std::vector<THoloObj>& points) {
-        for (const THoloObj& p : points) f->Modele().scene.Ajouter(p);
-        f->FixerCommandesScene(true);
+        RemplacerPoints(*f, points);
     }
     QString Etape() const { return f->StatusBar->Texte(TF::PanneauEtape); }
 
@@ -181,7 +180,7 @@ TEST_F(Calculer, LesPointsAjoutesPendantLeCalculNeComptentPas) {
     AjouterPoints(Points);
     bool ajoute = false;
     QTimer::singleShot(0, f, [&] {
-        f->Modele().scene.Ajouter({10, 10, 10});
+        AjouterPointSelectionne(*f, {10, 10, 10});
         ajoute = true;
     });
     Cliquer(f->btnCalculer);

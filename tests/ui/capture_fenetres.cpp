@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     QGuiApplication::primaryScreen()->grabWindow(0).save(dossier + QStringLiteral("/ecran.png"));
 
     // With a few points and a computed hologram.
-    f.Modele().scene.Ajouter({100, 100, 100});
-    f.Modele().scene.Ajouter({60, 140, 30});
+    f.Modele().editeur.Remplacer({{100, 100, 100}, {60, 140, 30}});
     f.FixerCommandesScene(true);
     f.btnCalculer->click();
     QTest::qWait(300);

@@ -169,13 +169,17 @@ TEST_F(Demarrage, LesVuesSontBlanchesEtMontrentLeurRasterPixelPourPixel) {
             for (int x = 0; x < 201; x += 5) ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << nom;
     }
     // 0x00BBGGRR in the raster: yellow is 0x00FFFF.
-    f->Modele().ImageZY.FixerPixel(200, 0, Noir);
-    f->Modele().ImageZY.FixerPixel(3, 199, Jaune);
+    RemplacerPoints(*f, {{0, 199, 3}, {0, 0, 200}});
     f->RafraichirVues();
     const QImage cote = Controle("ImageZY")->grab().toImage();
     EXPECT_EQ(cote.pixel(200, 0) & 0xFFFFFF, 0x000000u);
-    EXPECT_EQ(cote.pixel(3, 199) & 0xFFFFFF, 0xFFFF00u);  // QRgb is 0xRRGGBB
+    EXPECT_EQ(cote.pixel(3, 199) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(cote.pixel(4, 199) & 0xFFFFFF, 0xFFFFFFu);
+    // The selection mark is yellow: 0x00FFFF in the raster, 0xFFFF00 as QRgb.
+    f->Modele().editeur.ChoisirPoint(Vue::ZY, 3, 199);
+    f->RafraichirVues();
+    const QImage marque = Controle("ImageZY")->grab().toImage();
+    EXPECT_EQ(marque.pixel(3, 197) & 0xFFFFFF, 0xFFFF00u);
 }
 
 TEST_F(Demarrage, MenusLegendesEtRaccourci) {
@@ -249,17 +253,6 @@ void VerifierEtats(const TF& f, const EtatsCommandes& e, const char* moment) {
         EXPECT_TRUE(toujours->isEnabled()) << toujours->objectName().toStdString();
 }
 
-// A scene with one selected point, as mouse editing leaves it.
-void AjouterPointSelectionne(TF& f, THoloObj p) {
-    const bool aucunAvant = !f.Modele().scene.ASelection();
-    f.Modele().scene.Ajouter(p);
-    if (aucunAvant) {
-        f.FixerSelectionActive(true);
-        f.FixerCommandesScene(true);
-    }
-    f.AfficherNbObjets();
-}
-
 TEST_F(Demarrage, EtatsDesCommandesDuDemarrageAuNouveau) {
     VerifierEtats(*f, {false, false, false, false, false, false, false, true}, "start");
 
@@ -286,14 +279,14 @@ TEST_F(Demarrage, EtatsDesCommandesDuDemarrageAuNouveau) {
     f->edSelX->setText("-3");
     ASSERT_TRUE(fenetres.FHolo->isVisible());
     f->Modele().FichierNomme = true;
-    f->Modele().ImageXY.FixerPixel(5, 5, Noir);
+    ASSERT_EQ(f->Modele().editeur.ImageXY().Pixel(100, 100), Noir);
     f->miNouveau->trigger();
     VerifierEtats(*f, {false, false, false, false, false, false, false, true}, "Nouveau");
-    EXPECT_EQ(f->Modele().scene.NbObjets(), 0);
-    EXPECT_FALSE(f->Modele().scene.ASelection());
+    EXPECT_EQ(f->Modele().scene().NbObjets(), 0);
+    EXPECT_FALSE(f->Modele().scene().ASelection());
     EXPECT_FALSE(f->Modele().FichierNomme);
     EXPECT_FALSE(f->Modele().etat.Couleurs.HoloNoirBlanc);
-    EXPECT_EQ(f->Modele().ImageXY.Pixel(5, 5), Blanc);
+    EXPECT_EQ(f->Modele().editeur.ImageXY().Pixel(100, 100), Blanc);
     EXPECT_EQ(f->sbSupprimer->text(), "   Supprimer (0 pts)");
     EXPECT_EQ(f->edSelX->text(), "");
     EXPECT_EQ(f->edEchXY->text(), "55");

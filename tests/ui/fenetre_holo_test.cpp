@@ -58,8 +58,7 @@ public:
     void SetUp() override {
         FenetresTest::SetUp();
         fholo = fenetres.FHolo.get();
-        f->Modele().scene.Ajouter({100, 100, 100});
-        f->FixerCommandesScene(true);
+        RemplacerPoints(*f, {{100, 100, 100}});
         Cliquer(f->btnCalculer);
         ASSERT_TRUE(fholo->isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(fholo));

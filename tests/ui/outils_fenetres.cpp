@@ -5,6 +5,26 @@
 
 namespace zonaplot::ui::test {
 
+void AjouterPointSelectionne(TF& f, THoloObj p) {
+    Editeur& editeur = f.Modele().editeur;
+    std::vector<THoloObj> points = editeur.scene().Objets();
+    points.push_back(p);
+    editeur.Remplacer(points);
+    // The new point is the last in the list: a pick at its place finds it.
+    editeur.ChoisirPoint(Vue::XY, p.X, p.Y);
+    f.FixerSelectionActive(true);
+    f.FixerCommandesScene(true);
+    f.AfficherNbObjets();
+    f.RafraichirVues();
+}
+
+void RemplacerPoints(TF& f, const std::vector<THoloObj>& points) {
+    f.Modele().editeur.Remplacer(points);
+    f.FixerCommandesScene(true);
+    f.AfficherNbObjets();
+    f.RafraichirVues();
+}
+
 FabriqueImage FabriqueLimitee(int coteMax) {
     return [coteMax](int largeur, int hauteur) {
         if (largeur > coteMax || hauteur > coteMax) throw std::bad_alloc();

@@ -33,6 +33,13 @@ public:
     bool ConfigurerImprimante(QWidget*, QPrinter&) override { return false; }
 };
 
+// Adds a point and selects it, with the command states that adding a point
+// gives, as a right click in a view leaves them.
+void AjouterPointSelectionne(TF& f, THoloObj p);
+// The scene becomes `points`, with no selection, and the commands that need
+// points are enabled, as after opening a file.
+void RemplacerPoints(TF& f, const std::vector<THoloObj>& points);
+
 // An image maker that has no room above `coteMax` pixels of side.
 FabriqueImage FabriqueLimitee(int coteMax);
 

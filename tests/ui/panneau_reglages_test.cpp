@@ -69,7 +69,7 @@ TEST_F(PanneauReglages, AutreChampDuCoupleZIncorrectRenvoieLeFocus) {
 }
 
 TEST_F(PanneauReglages, ProfondeurDuPointSelectionneRafraichieEnQuittantLesChampsZ) {
-    f->Modele().scene.Ajouter({100, 100, 200});
+    AjouterPointSelectionne(*f, {100, 100, 200});
     Saisir(f->edEchTZ, "2");
     Valider(f->edEchTZ);
     EXPECT_EQ(f->edSelZf->text(), "3");  // 2 * 200 / 200 + 1

@@ -71,7 +71,7 @@ void TF::btnCalculerClick() {
 
     try {
         // A copy: the scene may be edited while the rows let events through.
-        const std::vector<THoloObj> points = Modele().scene.Objets();
+        const std::vector<THoloObj> points = Modele().scene().Objets();
         SuiviFenetres suivi(*this, *FHolo);
         CalculerHologramme(points, LireSaisieReglages(), LireSaisieCouleurs(), Modele().etat,
                            FHolo->Image(), suivi);

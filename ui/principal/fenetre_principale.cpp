@@ -136,7 +136,7 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
-      messagerie_(messagerie), dialogues_(dialogues), modele_(std::make_unique<ModelePrincipal>()),
+      messagerie_(messagerie), dialogues_(dialogues), modele_(std::make_unique<ModelePrincipal>([this] { return LireSaisieProfondeur(); })),
       separateur_(SeparateurLocal()) {
     setObjectName(QStringLiteral("F"));
     setWindowTitle(QStringLiteral("Quarvel - Calcul et impression d'un hologramme"));
@@ -178,9 +178,9 @@ void TF::ConstruireSaisieHolo() {
     QWidget* p = plSaisieHolo;
 
     Forme(p, "Shape1", TForme::Genre::Contour, 23, 22, 203, 203);
-    ImageXY = Placer(new TVueOrtho(modele_->ImageXY, p), "ImageXY", 24, 23, 201, 201);
+    ImageXY = Placer(new TVueOrtho(modele_->editeur.ImageXY(), p), "ImageXY", 24, 23, 201, 201);
     Forme(p, "Shape3", TForme::Genre::Contour, 411, 22, 203, 203);
-    ImageZY = Placer(new TVueOrtho(modele_->ImageZY, p), "ImageZY", 412, 23, 201, 201);
+    ImageZY = Placer(new TVueOrtho(modele_->editeur.ImageZY(), p), "ImageZY", 412, 23, 201, 201);
     Forme(p, "Shape9", TForme::Genre::Trait, 124, 12, 1, 10);
     Forme(p, "Shape4", TForme::Genre::Trait, 124, 225, 1, 10);
     Forme(p, "Shape6", TForme::Genre::Trait, 13, 123, 10, 1);
@@ -363,7 +363,7 @@ void TF::FormCreate() {
     edLambda->setText(QString::fromStdString(FormaterReel(632.8, separateur_)));
 }
 
-void TF::FormDestroy() { modele_->scene.Vider(); }
+void TF::FormDestroy() { modele_->editeur.Nouveau(); }
 
 // ---- Focus ---------------------------------------------------------------
 
@@ -448,7 +448,7 @@ void TF::FixerSelectionActive(bool active) {
 }
 
 void TF::AfficherNbObjets() {
-    sbSupprimer->setText(QStringLiteral("   Supprimer (%1 pts)").arg(modele_->scene.NbObjets()));
+    sbSupprimer->setText(QStringLiteral("   Supprimer (%1 pts)").arg(modele_->scene().NbObjets()));
 }
 
 void TF::ViderChampsSelection() {
@@ -475,9 +475,7 @@ void TF::CocherCommeUnClic(QAbstractButton* bouton, bool coche) {
 
 void TF::miNouveauClick() {
     ModelePrincipal& m = *modele_;
-    m.scene.Vider();
-    m.ImageXY.Effacer();
-    m.ImageZY.Effacer();
+    m.editeur.Nouveau();
     RafraichirVues();
     btnCalculer->setEnabled(false);
     btnMontrer->setEnabled(false);

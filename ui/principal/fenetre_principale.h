@@ -58,6 +58,8 @@ public:
     char Separateur() const { return separateur_; }
     // The settings as the controls hold them now.
     SaisieReglages LireSaisieReglages() const;
+    // The two depth fields, as the selection panel shows a depth in metres.
+    SaisieProfondeur LireSaisieProfondeur() const;
     SaisieCouleurs LireSaisieCouleurs() const;
 
     // Focus: "release" leaves no control with the focus, so that keys reach

@@ -1,26 +1,30 @@
 #pragma once
-// The program's data that the main window owns: the scene, the state of the
-// last computation, the document flag, the emission-mode memory and the two
-// view rasters. The settings themselves live in the settings controls.
+// The program's data that the main window owns: the scene editor (the scene
+// and the two view rasters), the state of the last computation, the document
+// flag and the emission-mode memory. The settings themselves live in the
+// settings controls.
 #include <cstdint>
+#include <functional>
 
 #include "core/calcul.h"
+#include "core/editeur.h"
 #include "core/memoire_modes.h"
-#include "core/scene.h"
-#include "core/vue_raster.h"
 
 namespace zonaplot::ui {
 
 struct ModelePrincipal {
-    Scene scene;
+    explicit ModelePrincipal(std::function<SaisieProfondeur()> lireProfondeur)
+        : editeur(std::move(lireProfondeur)) {}
+
+    // The scene with its selection and cursor records, and the two views.
+    Editeur editeur;
+    const Scene& scene() const { return editeur.scene(); }
     // TailleHolo, HoloNoirBlanc and the channel ramps.
     EtatHologramme etat;
     // The document's file name names a document of this scene.
     bool FichierNomme = false;
     // Value of "Etendue" kept for each emission-limit mode.
     MemoireModes modes;
-    VueRaster ImageXY;
-    VueRaster ImageZY;
     // Largest hologram side the hologram window could take (set at start).
     int32_t TailleMax = 0;
 };

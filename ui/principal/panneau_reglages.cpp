@@ -128,7 +128,7 @@ void TF::edIntExit(QLineEdit* champ) {
 }
 
 void TF::edEchZExit(QLineEdit* champ) {
-    const Scene& scene = Modele().scene;
+    const Scene& scene = Modele().scene();
     try {
         if (!scene.ASelection()) {
             DecimalDepuisTexte(Texte(edEchTZ), separateur_);
@@ -211,6 +211,14 @@ SaisieReglages TF::LireSaisieReglages() const {
     s.FondBlanc = cbFondBl->isChecked();
     s.Separateur = separateur_;
     return s;
+}
+
+SaisieProfondeur TF::LireSaisieProfondeur() const {
+    SaisieProfondeur p;
+    p.TailleZ = Texte(edEchTZ);
+    p.PositionZ = Texte(edEchPZ);
+    p.Separateur = separateur_;
+    return p;
 }
 
 SaisieCouleurs TF::LireSaisieCouleurs() const {
