@@ -37,6 +37,7 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
 
     PlanCalcul plan;
     plan.Reglages = LireReglages(saisie, etat.TailleHolo);
+    etat.ResImp = plan.Reglages.ResImp;
     const int32_t taille = etat.TailleHolo;
 
     suivi.Etape("Préparation");

@@ -23,6 +23,9 @@ struct SaisieCouleurs {
 // State that outlives one computation and that other commands read.
 struct EtatHologramme {
     int32_t TailleHolo = 0;  // side used by the last computation
+    // Printer resolution (dots per inch) the last computation assumed for its
+    // pixel pitch; printing uses it so that one pixel is one printer dot.
+    int32_t ResImp = 0;
     EtatCouleurs Couleurs;   // HoloNoirBlanc and the ramps
 };
 

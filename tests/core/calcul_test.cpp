@@ -145,6 +145,7 @@ TEST(Calcul, EtapesProgressionEtFin) {
     EXPECT_EQ(suivi.tailleEcriture, 50);
     EXPECT_EQ(suivi.remisesAZero, 2);
     EXPECT_TRUE(suivi.termine);
+    EXPECT_EQ(etat.ResImp, 600);
 }
 
 TEST(Calcul, PasDeNormalisationSansBesoin) {

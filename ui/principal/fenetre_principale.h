@@ -111,6 +111,12 @@ public:
     void cbEpsilonClick();
     void rbCouleurClick();
 
+    // ---- Scene editing: the views' mouse, the keys, the selection panel.
+
+    // ---- Document commands: open, save, save as, save the hologram.
+
+    // ---- Printing, help and the about box.
+
     // Runs `sortie` when the user leaves `champ` (besides the revert text
     // convention that every edit field of the window shares).
     void FixerSortieChamp(QLineEdit* champ, std::function<void(QLineEdit*)> sortie);
@@ -210,6 +216,12 @@ private:
     bool focusSansControle_ = false;
     std::map<QLineEdit*, std::function<void(QLineEdit*)>> sortiesChamps_;
     std::vector<QObject*> relachementsLiberentFocus_;
+
+    // ---- Scene editing (private).
+
+    // ---- Document commands (private).
+
+    // ---- Printing, help and the about box (private).
 };
 
 } // namespace zonaplot::ui
