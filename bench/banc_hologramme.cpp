@@ -11,6 +11,7 @@
 // --rapide keeps the scenes small (a smoke test for ctest); --seule N runs
 // only the N-th line of the table (1-based); --fils N gives the engine N
 // threads instead of every core.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +104,12 @@ bool Executer(const std::vector<std::string>& arguments, long& picKio, double& s
     const auto debut = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        // Its own messages would break the table.
+        const int nul = open("/dev/null", O_WRONLY);
+        if (nul >= 0) {
+            dup2(nul, 1);
+            dup2(nul, 2);
+        }
         std::vector<char*> argv;
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

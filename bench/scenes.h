@@ -46,7 +46,7 @@ inline std::vector<SceneBanc> Scenes() {
     SceneBanc s3 = FaireScene("3: 1200 px, 200 pts, taille min lambda 2", 1200, 200, 3);
     s3.Reglages.NbLambdas = false;
     s3.Reglages.TailleMinLambda = true;
-    s3.Reglages.Etendue = "2";
+    s3.Reglages.Etendue = std::string(1, '2');  // (not = "2": GCC 12 warns wrongly there)
     s.push_back(s3);
     SceneBanc s4 = FaireScene("4: 2400 px, 1000 pts, noir blanc", 2400, 1000, 4);
     s4.Couleurs.NoirBlanc = true;

@@ -99,14 +99,15 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const size_t largeur = static_cast<size_t>(taille);
     // A band as tall as the largest disc lets each zone reuse its table
     // (cached) over the whole disc; enough bands to keep every thread busy;
-    // and a bounded size for the sums.
+    // a bounded size for the sums; and at most 64 rows, since the window
+    // only gets its turns (once per row) as whole bands are written.
     int64_t diametre = 2;
     for (const THoloProp& z : plan.Zones) {
         if (z.R2Max > 0) diametre = std::max(diametre, 2 * RacineStricte(z.R2Max) + 1);
     }
     const int64_t parMemoire = std::max<int64_t>(2, (int64_t{8} << 20) / static_cast<int64_t>(largeur * 8));
     const int64_t parFils = std::max<int64_t>(2, taille / (4 * fils));
-    const auto hauteur = static_cast<int32_t>(std::min({diametre, parMemoire, parFils}));
+    const auto hauteur = static_cast<int32_t>(std::min({diametre, parMemoire, parFils, int64_t{64}}));
     const int32_t bandes = (taille + hauteur - 1) / hauteur;
     const int cases = fils <= 1 ? 1 : 2 * fils + 2;
     std::vector<double> sommes(static_cast<size_t>(fils) * hauteur * largeur);
@@ -133,9 +134,12 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
 
 // Unlimited emission: every zone covers every pixel. The image is done in
 // slabs of rows whose sums stay in memory; within a slab the zones are added
-// one after the other (which keeps each pixel's order), and a zone computes
-// each term once for the two rows at the same distance from its centre and
-// the two columns at the same distance, then adds it to all four pixels.
+// one after the other (which keeps each pixel's order). For each zone, all
+// threads first compute its term once per sum of two squares d² that occurs
+// (tabulated by rank, as for the limited emission), then each thread takes
+// some distances b from the centre's row, gathers the row of terms for that
+// b once and adds it to the two rows at that distance, on both sides of the
+// centre. Beyond LimiteRang the terms are computed per offset instead.
 void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                        const std::function<void()>& ligneTerminee, int fils) {
     if (taille <= 0) return;
@@ -143,32 +147,59 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     constexpr size_t octetsParTranche = size_t{48} << 20;
     const int32_t hauteur =
         static_cast<int32_t>(std::clamp<size_t>(octetsParTranche / (largeur * sizeof(double)), 1, largeur));
+    int64_t d2Max = 0;
+    for (const THoloProp& z : plan.Zones) {
+        const int64_t a = std::max(std::abs(int64_t{z.X}), std::abs(taille - 1 - int64_t{z.X}));
+        const int64_t b = std::max(std::abs(int64_t{z.Y}), std::abs(taille - 1 - int64_t{z.Y}));
+        d2Max = std::max(d2Max, a * a + b * b);
+    }
+    const bool parRang = d2Max < LimiteRang;
+    const std::vector<uint32_t> rang = parRang ? Rangs(d2Max + 1) : std::vector<uint32_t>{};
+    std::vector<ValeurExacte> valeurs(parRang ? rang.back() : 0);
     std::vector<double> sommes(static_cast<size_t>(hauteur) * largeur);
-    std::vector<std::vector<Etendu>> termes(static_cast<size_t>(fils), std::vector<Etendu>(largeur + 1));
+    std::vector<std::vector<ValeurExacte>> termes(static_cast<size_t>(fils),
+                                                  std::vector<ValeurExacte>(largeur + 1));
     std::vector<Couleur> couleurs(largeur);
-    const Etendu phase = plan.Reglages.PhasePi;
+    const double phase = plan.Reglages.PhasePi;
     const int32_t nZones = static_cast<int32_t>(plan.Zones.size());
     int32_t lignesSignalees = 0;
     int64_t etapesFaites = 0;
-    const int64_t etapesTotales = static_cast<int64_t>(nZones) * ((taille + hauteur - 1) / hauteur);
+    const int64_t etapesTotales = 2 * static_cast<int64_t>(nZones) * ((taille + hauteur - 1) / hauteur);
 
     for (int32_t y0 = 0; y0 < taille; y0 += hauteur) {
         const int32_t y1 = std::min(taille, y0 + hauteur);
         std::fill(sommes.begin(), sommes.end(), 0.0);
         EtapesPartagees(
-            nZones, fils,
-            [&](int32_t j, int f, int nFils) {
-                const THoloProp& z = plan.Zones[static_cast<size_t>(j)];
+            2 * nZones, fils,
+            [&](int32_t etape, int f, int nFils) {
+                const THoloProp& z = plan.Zones[static_cast<size_t>(etape / 2)];
                 const int64_t cx = z.X, cy = z.Y;
                 const int64_t aMin = cx < 0 ? -cx : (cx >= taille ? cx - (taille - 1) : 0);
                 const int64_t aMax = std::max(std::abs(cx), std::abs(taille - 1 - cx));
                 const int64_t bMin = cy < y0 ? y0 - cy : (cy >= y1 ? cy - (y1 - 1) : 0);
                 const int64_t bMax = std::max(std::abs(y0 - cy), std::abs(y1 - 1 - cy));
-                Etendu* terme = termes[static_cast<size_t>(f)].data();  // terme[a - aMin]
+                const auto terme = [&](int64_t d2) {
+                    return Scinder(CosEtendu(static_cast<Etendu>(d2) * z.Coef + static_cast<Etendu>(phase)));
+                };
+                if (etape % 2 == 0) {
+                    if (!parRang) return;
+                    constexpr int64_t bloc = 4096;
+                    const int64_t dMin = aMin * aMin + bMin * bMin, dMax = aMax * aMax + bMax * bMax;
+                    for (int64_t debut = dMin + f * bloc; debut <= dMax; debut += nFils * bloc) {
+                        const int64_t fin = std::min(dMax + 1, debut + bloc);
+                        for (int64_t d2 = debut; d2 < fin; ++d2) {
+                            const uint32_t r = rang[static_cast<size_t>(d2)];
+                            if (rang[static_cast<size_t>(d2) + 1] != r) valeurs[r] = terme(d2);
+                        }
+                    }
+                    return;
+                }
+                ValeurExacte* ligneTermes = termes[static_cast<size_t>(f)].data();  // [a - aMin]
                 for (int64_t b = bMin; b <= bMax; ++b) {
                     if (b % nFils != f) continue;
                     for (int64_t a = aMin; a <= aMax; ++a) {
-                        terme[a - aMin] = CosEtendu(static_cast<Etendu>(a * a + b * b) * z.Coef + phase);
+                        const int64_t d2 = a * a + b * b;
+                        ligneTermes[a - aMin] = parRang ? valeurs[rang[static_cast<size_t>(d2)]] : terme(d2);
                     }
                     const int64_t lignes[2] = {cy - b, cy + b};
                     for (int k = 0; k < (b == 0 ? 1 : 2); ++k) {
@@ -177,7 +208,7 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                         double* ligne = sommes.data() + static_cast<size_t>(y - y0) * largeur;
                         for (int64_t x = 0; x < taille; ++x) {
                             ligne[x] = static_cast<double>(static_cast<Etendu>(ligne[x]) +
-                                                           terme[(x < cx ? cx - x : x - cx) - aMin]);
+                                                           Rejoindre(ligneTermes[(x < cx ? cx - x : x - cx) - aMin]));
                         }
                     }
                 }
@@ -188,7 +219,7 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                     etapesTotales == 0 ? y1 : static_cast<int32_t>(fait * taille / etapesTotales);
                 for (; lignesSignalees < std::min(cible, y1); ++lignesSignalees) ligneTerminee();
             });
-        etapesFaites += nZones;
+        etapesFaites += 2 * nZones;
         for (; lignesSignalees < y1; ++lignesSignalees) ligneTerminee();
         for (int32_t y = y0; y < y1; ++y) {
             Colorer(plan, sommes.data() + static_cast<size_t>(y - y0) * largeur, taille, couleurs.data());

@@ -45,7 +45,8 @@ struct Demande {
     }
 };
 
-// Rang[d] for d = 0..limite: the count of sums of two squares below d.
+} // namespace
+
 std::vector<uint32_t> Rangs(int64_t limite) {
     std::vector<uint32_t> rang(static_cast<size_t>(limite) + 1, 0);
     for (int64_t a = 0; a * a < limite; ++a) {
@@ -58,8 +59,6 @@ std::vector<uint32_t> Rangs(int64_t limite) {
     }
     return rang;
 }
-
-} // namespace
 
 TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
                              int fils, size_t budget) {

@@ -55,6 +55,9 @@ inline constexpr int64_t LimiteRang = int64_t{1} << 23;
 TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
                              int fils, size_t budget = BudgetTables);
 
+// Rang[d] for d = 0..limite: how many sums of two squares are below d.
+std::vector<uint32_t> Rangs(int64_t limite);
+
 // One term, exactly as the term-by-term evaluation forms it.
 Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
 
