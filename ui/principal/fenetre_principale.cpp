@@ -338,6 +338,9 @@ void TF::ConnecterCommandes() {
     relier(miMontrer, &QAction::triggered, &TF::btnMontrerClick);
     relier(miNouveau, &QAction::triggered, &TF::miNouveauClick);
     relier(miQuitter, &QAction::triggered, &TF::miQuitterClick);
+    ConnecterEdition();
+    ConnecterFichiers();
+    ConnecterSorties();
 
     // A mouse release over these leaves no control with the focus.
     relachementsLiberentFocus_ = {plSaisieHolo, plReglages, gbCouleur, gbEchelleZ, gbEpsilon,

@@ -218,10 +218,13 @@ private:
     std::vector<QObject*> relachementsLiberentFocus_;
 
     // ---- Scene editing (private).
+    void ConnecterEdition();
 
     // ---- Document commands (private).
+    void ConnecterFichiers();
 
     // ---- Printing, help and the about box (private).
+    void ConnecterSorties();
 };
 
 } // namespace zonaplot::ui
