@@ -56,19 +56,6 @@ void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables
     }
 }
 
-struct Tampons {
-    Tampons(int fils, int cases, int32_t taille)
-        : largeur(static_cast<size_t>(std::max(taille, 0))),
-          sommes(static_cast<size_t>(fils) * largeur), couleurs(static_cast<size_t>(cases) * largeur),
-          maxima(static_cast<size_t>(cases)) {}
-    double* Sommes(int fil) { return sommes.data() + static_cast<size_t>(fil) * largeur; }
-    Couleur* Couleurs(int c) { return couleurs.data() + static_cast<size_t>(c) * largeur; }
-    size_t largeur;
-    std::vector<double> sommes;
-    std::vector<Couleur> couleurs;
-    std::vector<double> maxima;
-};
-
 void Ecrire(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
     if (y >= image.Hauteur()) return;
     const int32_t n = std::min(taille, image.Largeur());
@@ -242,81 +229,6 @@ void Colorer(const PlanCalcul& plan, const double* sommes, int32_t n, Couleur* s
         sortie[x] = Canal(niveau, plan.Rouge) + 256 * Canal(niveau, plan.Vert) +
                     65536 * Canal(niveau, plan.Bleu);
     }
-}
-
-// The normalisation pass only needs the largest weight, not every pixel's.
-// It first sums the weights of every pixel in plain double arithmetic, which
-// is fast but rounds differently; the difference from the exact sums is at
-// most Ecart. Only the pixels whose fast sum comes within twice that of the
-// largest one can hold the largest exact sum, and only they are summed
-// exactly, as the term-by-term evaluation does.
-namespace {
-
-// Bound on |fast sum - exact sum| for any pixel: each of at most n steps
-// rounds a value below n + 2 a few times, in each of the two ways.
-double Ecart(size_t n) {
-    const double zones = static_cast<double>(n);
-    return 8 * zones * (zones + 2) * 0x1p-53;
-}
-
-void LigneApprochee(const std::vector<THoloProp>& zones, int32_t taille, int32_t y, double* w) {
-    std::fill(w, w + taille, 0.0);
-    for (const THoloProp& z : zones) {
-        if (z.R2Max <= 0) continue;
-        const int64_t dy = static_cast<int64_t>(y) - z.Y;
-        const int64_t b2 = dy * dy;
-        if (b2 >= z.R2Max) continue;
-        const int64_t longueur = RacineStricte(z.R2Max - b2) + 1;
-        const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
-        const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
-        const double inverse = 1.0 / z.R2Max;
-        const double b2d = static_cast<double>(b2);
-        for (int64_t x = debut; x <= fin; ++x) {
-            const double dx = static_cast<double>(x - z.X);
-            w[x] += 1.0 - (b2d + dx * dx) * inverse;
-        }
-    }
-}
-
-double PoidsExact(const std::vector<THoloProp>& zones, int64_t x, int64_t y) {
-    double w = 0;
-    for (const THoloProp& z : zones) {
-        const int64_t dx = z.X - x, dy = z.Y - y;
-        const int64_t d2 = dx * dx + dy * dy;
-        if (d2 < z.R2Max) w = static_cast<double>((static_cast<Etendu>(w) + 1) - static_cast<Etendu>(d2) / z.R2Max);
-    }
-    return w;
-}
-
-} // namespace
-
-double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
-                  const std::function<void()>& ligneTerminee, int fils) {
-    Tampons tampons(fils, CasesPourFils(fils), taille);
-    std::vector<double> maxLigne(static_cast<size_t>(std::max(taille, 0)), 0.0);
-    LignesEnOrdre(
-        taille, fils, CasesPourFils(fils),
-        [&](int32_t y, int, int f) {
-            double* w = tampons.Sommes(f);
-            LigneApprochee(zones, taille, y, w);
-            maxLigne[static_cast<size_t>(y)] = *std::max_element(w, w + taille);
-        },
-        ligneTerminee, [](int32_t, int) {});
-    const double approche = maxLigne.empty() ? 0.0 : *std::max_element(maxLigne.begin(), maxLigne.end());
-    // No pixel covered: every weight is exactly 0 (a covered pixel's fast
-    // sum is at least 1/R2Max - Ecart > 0).
-    if (approche <= 0) return 0;
-    const double seuil = approche - 2 * Ecart(zones.size());
-    double norme = 0;
-    double* w = tampons.Sommes(0);
-    for (int32_t y = 0; y < taille; ++y) {
-        if (maxLigne[static_cast<size_t>(y)] < seuil) continue;
-        LigneApprochee(zones, taille, y, w);
-        for (int32_t x = 0; x < taille; ++x) {
-            if (w[x] >= seuil && w[x] > 0) norme = std::max(norme, PoidsExact(zones, x, y));
-        }
-    }
-    return norme;
 }
 
 void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,

@@ -1,0 +1,165 @@
+// The normalisation pass only needs the largest weight, not every pixel's.
+//
+// It first finds, for every pixel, a fixed-point approximation of its
+// weight with a cost per row of one step per zone crossing the row plus one
+// step per pixel: a zone adds 2^K (1 - d²/R2Max) to the pixels of its chord,
+// a polynomial of degree 2 in x, so the row keeps difference arrays of the
+// three coefficients and sums them once from left to right. The arithmetic
+// is on 64-bit integers modulo 2^64, where every step is exact; only the
+// final weight needs to fit, and K leaves room for it.
+//
+// The one approximation is 2^K / R2Max rounded to an integer, off by at most
+// d²/2 units of 2^-K per term. With that bound and the bound on how far the
+// extended-precision sums of the term-by-term evaluation stray from the true
+// weights, only the pixels within both of the largest approximate weight can
+// hold the largest exact one; they alone are summed exactly, in zone order.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "arithmetique.h"
+#include "moteur.h"
+#include "moteur_fils.h"
+#include "moteur_tables.h"
+
+namespace zonaplot::moteur {
+
+namespace {
+
+// Bound on |extended sum - true weight| for any pixel: each of at most n
+// steps rounds a value below n + 2 a few times.
+double Ecart(size_t n) {
+    const double zones = static_cast<double>(n);
+    return 8 * zones * (zones + 2) * 0x1p-53;
+}
+
+struct ZoneFixe {
+    int64_t X, Y, R2Max;
+    uint64_t Facteur;  // 2^K / R2Max rounded to nearest
+};
+
+struct Normalisation {
+    std::vector<ZoneFixe> zones;
+    int K = 0;
+    uint64_t Un = 0;     // 2^K
+    uint64_t Erreur = 0; // bound on |fixed weight - 2^K * true weight|, in units
+};
+
+// Farthest squared distance from a centre to a pixel of the image.
+int64_t PorteeCarree(int64_t cx, int64_t cy, int32_t taille) {
+    const int64_t a = std::max(std::abs(cx), std::abs(taille - 1 - cx));
+    const int64_t b = std::max(std::abs(cy), std::abs(taille - 1 - cy));
+    return a * a + b * b;
+}
+
+Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
+    Normalisation n;
+    // Every term is at most 2^K, so the weights stay below zones * 2^K < 2^61.
+    n.K = 61 - static_cast<int>(std::bit_width(zones.size() + 1));
+    n.Un = uint64_t{1} << n.K;
+    for (const THoloProp& z : zones) {
+        if (z.R2Max <= 0) continue;
+        ZoneFixe f{z.X, z.Y, z.R2Max, 0};
+        const uint64_t r2 = static_cast<uint64_t>(z.R2Max);
+        f.Facteur = (n.Un + r2 / 2) / r2;
+        // |Facteur - 2^K / R2Max| <= 1/2, times d² < R2Max (and within reach).
+        const int64_t d2 = std::min<int64_t>(z.R2Max - 1, PorteeCarree(z.X, z.Y, taille));
+        n.Erreur += static_cast<uint64_t>(d2 / 2 + 1);
+        n.zones.push_back(f);
+    }
+    return n;
+}
+
+// Fixed-point weights of row y into w; d0..d2 are taille + 1 zeros, left zero.
+// Returns whether a zone covers a pixel of the row.
+bool LigneFixe(const Normalisation& n, int32_t taille, int64_t y, uint64_t* d0, uint64_t* d1,
+               uint64_t* d2, int64_t* w) {
+    bool couvert = false;
+    for (const ZoneFixe& z : n.zones) {
+        const int64_t dy = y - z.Y;
+        const int64_t b2 = dy * dy;
+        if (b2 >= z.R2Max) continue;
+        const int64_t longueur = RacineStricte(z.R2Max - b2) + 1;
+        const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
+        const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
+        if (debut > fin) continue;
+        couvert = true;
+        // 2^K - f ((x - X)² + b²) = (2^K - f (X² + b²)) + 2 f X x - f x²
+        const uint64_t f = z.Facteur;
+        const uint64_t X = static_cast<uint64_t>(z.X);
+        const uint64_t c0 = n.Un - f * (X * X + static_cast<uint64_t>(b2));
+        const uint64_t c1 = 2 * f * X;
+        const uint64_t c2 = uint64_t{0} - f;
+        d0[debut] += c0, d1[debut] += c1, d2[debut] += c2;
+        d0[fin + 1] -= c0, d1[fin + 1] -= c1, d2[fin + 1] -= c2;
+    }
+    uint64_t a0 = 0, a1 = 0, a2 = 0;
+    for (int32_t x = 0; x < taille; ++x) {
+        a0 += d0[x], a1 += d1[x], a2 += d2[x];
+        d0[x] = d1[x] = d2[x] = 0;
+        const uint64_t ux = static_cast<uint64_t>(x);
+        w[x] = static_cast<int64_t>(a0 + ux * (a1 + ux * a2));
+    }
+    d0[taille] = d1[taille] = d2[taille] = 0;
+    return couvert;
+}
+
+double PoidsExact(const std::vector<THoloProp>& zones, int64_t x, int64_t y) {
+    double w = 0;
+    for (const THoloProp& z : zones) {
+        const int64_t dx = z.X - x, dy = z.Y - y;
+        const int64_t d2 = dx * dx + dy * dy;
+        if (d2 < z.R2Max) w = static_cast<double>((static_cast<Etendu>(w) + 1) - static_cast<Etendu>(d2) / z.R2Max);
+    }
+    return w;
+}
+
+struct Tampon {
+    explicit Tampon(int32_t taille)
+        : d(3 * (static_cast<size_t>(taille) + 1), 0), w(static_cast<size_t>(taille)) {}
+    uint64_t* D(int i) { return d.data() + static_cast<size_t>(i) * (w.size() + 1); }
+    std::vector<uint64_t> d;
+    std::vector<int64_t> w;
+};
+
+} // namespace
+
+double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
+                  const std::function<void()>& ligneTerminee, int fils) {
+    if (taille <= 0) {
+        for (int32_t y = 0; y < taille; ++y) ligneTerminee();
+        return 0;
+    }
+    const Normalisation n = Preparer(zones, taille);
+    std::vector<Tampon> tampons(static_cast<size_t>(fils), Tampon(taille));
+    constexpr int64_t Vide = INT64_MIN;
+    std::vector<int64_t> maxLigne(static_cast<size_t>(taille), Vide);
+    LignesEnOrdre(
+        taille, fils, CasesPourFils(fils),
+        [&](int32_t y, int, int f) {
+            Tampon& t = tampons[static_cast<size_t>(f)];
+            if (LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), t.w.data())) {
+                maxLigne[static_cast<size_t>(y)] = *std::max_element(t.w.begin(), t.w.end());
+            }
+        },
+        ligneTerminee, [](int32_t, int) {});
+    const int64_t approche = *std::max_element(maxLigne.begin(), maxLigne.end());
+    // No pixel covered: every weight is exactly 0.
+    if (approche == Vide) return 0;
+    // The pixel of the largest exact weight is within this of the largest
+    // fixed-point weight.
+    const long double marge = 2.0L * n.Erreur + 2.0L * Ecart(zones.size()) * n.Un + 2;
+    const int64_t seuil = static_cast<int64_t>(std::max<long double>(approche - marge, -0x1p62L));
+    double norme = 0;
+    Tampon& t = tampons[0];
+    for (int32_t y = 0; y < taille; ++y) {
+        if (maxLigne[static_cast<size_t>(y)] < seuil) continue;
+        LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), t.w.data());
+        for (int32_t x = 0; x < taille; ++x) {
+            if (t.w[static_cast<size_t>(x)] >= seuil) norme = std::max(norme, PoidsExact(zones, x, y));
+        }
+    }
+    return norme;
+}
+
+} // namespace zonaplot::moteur
