@@ -1,10 +1,12 @@
 #include "moteur.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
 #include "cosinus.h"
+#include "moteur_couleurs.h"
 #include "moteur_fils.h"
 #include "moteur_tables.h"
 
@@ -62,27 +64,11 @@ void Ecrire(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
     std::copy(ligne, ligne + n, image.Ligne(y));
 }
 
-// Channel value of a level, as (Sens * Niveau + Base) truncated in extended
-// precision; the usual ramps are done without changing the rounding mode.
-inline uint32_t Canal(double niveau, const TChgtCoul& r) {
-    if (r.Sens == 0) return r.Base;
-    if (r.Sens == 1 && r.Base == 0 && std::fabs(niveau) < 0x1p62) {
-        return static_cast<uint32_t>(static_cast<int64_t>(niveau)) & 0xFFu;
-    }
-    if (r.Sens == -1 && r.Base == 255 && niveau >= 0.0625 && niveau <= 255) {
-        // 255 - Niveau is exact in extended precision here, and not negative.
-        const int64_t entier = static_cast<int64_t>(niveau);
-        const int64_t plafond = entier + (niveau > static_cast<double>(entier) ? 1 : 0);
-        return static_cast<uint32_t>(255 - plafond);
-    }
-    const Etendu v = static_cast<Etendu>(r.Sens) * niveau + r.Base;
-    return static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFu;
-}
-
 void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                    const std::function<void()>& ligneTerminee, int fils) {
     if (taille <= 0) return;
     const TablesZones tables = ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, fils);
+    const Palette palette(plan);
     const size_t largeur = static_cast<size_t>(taille);
     // A band as tall as the largest disc lets each zone reuse its table
     // (cached) over the whole disc; enough bands to keep every thread busy;
@@ -106,7 +92,7 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
             double* s = sommes.data() + static_cast<size_t>(f) * hauteur * largeur;
             BandeLimitee(plan.Zones, tables, plan.Reglages.PhasePi, taille, y0, y1, s);
             Couleur* sortie = couleurs.data() + static_cast<size_t>(c) * hauteur * largeur;
-            Colorer(plan, s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur), sortie);
+            palette.Colorer(s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur), sortie);
         },
         [] {},
         [&](int32_t bande, int c) {
@@ -122,8 +108,9 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
 // Unlimited emission: every zone covers every pixel. The image is done in
 // slabs of rows whose sums stay in memory; within a slab the zones are added
 // one after the other (which keeps each pixel's order). For each zone, all
-// threads first compute its term once per sum of two squares d² that occurs
-// (tabulated by rank, as for the limited emission), then each thread takes
+// threads first mark the sums of two squares d² that its offsets (|dx|, |dy|)
+// reach in the slab, then compute its term once per marked d² (tabulated by
+// rank, as for the limited emission), then each thread takes
 // some distances b from the centre's row, gathers the row of terms for that
 // b once and adds it to the two rows at that distance, on both sides of the
 // centre. Beyond LimiteRang the terms are computed per offset instead.
@@ -143,23 +130,27 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const bool parRang = d2Max < LimiteRang;
     const std::vector<uint32_t> rang = parRang ? Rangs(d2Max + 1) : std::vector<uint32_t>{};
     std::vector<ValeurExacte> valeurs(parRang ? rang.back() : 0);
+    const std::vector<uint32_t> carres = Carres(rang);
+    // marques[r] = 1 + the zone whose offsets reach the rank r, in the current slab.
+    std::vector<uint32_t> marques(valeurs.size(), 0);
     std::vector<double> sommes(static_cast<size_t>(hauteur) * largeur);
     std::vector<std::vector<ValeurExacte>> termes(static_cast<size_t>(fils),
                                                   std::vector<ValeurExacte>(largeur + 1));
     std::vector<Couleur> couleurs(largeur);
+    const Palette palette(plan);
     const double phase = plan.Reglages.PhasePi;
     const int32_t nZones = static_cast<int32_t>(plan.Zones.size());
     int32_t lignesSignalees = 0;
     int64_t etapesFaites = 0;
-    const int64_t etapesTotales = 2 * static_cast<int64_t>(nZones) * ((taille + hauteur - 1) / hauteur);
+    const int64_t etapesTotales = 3 * static_cast<int64_t>(nZones) * ((taille + hauteur - 1) / hauteur);
 
     for (int32_t y0 = 0; y0 < taille; y0 += hauteur) {
         const int32_t y1 = std::min(taille, y0 + hauteur);
         std::fill(sommes.begin(), sommes.end(), 0.0);
         EtapesPartagees(
-            2 * nZones, fils,
+            3 * nZones, fils,
             [&](int32_t etape, int f, int nFils) {
-                const THoloProp& z = plan.Zones[static_cast<size_t>(etape / 2)];
+                const THoloProp& z = plan.Zones[static_cast<size_t>(etape / 3)];
                 const int64_t cx = z.X, cy = z.Y;
                 const int64_t aMin = cx < 0 ? -cx : (cx >= taille ? cx - (taille - 1) : 0);
                 const int64_t aMax = std::max(std::abs(cx), std::abs(taille - 1 - cx));
@@ -168,15 +159,30 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                 const auto terme = [&](int64_t d2) {
                     return Scinder(CosEtendu(static_cast<Etendu>(d2) * z.Coef + static_cast<Etendu>(phase)));
                 };
-                if (etape % 2 == 0) {
+                if (etape % 3 == 0) {
+                    // Mark the sums of two squares that the zone's offsets reach.
                     if (!parRang) return;
-                    constexpr int64_t bloc = 4096;
-                    const int64_t dMin = aMin * aMin + bMin * bMin, dMax = aMax * aMax + bMax * bMax;
-                    for (int64_t debut = dMin + f * bloc; debut <= dMax; debut += nFils * bloc) {
-                        const int64_t fin = std::min(dMax + 1, debut + bloc);
-                        for (int64_t d2 = debut; d2 < fin; ++d2) {
-                            const uint32_t r = rang[static_cast<size_t>(d2)];
-                            if (rang[static_cast<size_t>(d2) + 1] != r) valeurs[r] = terme(d2);
+                    const uint32_t marque = static_cast<uint32_t>(etape / 3) + 1;
+                    for (int64_t b = bMin + f; b <= bMax; b += nFils) {
+                        const uint32_t* r = rang.data() + b * b;
+                        for (int64_t a = aMin; a <= aMax; ++a) {
+                            std::atomic_ref<uint32_t>(marques[r[a * a]]).store(marque, std::memory_order_relaxed);
+                        }
+                    }
+                    return;
+                }
+                if (etape % 3 == 1) {
+                    if (!parRang) return;
+                    const uint32_t marque = static_cast<uint32_t>(etape / 3) + 1;
+                    constexpr int64_t bloc = 1024;
+                    const int64_t rMin = rang[static_cast<size_t>(aMin * aMin + bMin * bMin)];
+                    const int64_t rMax = rang[static_cast<size_t>(aMax * aMax + bMax * bMax)];
+                    for (int64_t debut = rMin + f * bloc; debut <= rMax; debut += nFils * bloc) {
+                        const int64_t fin = std::min(rMax + 1, debut + bloc);
+                        for (int64_t r = debut; r < fin; ++r) {
+                            if (std::atomic_ref<uint32_t>(marques[static_cast<size_t>(r)]).load(std::memory_order_relaxed) == marque) {
+                                valeurs[static_cast<size_t>(r)] = terme(carres[static_cast<size_t>(r)]);
+                            }
                         }
                     }
                     return;
@@ -206,30 +212,17 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                     etapesTotales == 0 ? y1 : static_cast<int32_t>(fait * taille / etapesTotales);
                 for (; lignesSignalees < std::min(cible, y1); ++lignesSignalees) ligneTerminee();
             });
-        etapesFaites += 2 * nZones;
+        etapesFaites += 3 * nZones;
+        std::fill(marques.begin(), marques.end(), 0);
         for (; lignesSignalees < y1; ++lignesSignalees) ligneTerminee();
         for (int32_t y = y0; y < y1; ++y) {
-            Colorer(plan, sommes.data() + static_cast<size_t>(y - y0) * largeur, taille, couleurs.data());
+            palette.Colorer(sommes.data() + static_cast<size_t>(y - y0) * largeur, taille, couleurs.data());
             Ecrire(image, y, couleurs.data(), taille);
         }
     }
 }
 
 } // namespace
-
-void Colorer(const PlanCalcul& plan, const double* sommes, int32_t n, Couleur* sortie) {
-    if (plan.NoirBlanc) {
-        const double seuil = plan.Reglages.Seuil;
-        for (int32_t x = 0; x < n; ++x) sortie[x] = sommes[x] >= seuil ? Blanc : Noir;
-        return;
-    }
-    for (int32_t x = 0; x < n; ++x) {
-        const double niveau =
-            static_cast<double>((static_cast<Etendu>(sommes[x]) + plan.Norme) * plan.Facteur);
-        sortie[x] = Canal(niveau, plan.Rouge) + 256 * Canal(niveau, plan.Vert) +
-                    65536 * Canal(niveau, plan.Bleu);
-    }
-}
 
 void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
              const std::function<void()>& ligneTerminee, int fils) {

@@ -23,7 +23,4 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
 void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
              const std::function<void()>& ligneTerminee, int fils);
 
-// Colours of one row of sums.
-void Colorer(const PlanCalcul& plan, const double* sommes, int32_t n, Couleur* sortie);
-
 } // namespace zonaplot::moteur

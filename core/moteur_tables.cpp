@@ -60,6 +60,14 @@ std::vector<uint32_t> Rangs(int64_t limite) {
     return rang;
 }
 
+std::vector<uint32_t> Carres(const std::vector<uint32_t>& rang) {
+    std::vector<uint32_t> carres(rang.empty() ? 0 : rang.back());
+    for (size_t d = 0; d + 1 < rang.size(); ++d) {
+        if (rang[d + 1] != rang[d]) carres[rang[d]] = static_cast<uint32_t>(d);
+    }
+    return carres;
+}
+
 TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
                              int fils, size_t budget) {
     TablesZones res;
@@ -82,6 +90,7 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
         if (d.Limite() <= LimiteRang) limiteMax = std::max(limiteMax, d.Limite());
     }
     res.Rang = Rangs(limiteMax);
+    res.Carres = Carres(res.Rang);
 
     // Sizes first, in order of first use, while the budget allows.
     std::vector<int32_t> numero(demandes.size(), -1);
@@ -113,10 +122,9 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
             for (size_t i = suivante.fetch_add(1); i < res.Tables.size(); i = suivante.fetch_add(1)) {
                 TableTermes& t = res.Tables[i];
                 const Cle& cle = sources[i]->cle;
-                for (int64_t d2 = 0; d2 < t.Limite; ++d2) {
-                    const uint32_t r = res.Rang[static_cast<size_t>(d2)];
-                    if (res.Rang[static_cast<size_t>(d2) + 1] == r) continue;  // not a sum of two squares
-                    t.Valeurs[r] = Scinder(TermeDirect(d2, cle.Coef, cle.R2Max, phasePi));
+                const uint32_t n = res.Rang[static_cast<size_t>(t.Limite)];
+                for (uint32_t r = 0; r < n; ++r) {
+                    t.Valeurs[r] = Scinder(TermeDirect(res.Carres[r], cle.Coef, cle.R2Max, phasePi));
                 }
             }
         } catch (...) {

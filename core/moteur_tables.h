@@ -43,7 +43,8 @@ struct TableTermes {
 // or -1 where the zone covers no pixel or where its table would exceed the
 // memory budget (the pass then evaluates that zone term by term).
 struct TablesZones {
-    std::vector<uint32_t> Rang;  // Rang[d2]: how many sums of two squares are below d2
+    std::vector<uint32_t> Rang;    // Rang[d2]: how many sums of two squares are below d2
+    std::vector<uint32_t> Carres;  // the sums of two squares, by rank
     std::vector<TableTermes> Tables;
     std::vector<int32_t> TableDeZone;
 };
@@ -57,6 +58,9 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
 
 // Rang[d] for d = 0..limite: how many sums of two squares are below d.
 std::vector<uint32_t> Rangs(int64_t limite);
+
+// The sums of two squares below rang.size() - 1, by rank.
+std::vector<uint32_t> Carres(const std::vector<uint32_t>& rang);
 
 // One term, exactly as the term-by-term evaluation forms it.
 Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
