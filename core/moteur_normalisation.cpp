@@ -71,8 +71,9 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
 }
 
 // Fixed-point weights of row y into w; d0..d2 are taille + 1 zeros, left zero.
-// Returns whether a zone covers a pixel of the row.
-bool LigneFixe(const Normalisation& n, int32_t taille, int64_t y, uint64_t* d0, uint64_t* d1,
+// Returns the largest of them, or Vide where no zone covers a pixel of the row.
+constexpr int64_t Vide = INT64_MIN;
+int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, uint64_t* d0, uint64_t* d1,
                uint64_t* d2, int64_t* w) {
     bool couvert = false;
     for (const ZoneFixe& z : n.zones) {
@@ -93,15 +94,18 @@ bool LigneFixe(const Normalisation& n, int32_t taille, int64_t y, uint64_t* d0, 
         d0[debut] += c0, d1[debut] += c1, d2[debut] += c2;
         d0[fin + 1] -= c0, d1[fin + 1] -= c1, d2[fin + 1] -= c2;
     }
+    if (!couvert) return Vide;
     uint64_t a0 = 0, a1 = 0, a2 = 0;
+    int64_t plus = Vide;
     for (int32_t x = 0; x < taille; ++x) {
         a0 += d0[x], a1 += d1[x], a2 += d2[x];
         d0[x] = d1[x] = d2[x] = 0;
         const uint64_t ux = static_cast<uint64_t>(x);
         w[x] = static_cast<int64_t>(a0 + ux * (a1 + ux * a2));
+        plus = std::max(plus, w[x]);
     }
     d0[taille] = d1[taille] = d2[taille] = 0;
-    return couvert;
+    return plus;
 }
 
 double PoidsExact(const std::vector<THoloProp>& zones, int64_t x, int64_t y) {
@@ -132,15 +136,12 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     }
     const Normalisation n = Preparer(zones, taille);
     std::vector<Tampon> tampons(static_cast<size_t>(fils), Tampon(taille));
-    constexpr int64_t Vide = INT64_MIN;
     std::vector<int64_t> maxLigne(static_cast<size_t>(taille), Vide);
     LignesEnOrdre(
         taille, fils, CasesPourFils(fils),
         [&](int32_t y, int, int f) {
             Tampon& t = tampons[static_cast<size_t>(f)];
-            if (LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), t.w.data())) {
-                maxLigne[static_cast<size_t>(y)] = *std::max_element(t.w.begin(), t.w.end());
-            }
+            maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), t.w.data());
         },
         ligneTerminee, [](int32_t, int) {});
     const int64_t approche = *std::max_element(maxLigne.begin(), maxLigne.end());

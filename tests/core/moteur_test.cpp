@@ -8,6 +8,7 @@
 
 #include "core/calcul.h"
 #include "core/cosinus.h"
+#include "core/moteur_couleurs.h"
 #include "reference_hologramme.h"
 
 using namespace zonaplot;
@@ -72,6 +73,13 @@ std::vector<Cas> TableDeCas() {
         {"r2max_nul", Aleatoires(6, 10), Reglages("40", true, 1, "0"), NoirBlanc},
         {"une_zone", {{100, 50, 30}}, Reglages("50", true, 0, "6"), Gris},
         {"doublons", {{50, 50, 10}, {50, 50, 10}, {150, 40, 10}, {50, 50, 10}}, Reglages("60", true, 1, "30"), Gris},
+        // Discs far wider than the image: the normalisation's fixed-point
+        // weights are at their least precise, and every pixel is close to
+        // the largest weight.
+        {"rayon_pix_immense", Aleatoires(40, 14), Reglages("48", true, 1, "3000"), Gris},
+        {"rayon_pix_immense_doublons", std::vector<THoloObj>(5, THoloObj{100, 100, 50}), Reglages("30", true, 1, "2000"), Gris},
+        // Many zones leave fewer bits to each fixed-point term.
+        {"nombreuses_zones", Aleatoires(300, 15), Reglages("40", true, 0, "6"), JauneViolet},
         {"sans_limite_256", Aleatoires(7, 11), Reglages("45", false, 0, "6"), Gris},
         {"sans_limite_noir_blanc", Aleatoires(7, 12), Avec(Reglages("45", false, 0, "6"), inverser), NoirBlanc},
         {"sans_limite_debordant", Aleatoires(7, 13), Avec(Reglages("33", false, 0, "6"), debordant), BlancNoir},
@@ -146,6 +154,85 @@ TEST(Moteur, UneErreurDuSuiviArreteLeCalcul) {
                                         suivi, OptionsCalcul{2}),
                      std::runtime_error);
         EXPECT_EQ(suivi.lignes, 5);
+    }
+}
+
+// The largest weight as the term-by-term evaluation finds it.
+double NormeDirecte(const std::vector<THoloProp>& zones, int32_t taille) {
+    double norme = 0;
+    for (int32_t y = 0; y < taille; ++y) {
+        for (int32_t x = 0; x < taille; ++x) {
+            double w = 0;
+            for (const THoloProp& z : zones) {
+                const int64_t d2 = int64_t(z.X - x) * (z.X - x) + int64_t(z.Y - y) * (z.Y - y);
+                if (d2 < z.R2Max) w = (double)(((long double)w + 1) - (long double)d2 / z.R2Max);
+            }
+            if (w > norme) norme = w;
+        }
+    }
+    return norme;
+}
+
+TEST(Normalisation, MemeNormeQueLEvaluationDirecte) {
+    // Random zones of every size (centres also outside the image), and zones
+    // mirrored about the image's centre, whose mirrored pixels have the same
+    // true weight but sums rounded in another order: the largest exact sum
+    // may then sit where the approximate weight is not the largest.
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> nombre(2, 40), taille(1, 40), centre(-15, 55), puissance(0, 26);
+    for (int essai = 0; essai < 300; ++essai) {
+        const int32_t t = taille(gen);
+        std::vector<THoloProp> zones;
+        const int n = nombre(gen);
+        for (int j = 0; j < n; ++j) {
+            THoloProp z;
+            z.X = static_cast<int16_t>(centre(gen)), z.Y = static_cast<int16_t>(centre(gen));
+            z.R2Max = static_cast<int32_t>(gen() % ((uint32_t{1} << puissance(gen)) + 1));
+            zones.push_back(z);
+            if (essai % 2 == 0) {
+                z.X = static_cast<int16_t>(t - 1 - z.X);
+                zones.push_back(z);
+            }
+        }
+        for (const int fils : {1, 2}) {
+            ASSERT_EQ(PasseNormalisation(zones, t, [] {}, fils), NormeDirecte(zones, t))
+                << "essai " << essai << ", " << fils << " fils";
+        }
+    }
+}
+
+TEST(Palette, CouleursExactesAuxFrontieresDesNiveaux) {
+    // Sums whose level falls on, or a few doubles away from, an integer (where
+    // the fast path must hand over to the exact one), and random sums, for
+    // ramps that rise, fall and stay.
+    std::mt19937_64 gen(3);
+    for (const auto& [c1, c2] : {std::pair{0, 1}, {1, 0}, {5, 6}, {2, 7}, {6, 3}}) {
+        for (const double norme : {1.0, 7.0, 3.6875, 12.345678}) {
+            EtatCouleurs etat;
+            PreparerCouleurs(false, c1, c2, etat);
+            PlanCalcul plan;
+            plan.Rouge = etat.CoulRouge, plan.Vert = etat.CoulVert, plan.Bleu = etat.CoulBleu;
+            plan.Norme = norme;
+            plan.Facteur = static_cast<double>(127.5L / norme);
+            std::vector<double> sommes;
+            for (int k = 0; k <= 256; ++k) {
+                double s = static_cast<double>(static_cast<long double>(k) / plan.Facteur - norme);
+                for (int i = 0; i < 4; ++i) s = std::nextafter(s, -INFINITY);
+                for (int i = 0; i < 9; ++i, s = std::nextafter(s, INFINITY)) sommes.push_back(s);
+            }
+            std::uniform_real_distribution<double> loi(-norme, norme);
+            for (int i = 0; i < 2000; ++i) sommes.push_back(loi(gen));
+            sommes.insert(sommes.end(), {-norme, norme, 0.0, -0.0, 2 * norme, -2 * norme, 1e-300});
+            const moteur::Palette palette(plan);
+            std::vector<Couleur> couleurs(sommes.size());
+            palette.Colorer(sommes.data(), static_cast<int32_t>(sommes.size()), couleurs.data());
+            for (size_t i = 0; i < sommes.size(); ++i) {
+                const double niveau =
+                    static_cast<double>((static_cast<long double>(sommes[i]) + norme) * plan.Facteur);
+                ASSERT_EQ(couleurs[i], CouleurNiveau(niveau, plan.Rouge, plan.Vert, plan.Bleu))
+                    << "somme " << sommes[i] << ", norme " << norme << ", couleurs " << c1 << " " << c2;
+            }
+        }
     }
 }
 
