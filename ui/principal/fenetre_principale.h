@@ -114,6 +114,21 @@ public:
     // ---- Scene editing: the views' mouse, the keys, the selection panel.
 
     // ---- Document commands: open, save, save as, save the hologram.
+    // "&Ouvrir ...": a document (.hol) or a point list (.loh), read in full
+    // before anything changes.
+    void miOuvrirClick();
+    // "&Enregistrer": rewrites the document while it has a name, else asks
+    // for one as "Enregistrer &sous ..." does.
+    void miEnregistrerClick();
+    void miEnregistrerSousClick();
+    // "Enregistrer &hologramme ...": FHolo's image as a bitmap file.
+    void miEnregHoloClick();
+    // Writes the scene and the settings controls as a document named `nom`;
+    // the side and the size are converted before the file is touched, and
+    // the old file stays intact when the write fails.
+    void EcrireFichier(const QString& nom);
+    // The document's file name: the last one picked to open or saved under.
+    const QString& NomDocument() const { return nomDocument_; }
 
     // ---- Printing, help and the about box.
 
@@ -222,6 +237,8 @@ private:
 
     // ---- Document commands (private).
     void ConnecterFichiers();
+    // The document's file name, offered by the file dialogs.
+    QString nomDocument_;
 
     // ---- Printing, help and the about box (private).
     void ConnecterSorties();

@@ -1,0 +1,82 @@
+// "&Ouvrir ...": reads a document or a point list in full, and only then
+// puts it into the scene, the views and the settings controls, so that a
+// file that fails to read changes nothing but the document's name.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <utility>
+#include <variant>
+
+#include "dialogues.h"
+#include "fenetre_principale.h"
+#include "fichier_textes.h"
+#include "files/choix_fichier.h"
+#include "files/document_saisie.h"
+
+namespace zonaplot::ui {
+
+namespace {
+
+const QString FiltreOuvrir =
+    QStringLiteral("Fichiers hologrammes (*.hol)|*.hol|Fichiers Liste Objets Hologramme (*.loh)|*.loh");
+
+// The settings that a document holds, set as the user would set them: each
+// check box or mode button that changes state runs its click handler (a mode
+// button turned on first turns the two others off, then runs the mode
+// exchange), then the side, the size and the three texts.
+void AppliquerReglages(TF& f, const DocumentHol& document) {
+    const EtatsOptions etats = EtatsDepuisOctet(document.Options);
+    TF::CocherCommeUnClic(f.cbFondBl, etats.FondBlanc);
+    TF::CocherCommeUnClic(f.cbPhiPi, etats.InverserCouleurs);
+    TF::CocherCommeUnClic(f.cbEpsilon, etats.Limiter);
+    TF::CocherCommeUnClic(f.rbPix, etats.RayonPix);
+    TF::CocherCommeUnClic(f.rbVar, etats.NbLambdas);
+    TF::CocherCommeUnClic(f.rbTminL, etats.TailleMinLambda);
+    f.edCoteHolo->setText(QString::number(document.CoteHolo));
+    f.edEchXY->setText(QString::number(document.TailleObjet));
+    // After the mode exchange: the stored extent replaces the value the
+    // exchange showed, while the values it filed for the other modes stay.
+    FixerTexteStocke(f.edEchTZ, document.TailleZ);
+    FixerTexteStocke(f.edEchPZ, document.PositionZ);
+    FixerTexteStocke(f.edEpsilon, document.Etendue);
+}
+
+} // namespace
+
+void TF::miOuvrirClick() {
+    const std::optional<QString> nom = dialogues_.NomOuvrir(this, DemandeFichier{FiltreOuvrir, QString(), nomDocument_});
+    if (!nom) {
+        LibererFocus();
+        return;
+    }
+    // From here "&Enregistrer" asks for a name until a document is read in
+    // full: it never writes over a point list or a file that failed to read.
+    nomDocument_ = *nom;
+    ModelePrincipal& m = Modele();
+    m.FichierNomme = false;
+
+    // Efichier leaves the scene, the views and the settings as they were.
+    FichierScene lu = LireFichierScene(CheminFichier(*nom));
+
+    DocumentHol* document = std::get_if<DocumentHol>(&lu);
+    std::vector<THoloObj> points =
+        document != nullptr ? std::move(document->Points) : std::move(std::get<ListeObjets>(lu).Points);
+    // White views with the points read, no selection.
+    m.editeur.Remplacer(std::move(points));
+    RafraichirVues();
+    if (document != nullptr) {
+        AppliquerReglages(*this, *document);
+        m.FichierNomme = true;
+    }
+    AfficherNbObjets();
+    FixerCommandesScene(true);
+    // The next print computes the hologram afresh.
+    m.etat.Couleurs.HoloNoirBlanc = false;
+    m.editeur.ChoisirPoint();
+    FixerSelectionActive(false);
+    ViderChampsSelection();
+    LibererFocus();
+}
+
+} // namespace zonaplot::ui
