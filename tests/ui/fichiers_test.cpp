@@ -260,6 +260,14 @@ TEST_F(Fichiers, EnregistrerPuisOuvrirRendLaMemeSceneLesMemesReglagesEtVues) {
     EXPECT_TRUE(f->AucunControleActif());
     ASSERT_EQ(scripte.ouvertures.size(), 1u);
     EXPECT_EQ(scripte.ouvertures[0].NomInitial, Nom("scene.hol")) << "the saved name is offered";
+
+    // The opened document is named: Ctrl+S rewrites it without asking.
+    Saisir(f->edEchXY, "33");
+    Valider(f->edEchXY);
+    CtrlS();
+    EXPECT_EQ(scripte.enregistrements.size(), 1u);
+    EXPECT_EQ(LireDoc(Nom("scene.hol")).TailleObjet, 33);
+    EXPECT_EQ(LireDoc(Nom("scene.hol")).Points, Points);
 }
 
 TEST_F(Fichiers, OuvrirEffaceLaSelectionEtLesChamps) {
