@@ -51,6 +51,14 @@ private:
 
 } // namespace
 
+void TF::CalculerDansFenetres() {
+    // A copy: the scene may be edited while the rows let events through.
+    const std::vector<THoloObj> points = Modele().scene().Objets();
+    SuiviFenetres suivi(*this, *FHolo);
+    CalculerHologramme(points, LireSaisieReglages(), LireSaisieCouleurs(), Modele().etat,
+                       FHolo->Image(), suivi);
+}
+
 void TF::btnCalculerClick() {
     // One computation at a time: the image is never a mix of two of them.
     if (calculEnCours_ || FHolo == nullptr) return;
@@ -70,11 +78,7 @@ void TF::btnCalculerClick() {
     plReglages->setEnabled(false);
 
     try {
-        // A copy: the scene may be edited while the rows let events through.
-        const std::vector<THoloObj> points = Modele().scene().Objets();
-        SuiviFenetres suivi(*this, *FHolo);
-        CalculerHologramme(points, LireSaisieReglages(), LireSaisieCouleurs(), Modele().etat,
-                           FHolo->Image(), suivi);
+        CalculerDansFenetres();
     } catch (...) {
         plReglages->setEnabled(true);
         calculEnCours_ = false;

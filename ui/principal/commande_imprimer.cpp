@@ -1,8 +1,73 @@
 // Printing the hologram, the help text and the about box.
+#include <QAction>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+
+#include "ui/affichage/fenetre_holo.h"
+#include "ui/apropos/boite_apropos.h"
+#include "ui/impression/impression.h"
+#include "core/conversions.h"
+#include "dialogues.h"
 #include "fenetre_principale.h"
 
 namespace zonaplot::ui {
 
-void TF::ConnecterSorties() {}
+// The printer as the user last set it up, kept from one print to the next.
+struct TF::Impression {
+    QPrinter imprimante;
+};
+
+void TF::ConnecterSorties() {
+    const auto relier = [this](auto* emetteur, auto signal, void (TF::*handler)()) {
+        connect(emetteur, signal, this, [this, handler] { Proteger([&] { (this->*handler)(); }); });
+    };
+    relier(btnImprimer, &QPushButton::clicked, &TF::btnImprimerClick);
+    relier(miImprimer, &QAction::triggered, &TF::btnImprimerClick);
+    relier(miRubrAide, &QAction::triggered, &TF::miRubrAideClick);
+    relier(miApropos, &QAction::triggered, &TF::miAproposClick);
+}
+
+void TF::btnImprimerClick() {
+    // Not inside a running computation: its image is not finished.
+    if (CalculEnCours() || FHolo == nullptr) return;
+    if (!impression_) impression_ = std::make_shared<Impression>();
+    QPrinter& imprimante = impression_->imprimante;
+
+    if (!dialogues().ConfigurerImprimante(this, imprimante)) {
+        LibererFocus();
+        return;
+    }
+    const int32_t decalX = EntierDepuisTexte(edDecalX->text().toStdString());
+    const int32_t decalY = EntierDepuisTexte(edDecalY->text().toStdString());
+
+    EtatHologramme& etat = Modele().etat;
+    // The printed pattern is always black and white. This is not "Calculer":
+    // the panel stays enabled and the command states are left as they are.
+    if (!etat.Couleurs.HoloNoirBlanc) {
+        CocherCommeUnClic(rbNoirBlanc, true);
+        calculEnCours_ = true;
+        try {
+            CalculerDansFenetres();
+        } catch (...) {
+            calculEnCours_ = false;
+            throw;
+        }
+        calculEnCours_ = false;
+    }
+
+    ImprimerHologramme(imprimante, FHolo->Image(), etat.TailleHolo, etat.ResImp, decalX, decalY);
+    LibererFocus();
+}
+
+void TF::miRubrAideClick() {
+    if (AboutBox != nullptr) AboutBox->OuvrirAvecLeBureau(QUrl::fromLocalFile(CheminAide()));
+}
+
+void TF::miAproposClick() {
+    if (AboutBox != nullptr) AboutBox->Montrer();
+}
 
 } // namespace zonaplot::ui

@@ -131,6 +131,9 @@ public:
     const QString& NomDocument() const { return nomDocument_; }
 
     // ---- Printing, help and the about box.
+    void btnImprimerClick();
+    void miRubrAideClick();
+    void miAproposClick();
 
     // Runs `sortie` when the user leaves `champ` (besides the revert text
     // convention that every edit field of the window shares).
@@ -242,6 +245,13 @@ private:
 
     // ---- Printing, help and the about box (private).
     void ConnecterSorties();
+    // Runs the core computation into the hologram window while the status bar
+    // and the progress bar follow it; "Calculer" and printing share it.
+    void CalculerDansFenetres();
+    // The printer set-up kept between prints. Held by a shared pointer, which
+    // can delete a type that is incomplete here.
+    struct Impression;
+    std::shared_ptr<Impression> impression_;
 };
 
 } // namespace zonaplot::ui

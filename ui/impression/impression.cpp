@@ -1,0 +1,68 @@
+#include "impression.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+
+#include "core/erreurs.h"
+
+namespace zonaplot::ui {
+
+namespace {
+
+// The square as a Qt image; each 0x00BBGGRR colour becomes its RGB value.
+QImage CarreHologramme(const ImageHolo& image, int taille) {
+    QImage carre(taille, taille, QImage::Format_RGB32);
+    for (int y = 0; y < taille; ++y) {
+        auto* ligne = reinterpret_cast<QRgb*>(carre.scanLine(y));
+        for (int x = 0; x < taille; ++x) {
+            const Couleur c = image.Pixel(x, y);
+            ligne[x] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        }
+    }
+    return carre;
+}
+
+[[noreturn]] void EchecImpression(const QPrinter& imprimante) {
+    // Printing to a file fails when the file cannot be made.
+    if (!imprimante.outputFileName().isEmpty())
+        throw Erreur("Impossible de créer le fichier " + imprimante.outputFileName().toStdString());
+    throw Erreur("Impossible d'imprimer");
+}
+
+} // namespace
+
+void ImprimerHologramme(QPrinter& imprimante, const ImageHolo& image, int taille, int resolution,
+                        int dx, int dy) {
+    // Device units are dots only if the resolution is set before the job starts.
+    if (resolution > 0) imprimante.setResolution(resolution);
+    // The painter's origin is then the printable area's top left.
+    imprimante.setFullPage(false);
+
+    const QImage carre = CarreHologramme(image, std::max(taille, 0));
+
+    QPainter peintre;
+    if (!peintre.begin(&imprimante)) EchecImpression(imprimante);
+    peintre.resetTransform();
+    // Never resampled, and kept lossless: a JPEG copy would blur the fringes.
+    peintre.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    peintre.setRenderHint(QPainter::Antialiasing, false);
+    peintre.setRenderHint(QPainter::LosslessImageRendering, true);
+    // The square is sent whole and unscaled; only the frames below are set a
+    // sixty-fourth of a dot inside the exact dots. Rasterisers that paint
+    // every dot a shape touches (poppler, which CUPS may use) would otherwise
+    // widen them by one dot and resample the image; those that paint by dot
+    // centres see no difference.
+    const auto enRetrait = [](QRectF cadre) {
+        constexpr double Retrait = 1.0 / 64;
+        return cadre.adjusted(Retrait, Retrait, -Retrait, -Retrait);
+    };
+    // Dots off the printable area are lost, as a printer loses them.
+    const QSizeF imprimable = imprimante.pageRect(QPrinter::DevicePixel).toRect().size();
+    peintre.setClipRect(enRetrait(QRectF(QPointF(0, 0), imprimable)));
+    if (!carre.isNull()) peintre.drawImage(enRetrait(QRectF(dx, dy, taille, taille)), carre, QRectF(carre.rect()));
+    if (!peintre.end()) EchecImpression(imprimante);
+}
+
+} // namespace zonaplot::ui
