@@ -601,6 +601,14 @@ TEST_F(Fichiers, UnEnregistrementImpossibleEstSignaleEtNeNommeRien) {
     f->miEnregistrerSous->trigger();
     EXPECT_EQ(f->NomDocument(), Nom("doc.hol"));
     EXPECT_TRUE(Erreurs().isEmpty());
+
+    // More points than a document holds: refused rather than wrapped.
+    Saisir(f->edCoteHolo, "300");
+    Valider(f->edCoteHolo);
+    RemplacerPoints(*f, std::vector<THoloObj>(65536, THoloObj{1, 2, 3}));
+    CtrlS();
+    EXPECT_EQ(Erreurs(), QStringList{"La scène compte 65536 points ; un document en contient au plus 65535."});
+    EXPECT_EQ(Lire(Nom("doc.hol")), doc);
 }
 
 TEST_F(Fichiers, LesTextesGardentChaqueOctet) {

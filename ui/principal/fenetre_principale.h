@@ -112,6 +112,19 @@ public:
     void rbCouleurClick();
 
     // ---- Scene editing: the views' mouse, the keys, the selection panel.
+    // The views report positions in view pixels; a press acts at the cursor
+    // as the last move left it.
+    void ImageXYMouseDown(Qt::MouseButton bouton);
+    void ImageZYMouseDown(Qt::MouseButton bouton);
+    void ImageXYMouseMove(int x, int y);
+    void ImageZYMouseMove(int x, int y);
+    void ImageMouseUp();
+    // Leaving edSelX, edSelY or edSelZ applies its value to the selected point.
+    void edSelExit(QLineEdit* champ);
+    void sbSupprimerClick();
+    // Brings the controls in line with what an edit of the scene changed:
+    // command states, selection panel, caption, cursor panels, views.
+    void AppliquerChangements(const Changements& changements);
 
     // ---- Document commands: open, save, save as, save the hologram.
     // "&Ouvrir ...": a document (.hol) or a point list (.loh), read in full
@@ -237,6 +250,7 @@ private:
 
     // ---- Scene editing (private).
     void ConnecterEdition();
+    void ImageMouseDown(Vue vue, Qt::MouseButton bouton);
 
     // ---- Document commands (private).
     void ConnecterFichiers();

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace zonaplot::ui {
 
@@ -21,7 +22,12 @@ void TVueOrtho::paintEvent(QPaintEvent* evenement) {
     p.drawImage(zone.topLeft(), image, zone);
 }
 
-static QPoint PositionEntiere(const QMouseEvent* e) { return e->position().toPoint(); }
+// The pixel under the cursor: a fractional position (a scaled screen) lies in
+// the pixel whose top-left corner is below it, so it is floored, not rounded.
+static QPoint PositionEntiere(const QMouseEvent* e) {
+    const QPointF p = e->position();
+    return QPoint(qFloor(p.x()), qFloor(p.y()));
+}
 
 void TVueOrtho::mousePressEvent(QMouseEvent* e) { emit Appui(e->button(), PositionEntiere(e)); }
 void TVueOrtho::mouseMoveEvent(QMouseEvent* e) { emit Deplacement(PositionEntiere(e)); }
