@@ -240,6 +240,18 @@ TEST_F(Imprimer, UnDecalageNonEntierMontreLErreurDeConversion) {
     }
 }
 
+TEST_F(Imprimer, UneErreurDuCalculNImprimeRien) {
+    Saisir(f->edResImp, "0");  // the pixel pitch divides by the resolution
+    Valider(f->edResImp);
+    Cliquer(f->btnImprimer);
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Division par zéro en virgule flottante."));
+    EXPECT_FALSE(PdfEcrit());
+    EXPECT_TRUE(f->rbNoirBlanc->isChecked()) << "the mode stays switched";
+    EXPECT_FALSE(f->CalculEnCours());
+    EXPECT_TRUE(f->plReglages->isEnabled());
+}
+
 TEST_F(Imprimer, UneImpressionImpossibleEstSignalee) {
     pdf.fichier = dossier.filePath(QStringLiteral("absent/hologramme.pdf"));
     Cliquer(f->btnImprimer);

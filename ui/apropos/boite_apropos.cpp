@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -28,8 +29,20 @@ QFont Police(int pixels, bool gras = false) {
     QFont police(QStringLiteral("MS Sans Serif"));
     police.setPixelSize(pixels);
     police.setBold(gras);
-    if (!QFontInfo(police).exactMatch()) police.setFamily(QStringLiteral("DejaVu Sans"));
+    if (!QFontInfo(police).exactMatch()) police.setFamily(QStringLiteral("DejaVu Sans Condensed"));
     return police;
+}
+
+// Another font than the designed one may be wider: the name then gets a
+// smaller size rather than a third line cut off.
+void AjusterAuCadre(QLabel* etiquette) {
+    QFont police = etiquette->font();
+    const QRect cadre(QPoint(0, 0), etiquette->size());
+    while (police.pixelSize() > 9 &&
+           QFontMetrics(police).boundingRect(cadre, Qt::AlignCenter | Qt::TextWordWrap, etiquette->text()).height() >
+               cadre.height())
+        police.setPixelSize(police.pixelSize() - 1);
+    etiquette->setFont(police);
 }
 
 template <class Controle>
@@ -85,6 +98,7 @@ TAboutBox::TAboutBox()
     nom->setFont(Police(19, true));
     nom->setAlignment(Qt::AlignCenter);
     nom->setWordWrap(true);
+    AjusterAuCadre(nom);
 
     auto* biseau = Placer(new QFrame(this), "Bevel1", 10, 78, 219, 108);
     biseau->setFrameStyle(QFrame::Box | QFrame::Sunken);
