@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "outils_fenetres.h"
 #include "ui/principal/barre_etat.h"
@@ -268,6 +269,30 @@ TEST_F(Edition, ApresUnChoixLeZDuPointSuivantVientDuCurseurDeCote) {
     ASSERT_EQ(scene().IndexSelection(), 0);
     AjouterParClic(zonaplot::Vue::XY, 10, 10);
     EXPECT_EQ(scene().Selection(), (THoloObj{10, 10, 170}));
+}
+
+// Through the window as the platform delivers them: Qt reports a move to the
+// press position before the press, and the pressed view keeps the mouse
+// until the release, wherever the cursor goes.
+TEST_F(Edition, ParLaFenetreLeGlissementSuitLeCurseurHorsDeLaVue) {
+    QWindow* w = f->windowHandle();
+    const auto dans = [this](TVueOrtho* vue, QPoint p) { return vue->mapTo(f, p); };
+    QTest::mouseMove(w, dans(f->ImageZY, {150, 150}));
+    QTest::mousePress(w, Qt::RightButton, {}, dans(f->ImageXY, {50, 60}));
+    EXPECT_EQ(scene().Selection(), (THoloObj{50, 60, 100})) << "the press acts where it happens";
+    // Over the side view, then left of the front view and below it.
+    QTest::mouseMove(w, dans(f->ImageZY, {40, 40}));
+    EXPECT_EQ(scene().Selection().X, 200);
+    EXPECT_EQ(f->StatusBar->Texte(5), "50") << "the side view gets no move while dragging";
+    QTest::mouseMove(w, dans(f->ImageXY, {-20, 230}));
+    QTest::mouseRelease(w, Qt::RightButton, {}, dans(f->ImageXY, {-20, 230}));
+    EXPECT_FALSE(scene().Glissement) << "released outside the views";
+    EXPECT_EQ(scene().Selection(), (THoloObj{0, 200, 100}));
+    EXPECT_EQ(f->StatusBar->Texte(1), "-120");
+    EXPECT_EQ(f->StatusBar->Texte(3), "130");
+    QTest::mouseMove(w, dans(f->ImageXY, {100, 100}));
+    EXPECT_EQ(scene().Selection(), (THoloObj{0, 200, 100}));
+    VerifierVues();
 }
 
 TEST_F(Edition, AutresBoutonsSansEffet) {
