@@ -326,6 +326,37 @@ TEST_F(Edition, ValeurSaisieNonAppliqueeParUnAppuiDeFace) {
     VerifierVues();
 }
 
+TEST_F(Edition, ValeurRefuseeSignaleeEtAppuiDeCoteArrete) {
+    AjouterParClic(zonaplot::Vue::XY, 50, 60);
+    Saisir(f->edSelX, "abc");
+    Cliquer(f->ImageZY, Qt::RightButton, {30, 40});
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_EQ(messagerie.erreurs[0], QStringLiteral("'abc' n'est pas une valeur entière correcte."));
+    EXPECT_EQ(scene().NbObjets(), 1) << "the error ended the press";
+    EXPECT_EQ(scene().Selection(), (THoloObj{50, 60, 100}));
+    EXPECT_TRUE(f->AucunControleActif());
+    VerifierVues();
+    // In the front view the press acts first and rewrites the fields.
+    messagerie.erreurs.clear();
+    Saisir(f->edSelX, "abc");
+    Cliquer(f->ImageXY, Qt::RightButton, {150, 40});
+    EXPECT_TRUE(messagerie.erreurs.isEmpty());
+    EXPECT_EQ(scene().NbObjets(), 2);
+    VerifierVues();
+}
+
+TEST_F(Edition, UnGlissementDontLeRelachementSEstPerduSArreteAuMouvementSuivant) {
+    // The release goes elsewhere, as when an error box opened by the press
+    // takes it.
+    Appuyer(f->ImageXY, Qt::RightButton, {50, 60});
+    QTest::mouseRelease(f->plSaisieHolo, Qt::RightButton);
+    ASSERT_TRUE(scene().Glissement);
+    Survoler(f->ImageXY, {80, 80});
+    EXPECT_FALSE(scene().Glissement);
+    EXPECT_EQ(scene().Selection(), (THoloObj{50, 60, 100}));
+    VerifierVues();
+}
+
 // ---- Keys ----------------------------------------------------------------
 
 TEST_F(Edition, PlusEtMoinsDuPaveParcourentLesPoints) {

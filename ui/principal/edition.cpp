@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "barre_etat.h"
+#include "core/conversions.h"
 #include "fenetre_principale.h"
 #include "vue_ortho.h"
 
@@ -36,8 +37,14 @@ void Ecrire(TBarreEtat* barre, int panneau, const std::optional<std::string>& te
 void TF::ConnecterEdition() {
     for (TVueOrtho* vue : {ImageXY, ImageZY}) {
         const bool face = vue == ImageXY;
-        connect(vue, &TVueOrtho::Deplacement, this, [this, face](QPoint p) {
-            Proteger([&] { face ? ImageXYMouseMove(p.x(), p.y()) : ImageZYMouseMove(p.x(), p.y()); });
+        connect(vue, &TVueOrtho::Deplacement, this, [this, face](QPoint p, Qt::MouseButtons boutons) {
+            Proteger([&] {
+                // The view keeps the mouse from a press to its release, so a
+                // drag with no button held lost its release (an error box
+                // opened by the press took it): the drag is over.
+                if (boutons == Qt::NoButton) ImageMouseUp();
+                face ? ImageXYMouseMove(p.x(), p.y()) : ImageZYMouseMove(p.x(), p.y());
+            });
         });
         connect(vue, &TVueOrtho::Appui, this, [this, face](Qt::MouseButton bouton, QPoint) {
             Proteger([&] { face ? ImageXYMouseDown(bouton) : ImageZYMouseDown(bouton); });
@@ -65,9 +72,20 @@ void TF::ImageXYMouseDown(Qt::MouseButton bouton) {
 
 void TF::ImageZYMouseDown(Qt::MouseButton bouton) {
     // Before the press acts: a value typed in a selection field is applied to
-    // the selected point first.
+    // the selected point first. A value that is not a whole number is
+    // reported as the field is left, and that error ends the press.
+    const bool refusee = SaisieSelectionRefusee();
     LibererFocus();
-    ImageMouseDown(Vue::ZY, bouton);
+    if (!refusee) ImageMouseDown(Vue::ZY, bouton);
+}
+
+bool TF::SaisieSelectionRefusee() const {
+    if (!Modele().scene().ASelection()) return false;
+    for (const QLineEdit* champ : {edSelX, edSelY, edSelZ}) {
+        int32_t valeur;
+        if (champ->hasFocus()) return !EssayerEntier(champ->text().toStdString(), valeur);
+    }
+    return false;
 }
 
 void TF::ImageMouseDown(Vue vue, Qt::MouseButton bouton) {

@@ -251,6 +251,9 @@ private:
     // ---- Scene editing (private).
     void ConnecterEdition();
     void ImageMouseDown(Vue vue, Qt::MouseButton bouton);
+    // The selection field that has the focus holds text that leaving it
+    // will refuse.
+    bool SaisieSelectionRefusee() const;
 
     // ---- Document commands (private).
     void ConnecterFichiers();

@@ -30,7 +30,7 @@ static QPoint PositionEntiere(const QMouseEvent* e) {
 }
 
 void TVueOrtho::mousePressEvent(QMouseEvent* e) { emit Appui(e->button(), PositionEntiere(e)); }
-void TVueOrtho::mouseMoveEvent(QMouseEvent* e) { emit Deplacement(PositionEntiere(e)); }
+void TVueOrtho::mouseMoveEvent(QMouseEvent* e) { emit Deplacement(PositionEntiere(e), e->buttons()); }
 void TVueOrtho::mouseReleaseEvent(QMouseEvent* e) { emit Relachement(e->button(), PositionEntiere(e)); }
 
 } // namespace zonaplot::ui

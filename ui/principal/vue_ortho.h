@@ -16,7 +16,8 @@ public:
 
 signals:
     void Appui(Qt::MouseButton bouton, QPoint position);
-    void Deplacement(QPoint position);
+    // `boutons`: the buttons held during the move.
+    void Deplacement(QPoint position, Qt::MouseButtons boutons);
     void Relachement(Qt::MouseButton bouton, QPoint position);
 
 protected:
