@@ -49,8 +49,8 @@ void ImprimerHologramme(QPrinter& imprimante, const ImageHolo& image, int taille
     peintre.setRenderHint(QPainter::SmoothPixmapTransform, false);
     peintre.setRenderHint(QPainter::Antialiasing, false);
     peintre.setRenderHint(QPainter::LosslessImageRendering, true);
-    // The square is sent whole and unscaled; only the frames below are set a
-    // sixty-fourth of a dot inside the exact dots. Rasterisers that paint
+    // The square's pixels are sent as they are, one per dot; only the frames
+    // below are set a sixty-fourth of a dot inside the exact dots. Rasterisers that paint
     // every dot a shape touches (poppler, which CUPS may use) would otherwise
     // widen them by one dot and resample the image; those that paint by dot
     // centres see no difference.
