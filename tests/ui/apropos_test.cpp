@@ -19,11 +19,6 @@ namespace {
 class APropos : public FenetresTest {
 public:
     void SetUp() override {
-        // A test that ended the application's loop may leave every later
-        // loop ending at once; running the application's loop again clears
-        // that, so that the modal display really waits.
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
         FenetresTest::SetUp();
         boite = fenetres.AboutBox.get();
         boite->RemplacerOuverture([this](const QUrl& adresse) { ouvertes << adresse; });

@@ -1,5 +1,7 @@
 #include "demarrage.h"
 
+#include <QGuiApplication>
+
 #include "ui/apropos/boite_apropos.h"
 #include "ui/principal/fenetre_principale.h"
 
@@ -23,6 +25,10 @@ Fenetres::~Fenetres() {
 }
 
 Fenetres CreerFenetres(Messagerie& messagerie, Dialogues& dialogues, FabriqueImage fabrique) {
+    // The main window ends the program itself when it closes (the hologram
+    // window may stay open). Qt's own quit on the last window closed would
+    // post a second quit request, which the next event loop would receive.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     Fenetres f;
     f.F = std::make_unique<TF>(messagerie, dialogues);
     f.FHolo = std::make_unique<TFHolo>(messagerie, std::move(fabrique));

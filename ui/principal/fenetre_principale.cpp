@@ -409,8 +409,10 @@ void TF::keyPressEvent(QKeyEvent* evenement) {
 
 void TF::closeEvent(QCloseEvent* evenement) {
     evenement->accept();
-    // Closing the main window ends the program, whatever else is shown.
-    QCoreApplication::quit();
+    // Closing the main window ends the program, whatever else is shown. exit()
+    // ends the running loop at once; quit() would post one more quit request,
+    // which a later loop (a modal dialog, a test) would receive.
+    QCoreApplication::exit(0);
 }
 
 bool TF::eventFilter(QObject* objet, QEvent* evenement) {
