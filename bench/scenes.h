@@ -1,11 +1,11 @@
 #pragma once
 // The benchmark scenes: points with X, Y and Z uniform in 0..200 from a
 // fixed seed, every setting at its default unless the scene says otherwise.
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/calcul.h"
+#include "reference_hologramme.h"
 
 namespace zonaplot::banc {
 
@@ -17,18 +17,7 @@ struct SceneBanc {
     bool AvecReference = true;
 };
 
-inline std::vector<THoloObj> PointsAleatoires(int nombre, unsigned graine) {
-    std::mt19937 gen(graine);
-    std::uniform_int_distribution<int> coord(0, 200);
-    std::vector<THoloObj> points;
-    for (int i = 0; i < nombre; ++i) {
-        const auto x = static_cast<uint8_t>(coord(gen));
-        const auto y = static_cast<uint8_t>(coord(gen));
-        const auto z = static_cast<uint8_t>(coord(gen));
-        points.push_back({x, y, z});
-    }
-    return points;
-}
+using reference::PointsAleatoires;
 
 inline SceneBanc FaireScene(std::string nom, int cote, int points, unsigned graine) {
     SceneBanc s;

@@ -45,16 +45,7 @@ public:
     }
 };
 
-std::vector<THoloObj> PointsAleatoires(int nombre, unsigned graine) {
-    std::mt19937 gen(graine);
-    std::uniform_int_distribution<int> coord(0, 200);
-    std::vector<THoloObj> points;
-    for (int k = 0; k < nombre; ++k) {
-        points.push_back({static_cast<uint8_t>(coord(gen)), static_cast<uint8_t>(coord(gen)),
-                          static_cast<uint8_t>(coord(gen))});
-    }
-    return points;
-}
+using reference::PointsAleatoires;
 
 struct CasScene {
     std::string nom;

@@ -22,15 +22,7 @@ struct Cas {
     SaisieCouleurs couleurs;
 };
 
-std::vector<THoloObj> Aleatoires(int n, unsigned graine) {
-    std::mt19937 gen(graine);
-    std::uniform_int_distribution<int> c(0, 200);
-    std::vector<THoloObj> p;
-    for (int i = 0; i < n; ++i) {
-        p.push_back({static_cast<uint8_t>(c(gen)), static_cast<uint8_t>(c(gen)), static_cast<uint8_t>(c(gen))});
-    }
-    return p;
-}
+std::vector<THoloObj> Aleatoires(int n, unsigned graine) { return reference::PointsAleatoires(n, graine); }
 
 SaisieReglages Reglages(const char* cote, bool limiter, int mode, const char* etendue) {
     SaisieReglages s;

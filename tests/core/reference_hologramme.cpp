@@ -1,9 +1,22 @@
 #include "reference_hologramme.h"
 
+#include <random>
+
 #include "core/arithmetique.h"
 #include "core/cosinus.h"
 
 namespace zonaplot::reference {
+
+std::vector<THoloObj> PointsAleatoires(int nombre, unsigned graine) {
+    std::mt19937 gen(graine);
+    std::uniform_int_distribution<int> coord(0, 200);
+    std::vector<THoloObj> points;
+    for (int k = 0; k < nombre; ++k) {
+        points.push_back({static_cast<uint8_t>(coord(gen)), static_cast<uint8_t>(coord(gen)),
+                          static_cast<uint8_t>(coord(gen))});
+    }
+    return points;
+}
 
 Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
                            const SaisieCouleurs& couleurs, const EtatCouleurs& couleursAvant) {

@@ -14,6 +14,9 @@ struct Resultat {
     EtatCouleurs Couleurs;
 };
 
+// `nombre` points with X, Y and Z uniform in 0..200, the same for a given seed.
+std::vector<THoloObj> PointsAleatoires(int nombre, unsigned graine);
+
 // Computes the taille x taille image from the points and the settings; the
 // colour state starts from `couleursAvant` (ramps persist between runs).
 Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,

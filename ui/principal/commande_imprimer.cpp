@@ -21,13 +21,10 @@ struct TF::Impression {
 };
 
 void TF::ConnecterSorties() {
-    const auto relier = [this](auto* emetteur, auto signal, void (TF::*handler)()) {
-        connect(emetteur, signal, this, [this, handler] { Proteger([&] { (this->*handler)(); }); });
-    };
-    relier(btnImprimer, &QPushButton::clicked, &TF::btnImprimerClick);
-    relier(miImprimer, &QAction::triggered, &TF::btnImprimerClick);
-    relier(miRubrAide, &QAction::triggered, &TF::miRubrAideClick);
-    relier(miApropos, &QAction::triggered, &TF::miAproposClick);
+    Relier(btnImprimer, &QPushButton::clicked, &TF::btnImprimerClick);
+    Relier(miImprimer, &QAction::triggered, &TF::btnImprimerClick);
+    Relier(miRubrAide, &QAction::triggered, &TF::miRubrAideClick);
+    Relier(miApropos, &QAction::triggered, &TF::miAproposClick);
 }
 
 void TF::btnImprimerClick() {

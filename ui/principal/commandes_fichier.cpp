@@ -30,13 +30,10 @@ QString NomBitmapPropose(const QString& nomDocument) {
 } // namespace
 
 void TF::ConnecterFichiers() {
-    const auto relier = [this](QAction* article, void (TF::*handler)()) {
-        connect(article, &QAction::triggered, this, [this, handler] { Proteger([&] { (this->*handler)(); }); });
-    };
-    relier(miOuvrir, &TF::miOuvrirClick);
-    relier(miEnregistrer, &TF::miEnregistrerClick);
-    relier(miEnregistrerSous, &TF::miEnregistrerSousClick);
-    relier(miEnregHolo, &TF::miEnregHoloClick);
+    Relier(miOuvrir, &QAction::triggered, &TF::miOuvrirClick);
+    Relier(miEnregistrer, &QAction::triggered, &TF::miEnregistrerClick);
+    Relier(miEnregistrerSous, &QAction::triggered, &TF::miEnregistrerSousClick);
+    Relier(miEnregHolo, &QAction::triggered, &TF::miEnregHoloClick);
     // A document may give these fields a text longer than one can type.
     for (QLineEdit* champ : {edEchTZ, edEchPZ, edEpsilon}) LimiterSaisieApresEdition(champ);
 }

@@ -329,15 +329,12 @@ void TF::ConstruireMenu() {
 }
 
 void TF::ConnecterCommandes() {
-    const auto relier = [this](auto* emetteur, auto signal, void (TF::*handler)()) {
-        connect(emetteur, signal, this, [this, handler] { Proteger([&] { (this->*handler)(); }); });
-    };
-    relier(btnCalculer, &QPushButton::clicked, &TF::btnCalculerClick);
-    relier(miCalculer, &QAction::triggered, &TF::btnCalculerClick);
-    relier(btnMontrer, &QPushButton::clicked, &TF::btnMontrerClick);
-    relier(miMontrer, &QAction::triggered, &TF::btnMontrerClick);
-    relier(miNouveau, &QAction::triggered, &TF::miNouveauClick);
-    relier(miQuitter, &QAction::triggered, &TF::miQuitterClick);
+    Relier(btnCalculer, &QPushButton::clicked, &TF::btnCalculerClick);
+    Relier(miCalculer, &QAction::triggered, &TF::btnCalculerClick);
+    Relier(btnMontrer, &QPushButton::clicked, &TF::btnMontrerClick);
+    Relier(miMontrer, &QAction::triggered, &TF::btnMontrerClick);
+    Relier(miNouveau, &QAction::triggered, &TF::miNouveauClick);
+    Relier(miQuitter, &QAction::triggered, &TF::miQuitterClick);
     ConnecterEdition();
     ConnecterFichiers();
     ConnecterSorties();

@@ -90,6 +90,13 @@ public:
         ui::Proteger(messagerie_, this, std::forward<Commande>(commande));
     }
 
+    // Connects a control's signal to a handler of this window, run through
+    // Proteger.
+    template <class Emetteur, class Signal>
+    void Relier(Emetteur* emetteur, Signal signal, void (TF::*handler)()) {
+        connect(emetteur, signal, this, [this, handler] { Proteger([&] { (this->*handler)(); }); });
+    }
+
     // Handlers of this window.
     void FormCreate();
     void FormActivate();
