@@ -54,19 +54,7 @@ struct CasScene {
     SaisieCouleurs couleurs;
 };
 
-SaisieReglages Saisie(const char* cote, bool limiter, int mode, const char* etendue,
-                      bool inverser = false, bool fondBlanc = false) {
-    SaisieReglages s;
-    s.CoteHolo = cote;
-    s.Limiter = limiter;
-    s.NbLambdas = mode == 0;
-    s.RayonPix = mode == 1;
-    s.TailleMinLambda = mode == 2;
-    s.Etendue = etendue;
-    s.InverserCouleurs = inverser;
-    s.FondBlanc = fondBlanc;
-    return s;
-}
+using reference::Saisie;
 
 const SaisieCouleurs Gris{false, 0, 1};
 const SaisieCouleurs NoirBlanc{true, 0, 1};

@@ -25,14 +25,7 @@ struct Cas {
 std::vector<THoloObj> Aleatoires(int n, unsigned graine) { return reference::PointsAleatoires(n, graine); }
 
 SaisieReglages Reglages(const char* cote, bool limiter, int mode, const char* etendue) {
-    SaisieReglages s;
-    s.CoteHolo = cote;
-    s.Limiter = limiter;
-    s.NbLambdas = mode == 0;
-    s.RayonPix = mode == 1;
-    s.TailleMinLambda = mode == 2;
-    s.Etendue = etendue;
-    return s;
+    return reference::Saisie(cote, limiter, mode, etendue);
 }
 
 template <class F> SaisieReglages Avec(SaisieReglages s, F&& f) {

@@ -18,6 +18,20 @@ std::vector<THoloObj> PointsAleatoires(int nombre, unsigned graine) {
     return points;
 }
 
+SaisieReglages Saisie(const char* cote, bool limiter, int mode, const char* etendue,
+                      bool inverser, bool fondBlanc) {
+    SaisieReglages s;
+    s.CoteHolo = cote;
+    s.Limiter = limiter;
+    s.NbLambdas = mode == 0;
+    s.RayonPix = mode == 1;
+    s.TailleMinLambda = mode == 2;
+    s.Etendue = etendue;
+    s.InverserCouleurs = inverser;
+    s.FondBlanc = fondBlanc;
+    return s;
+}
+
 Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
                            const SaisieCouleurs& couleurs, const EtatCouleurs& couleursAvant) {
     int32_t taille = 0;

@@ -17,6 +17,11 @@ struct Resultat {
 // `nombre` points with X, Y and Z uniform in 0..200, the same for a given seed.
 std::vector<THoloObj> PointsAleatoires(int nombre, unsigned graine);
 
+// Settings at their defaults but for the side, the limit, the mode (0 "Nb
+// lambdas", 1 "Rayon (pix)", 2 "Taille min lambda") and its extent.
+SaisieReglages Saisie(const char* cote, bool limiter, int mode, const char* etendue,
+                      bool inverser = false, bool fondBlanc = false);
+
 // Computes the taille x taille image from the points and the settings; the
 // colour state starts from `couleursAvant` (ramps persist between runs).
 Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
