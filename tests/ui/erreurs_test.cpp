@@ -31,6 +31,12 @@ TEST(Proteger, LErreurVaALaMessagerieEtLeProgrammeContinue) {
     EXPECT_EQ(messagerie.erreurs, QStringList({QString::fromUtf8("'x' n'est pas une valeur entière correcte.")}));
 }
 
+TEST(Proteger, LeManqueDeMemoireEstDitEnFrancais) {
+    MessagerieEnregistree messagerie;
+    Proteger(messagerie, nullptr, [] { throw std::bad_alloc(); });
+    EXPECT_EQ(messagerie.erreurs, QStringList({QString::fromUtf8("Il n'y a pas assez de mémoire.")}));
+}
+
 class ObjetFautif : public QObject {
 public:
     bool event(QEvent* e) override {
