@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "cosinus.h"
 #include "moteur_couleurs.h"
@@ -43,10 +44,13 @@ void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables
             double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
             const int64_t longueur = RacineStricte(z.R2Max - b2) + 1;
             if (t >= 0) {
-                const ValeurExacte* valeurs = tables.Tables[static_cast<size_t>(t)].Valeurs.get();
+                const double* haut = tables.Tables[static_cast<size_t>(t)].Haut.get();
+                const float* bas = tables.Tables[static_cast<size_t>(t)].Bas.get();
                 const uint32_t* rang = tables.Rang.data() + b2;
                 ParcourirCorde(z.X, longueur, taille, [&](int64_t x, int64_t a) {
-                    somme[x] = static_cast<double>(static_cast<Etendu>(somme[x]) + Rejoindre(valeurs[rang[a * a]]));
+                    const uint32_t r = rang[a * a];
+                    somme[x] = static_cast<double>(static_cast<Etendu>(somme[x]) +
+                                                   (static_cast<Etendu>(haut[r]) + bas[r]));
                 });
             } else {
                 ParcourirCorde(z.X, longueur, taille, [&](int64_t x, int64_t a) {
@@ -83,21 +87,22 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const auto hauteur = static_cast<int32_t>(std::min({diametre, parMemoire, parFils, int64_t{64}}));
     const int32_t bandes = (taille + hauteur - 1) / hauteur;
     const int cases = fils <= 1 ? 1 : 2 * fils + 2;
-    std::vector<double> sommes(static_cast<size_t>(fils) * hauteur * largeur);
-    std::vector<Couleur> couleurs(static_cast<size_t>(cases) * hauteur * largeur);
+    // Left uninitialised: each page is first touched by the thread that uses it.
+    const std::unique_ptr<double[]> sommes(new double[static_cast<size_t>(fils) * hauteur * largeur]);
+    const std::unique_ptr<Couleur[]> couleurs(new Couleur[static_cast<size_t>(cases) * hauteur * largeur]);
     LignesEnOrdre(
         bandes, fils, cases,
         [&](int32_t bande, int c, int f) {
             const int32_t y0 = bande * hauteur, y1 = std::min(taille, y0 + hauteur);
-            double* s = sommes.data() + static_cast<size_t>(f) * hauteur * largeur;
+            double* s = sommes.get() + static_cast<size_t>(f) * hauteur * largeur;
             BandeLimitee(plan.Zones, tables, plan.Reglages.PhasePi, taille, y0, y1, s);
-            Couleur* sortie = couleurs.data() + static_cast<size_t>(c) * hauteur * largeur;
+            Couleur* sortie = couleurs.get() + static_cast<size_t>(c) * hauteur * largeur;
             palette.Colorer(s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur), sortie);
         },
         [] {},
         [&](int32_t bande, int c) {
             const int32_t y0 = bande * hauteur, y1 = std::min(taille, y0 + hauteur);
-            const Couleur* ligne = couleurs.data() + static_cast<size_t>(c) * hauteur * largeur;
+            const Couleur* ligne = couleurs.get() + static_cast<size_t>(c) * hauteur * largeur;
             for (int32_t y = y0; y < y1; ++y, ligne += largeur) {
                 ligneTerminee();
                 Ecrire(image, y, ligne, taille);

@@ -137,13 +137,23 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     const Normalisation n = Preparer(zones, taille);
     std::vector<Tampon> tampons(static_cast<size_t>(fils), Tampon(taille));
     std::vector<int64_t> maxLigne(static_cast<size_t>(taille), Vide);
+    // A row takes a few microseconds: the workers take them by blocks, so
+    // that handing them over costs little; the rows of a block are reported
+    // once it is done.
+    constexpr int32_t bloc = 16;
+    const int32_t blocs = (taille + bloc - 1) / bloc;
     LignesEnOrdre(
-        taille, fils, CasesPourFils(fils),
-        [&](int32_t y, int, int f) {
+        blocs, fils, CasesPourFils(fils),
+        [&](int32_t b, int, int f) {
             Tampon& t = tampons[static_cast<size_t>(f)];
-            maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), t.w.data());
+            for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) {
+                maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), t.w.data());
+            }
         },
-        ligneTerminee, [](int32_t, int) {});
+        [] {},
+        [&](int32_t b, int) {
+            for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) ligneTerminee();
+        });
     const int64_t approche = *std::max_element(maxLigne.begin(), maxLigne.end());
     // No pixel covered: every weight is exactly 0.
     if (approche == Vide) return 0;

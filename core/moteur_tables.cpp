@@ -99,12 +99,13 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
     for (size_t i = 0; i < demandes.size(); ++i) {
         const int64_t limite = demandes[i].Limite();
         if (limite > limiteMax) continue;
-        const size_t octets = res.Rang[static_cast<size_t>(limite)] * sizeof(ValeurExacte);
+        const size_t octets = res.Rang[static_cast<size_t>(limite)] * (sizeof(double) + sizeof(float));
         if (total + octets > budget) continue;
         total += octets;
         TableTermes t;
         t.Limite = limite;
-        t.Valeurs.reset(new ValeurExacte[res.Rang[static_cast<size_t>(limite)]]);
+        t.Haut.reset(new double[res.Rang[static_cast<size_t>(limite)]]);
+        t.Bas.reset(new float[res.Rang[static_cast<size_t>(limite)]]);
         numero[i] = static_cast<int32_t>(res.Tables.size());
         res.Tables.push_back(std::move(t));
         sources.push_back(&demandes[i]);
@@ -114,6 +115,7 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
     }
 
     // Then the values, one table at a time per thread.
+    std::vector<char> compacte(res.Tables.size(), 1);
     std::atomic<size_t> suivante{0};
     std::mutex verrou;
     std::exception_ptr erreur;
@@ -123,9 +125,11 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
                 TableTermes& t = res.Tables[i];
                 const Cle& cle = sources[i]->cle;
                 const uint32_t n = res.Rang[static_cast<size_t>(t.Limite)];
+                bool ok = true;
                 for (uint32_t r = 0; r < n; ++r) {
-                    t.Valeurs[r] = Scinder(TermeDirect(res.Carres[r], cle.Coef, cle.R2Max, phasePi));
+                    ok &= Compacter(TermeDirect(res.Carres[r], cle.Coef, cle.R2Max, phasePi), t.Haut[r], t.Bas[r]);
                 }
+                compacte[i] = ok;
             }
         } catch (...) {
             std::lock_guard<std::mutex> garde(verrou);
@@ -138,6 +142,9 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
     travail();
     for (std::thread& t : equipe) t.join();
     if (erreur) std::rethrow_exception(erreur);
+    for (int32_t& t : res.TableDeZone) {
+        if (t >= 0 && !compacte[static_cast<size_t>(t)]) t = -1;
+    }
     return res;
 }
 

@@ -32,16 +32,31 @@ inline ValeurExacte Scinder(Etendu v) {
 }
 inline Etendu Rejoindre(const ValeurExacte& v) { return static_cast<Etendu>(v.Haut) + v.Bas; }
 
+// The same split in 12 bytes: the rest of a 64-bit mantissa after its
+// first 53 bits holds at most 11 bits, which a float keeps exactly unless
+// the value is below about 2^-86 (then Compacter refuses it). The tables
+// are mostly first touched while they are filled, at a cost per page that
+// exceeds the cosines; the smaller they are, the fewer pages.
+inline bool Compacter(Etendu v, double& haut, float& bas) {
+    haut = static_cast<double>(v);
+    const Etendu reste = v - haut;
+    bas = static_cast<float>(reste);
+    return static_cast<Etendu>(bas) == reste;
+}
+
 // The terms of one (Coef, R2Max) pair, for the sums of two squares below
-// Limite (R2Max, or less where the image cannot reach farther).
+// Limite (R2Max, or less where the image cannot reach farther): term of
+// rank r = Haut[r] + Bas[r].
 struct TableTermes {
     int64_t Limite = 0;
-    std::unique_ptr<ValeurExacte[]> Valeurs;
+    std::unique_ptr<double[]> Haut;
+    std::unique_ptr<float[]> Bas;
 };
 
 // The tables of the pixel pass, and for each zone the index of its table,
-// or -1 where the zone covers no pixel or where its table would exceed the
-// memory budget (the pass then evaluates that zone term by term).
+// or -1 where the zone covers no pixel, where its table would exceed the
+// memory budget or where one of its terms does not fit the compact split
+// (the pass then evaluates that zone term by term).
 struct TablesZones {
     std::vector<uint32_t> Rang;    // Rang[d2]: how many sums of two squares are below d2
     std::vector<uint32_t> Carres;  // the sums of two squares, by rank

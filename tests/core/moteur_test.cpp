@@ -9,6 +9,7 @@
 #include "core/calcul.h"
 #include "core/cosinus.h"
 #include "core/moteur_couleurs.h"
+#include "core/moteur_tables.h"
 #include "reference_hologramme.h"
 
 using namespace zonaplot;
@@ -219,6 +220,25 @@ TEST(Palette, CouleursExactesAuxFrontieresDesNiveaux) {
             }
         }
     }
+}
+
+TEST(Tables, LaFormeCompacteGardeLaValeurExacte) {
+    // Terms of every sign and size down to the rim's smallest weights come
+    // back exactly from a double and a float; a value too small for the
+    // float to hold its low bits is refused, not rounded.
+    std::mt19937_64 gen(5);
+    std::uniform_real_distribution<long double> loi(-1, 1);
+    for (int i = 0; i < 100000; ++i) {
+        const long double v = std::ldexp(loi(gen), -static_cast<int>(i % 60));
+        double haut = 0;
+        float bas = 0;
+        ASSERT_TRUE(moteur::Compacter(v, haut, bas)) << static_cast<double>(v);
+        ASSERT_EQ(static_cast<long double>(haut) + bas, v);
+    }
+    double haut = 0;
+    float bas = 0;
+    EXPECT_FALSE(moteur::Compacter(0x1p-100L + 0x1p-163L, haut, bas));
+    EXPECT_TRUE(moteur::Compacter(0x1p-100L, haut, bas));
 }
 
 // Distance in units of the last place of the 64-bit mantissa of `vrai`.
