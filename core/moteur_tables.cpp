@@ -104,8 +104,6 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
         total += octets;
         TableTermes t;
         t.Limite = limite;
-        t.Haut.reset(new double[res.Rang[static_cast<size_t>(limite)]]);
-        t.Bas.reset(new float[res.Rang[static_cast<size_t>(limite)]]);
         numero[i] = static_cast<int32_t>(res.Tables.size());
         res.Tables.push_back(std::move(t));
         sources.push_back(&demandes[i]);
@@ -125,6 +123,12 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
                 TableTermes& t = res.Tables[i];
                 const Cle& cle = sources[i]->cle;
                 const uint32_t n = res.Rang[static_cast<size_t>(t.Limite)];
+                // Allocated by the thread that fills it: the first touch of
+                // the pages (the dearest part of a table) is shared by the
+                // threads, and the thread's own heap tends to keep the memory
+                // for the next computation.
+                t.Haut.reset(new double[n]);
+                t.Bas.reset(new float[n]);
                 bool ok = true;
                 for (uint32_t r = 0; r < n; ++r) {
                     ok &= Compacter(TermeDirect(res.Carres[r], cle.Coef, cle.R2Max, phasePi), t.Haut[r], t.Bas[r]);
