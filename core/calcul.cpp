@@ -22,12 +22,14 @@ std::string TexteTermine(uint32_t millisecondes, char separateur) {
 
 double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
                           const std::function<void()>& ligneTerminee, int fils) {
-    return moteur::Normaliser(zones, taille, ligneTerminee, moteur::NombreDeFils(fils));
+    moteur::EquipeFils equipe(moteur::NombreDeFils(fils));
+    return moteur::Normaliser(zones, taille, ligneTerminee, equipe);
 }
 
 void PassePixels(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                  const std::function<void()>& ligneTerminee, const OptionsCalcul& options) {
-    moteur::Peindre(plan, taille, image, ligneTerminee, moteur::NombreDeFils(options.Fils));
+    moteur::EquipeFils equipe(moteur::NombreDeFils(options.Fils));
+    moteur::Peindre(plan, taille, image, ligneTerminee, equipe);
 }
 
 void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
@@ -52,8 +54,10 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     plan.Zones = ConstruireZones(points, plan.Reglages);
 
     const auto ligne = [&suivi] { suivi.LigneTerminee(); };
+    // One team of workers for both passes.
+    moteur::EquipeFils equipe(moteur::NombreDeFils(options.Fils));
     if (plan.Reglages.Limiter && plan.Zones.size() >= 2 && !plan.NoirBlanc) {
-        plan.Norme = PasseNormalisation(plan.Zones, taille, ligne, options.Fils);
+        plan.Norme = moteur::Normaliser(plan.Zones, taille, ligne, equipe);
     } else {
         plan.Norme = static_cast<double>(plan.Zones.size());
     }
@@ -63,7 +67,7 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     suivi.Etape("Calcul");
     suivi.ProgressionAZero();
 
-    PassePixels(plan, taille, image, ligne, options);
+    moteur::Peindre(plan, taille, image, ligne, equipe);
 
     const uint32_t ecoule = suivi.TopMs() - debut; // modulo 2^32
     suivi.Etape(TexteTermine(ecoule, saisie.Separateur));

@@ -107,9 +107,10 @@ void Ecrire(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
 }
 
 void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-                   const std::function<void()>& ligneTerminee, int fils) {
+                   const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
+    const int fils = equipe.Fils();
     if (taille <= 0) return;
-    const TablesZones tables = ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, fils);
+    const TablesZones tables = ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, equipe);
     const Palette palette(plan);
     const size_t largeur = static_cast<size_t>(taille);
     // A band as tall as the largest disc lets each zone reuse its table
@@ -129,7 +130,7 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const std::unique_ptr<double[]> sommes(new double[static_cast<size_t>(fils) * hauteur * largeur]);
     const std::unique_ptr<Couleur[]> couleurs(new Couleur[static_cast<size_t>(cases) * hauteur * largeur]);
     LignesEnOrdre(
-        bandes, fils, cases,
+        bandes, equipe, cases,
         [&](int32_t bande, int c, int f) {
             const int32_t y0 = bande * hauteur, y1 = std::min(taille, y0 + hauteur);
             double* s = sommes.get() + static_cast<size_t>(f) * hauteur * largeur;
@@ -158,7 +159,8 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
 // b once and adds it to the two rows at that distance, on both sides of the
 // centre. Beyond LimiteRang the terms are computed per offset instead.
 void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-                       const std::function<void()>& ligneTerminee, int fils) {
+                       const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
+    const int fils = equipe.Fils();
     if (taille <= 0) return;
     const size_t largeur = static_cast<size_t>(taille);
     constexpr size_t octetsParTranche = size_t{48} << 20;
@@ -191,7 +193,7 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
         const int32_t y1 = std::min(taille, y0 + hauteur);
         std::fill(sommes.begin(), sommes.end(), 0.0);
         EtapesPartagees(
-            3 * nZones, fils,
+            3 * nZones, equipe,
             [&](int32_t etape, int f, int nFils) {
                 const THoloProp& z = plan.Zones[static_cast<size_t>(etape / 3)];
                 const int64_t cx = z.X, cy = z.Y;
@@ -268,11 +270,11 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
 } // namespace
 
 void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-             const std::function<void()>& ligneTerminee, int fils) {
+             const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
     if (plan.Reglages.Limiter) {
-        PeindreLimite(plan, taille, image, ligneTerminee, fils);
+        PeindreLimite(plan, taille, image, ligneTerminee, equipe);
     } else {
-        PeindreSansLimite(plan, taille, image, ligneTerminee, fils);
+        PeindreSansLimite(plan, taille, image, ligneTerminee, equipe);
     }
 }
 

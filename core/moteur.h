@@ -12,15 +12,16 @@
 #include <vector>
 
 #include "calcul.h"
+#include "moteur_fils.h"
 
 namespace zonaplot::moteur {
 
 // Largest normalisation weight over the taille x taille grid.
 double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
-                  const std::function<void()>& ligneTerminee, int fils);
+                  const std::function<void()>& ligneTerminee, EquipeFils& equipe);
 
 // Writes the taille x taille image.
 void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-             const std::function<void()>& ligneTerminee, int fils);
+             const std::function<void()>& ligneTerminee, EquipeFils& equipe);
 
 } // namespace zonaplot::moteur

@@ -42,27 +42,68 @@ private:
     std::atomic<bool> arrete_{false};
 };
 
-// Joins the workers whatever happens on the calling thread.
-class Equipe {
-public:
-    explicit Equipe(std::function<void()> reveiller) : reveiller_(std::move(reveiller)) {}
-    ~Equipe() {
-        reveiller_();
-        for (std::thread& t : fils_) t.join();
-    }
-    template <class F> void Lancer(F&& f) { fils_.emplace_back(std::forward<F>(f)); }
-
-private:
-    std::function<void()> reveiller_;
-    std::vector<std::thread> fils_;
-};
-
 } // namespace
 
-void LignesEnOrdre(int32_t n, int fils, int cases,
+EquipeFils::EquipeFils(int fils) : fils_(std::max(1, fils)) {
+    if (fils_ <= 1) return;
+    threads_.reserve(static_cast<size_t>(fils_));
+    for (int f = 0; f < fils_; ++f) threads_.emplace_back([this, f] { Boucle(f); });
+}
+
+EquipeFils::~EquipeFils() {
+    {
+        std::lock_guard<std::mutex> verrou(m_);
+        fin_ = true;
+    }
+    depart_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void EquipeFils::Boucle(int f) {
+    uint64_t vu = 0;
+    for (;;) {
+        const std::function<void(int)>* travail = nullptr;
+        {
+            std::unique_lock<std::mutex> verrou(m_);
+            depart_.wait(verrou, [&] { return fin_ || generation_ != vu; });
+            if (fin_) return;
+            vu = generation_;
+            travail = travail_;
+        }
+        (*travail)(f);
+        std::lock_guard<std::mutex> verrou(m_);
+        if (--enCours_ == 0) arrivee_.notify_all();
+    }
+}
+
+void EquipeFils::Executer(const std::function<void(int)>& travail, const std::function<void()>& pendant,
+                          const std::function<void()>& reveiller) {
+    {
+        std::lock_guard<std::mutex> verrou(m_);
+        travail_ = &travail;
+        enCours_ = static_cast<int>(threads_.size());
+        ++generation_;
+    }
+    depart_.notify_all();
+    std::exception_ptr erreur;
+    try {
+        pendant();
+    } catch (...) {
+        erreur = std::current_exception();
+    }
+    reveiller();
+    std::unique_lock<std::mutex> verrou(m_);
+    arrivee_.wait(verrou, [&] { return enCours_ == 0; });
+    travail_ = nullptr;
+    verrou.unlock();
+    if (erreur) std::rethrow_exception(erreur);
+}
+
+void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
                    const std::function<void(int32_t, int, int)>& produire,
                    const std::function<void()>& avantLigne,
                    const std::function<void(int32_t, int)>& consommer) {
+    const int fils = equipe.Fils();
     if (fils <= 1 || n <= 1 || cases < 1) {
         for (int32_t y = 0; y < n; ++y) {
             avantLigne();
@@ -79,55 +120,55 @@ void LignesEnOrdre(int32_t n, int fils, int cases,
     std::atomic<int32_t> consommees{0};
     Arret arret;
 
-    {
-        Equipe equipe([&] {
+    equipe.Executer(
+        [&](int f) {
+            try {
+                for (;;) {
+                    const int32_t y = prochaine.fetch_add(1);
+                    if (y >= n || arret.Arrete()) break;
+                    // The case is free once row y - cases has been taken.
+                    for (int32_t vu = consommees.load(); vu <= y - cases; vu = consommees.load()) {
+                        consommees.wait(vu);
+                    }
+                    if (arret.Arrete()) break;
+                    const int c = static_cast<int>(y % cases);
+                    produire(y, c, f);
+                    prete[c].store(y);
+                    prete[c].notify_all();
+                }
+            } catch (...) {
+                arret.Signaler(std::current_exception());
+                for (int c = 0; c < cases; ++c) {
+                    prete[c].store(-2);
+                    prete[c].notify_all();
+                }
+            }
+        },
+        [&] {
+            for (int32_t y = 0; y < n; ++y) {
+                avantLigne();
+                const int c = static_cast<int>(y % cases);
+                for (int32_t v = prete[c].load(); v != y; v = prete[c].load()) {
+                    if (v == -2) break;
+                    prete[c].wait(v);
+                }
+                if (arret.Arrete()) break;
+                consommer(y, c);
+                consommees.store(y + 1);
+                consommees.notify_all();
+            }
+        },
+        [&] {
             arret.Demander();
             consommees.store(n + cases);
             consommees.notify_all();
         });
-        for (int f = 0; f < fils; ++f) {
-            equipe.Lancer([&, f] {
-                try {
-                    for (;;) {
-                        const int32_t y = prochaine.fetch_add(1);
-                        if (y >= n || arret.Arrete()) break;
-                        // The case is free once row y - cases has been taken.
-                        for (int32_t vu = consommees.load(); vu <= y - cases; vu = consommees.load()) {
-                            consommees.wait(vu);
-                        }
-                        if (arret.Arrete()) break;
-                        const int c = static_cast<int>(y % cases);
-                        produire(y, c, f);
-                        prete[c].store(y);
-                        prete[c].notify_all();
-                    }
-                } catch (...) {
-                    arret.Signaler(std::current_exception());
-                    for (int c = 0; c < cases; ++c) {
-                        prete[c].store(-2);
-                        prete[c].notify_all();
-                    }
-                }
-            });
-        }
-        for (int32_t y = 0; y < n; ++y) {
-            avantLigne();
-            const int c = static_cast<int>(y % cases);
-            for (int32_t v = prete[c].load(); v != y; v = prete[c].load()) {
-                if (v == -2) break;
-                prete[c].wait(v);
-            }
-            if (arret.Arrete()) break;
-            consommer(y, c);
-            consommees.store(y + 1);
-            consommees.notify_all();
-        }
-    }
     arret.Relancer();
 }
 
-void EtapesPartagees(int32_t n, int fils, const std::function<void(int32_t, int, int)>& etape,
+void EtapesPartagees(int32_t n, EquipeFils& equipe, const std::function<void(int32_t, int, int)>& etape,
                      const std::function<void(int32_t)>& avancement) {
+    const int fils = equipe.Fils();
     if (fils <= 1) {
         for (int32_t s = 0; s < n; ++s) {
             etape(s, 0, 1);
@@ -143,30 +184,29 @@ void EtapesPartagees(int32_t n, int fils, const std::function<void(int32_t, int,
         faites.notify_all();
     };
     std::barrier<decltype(finEtape)> barriere(fils, finEtape);
-    {
-        Equipe equipe([&] { arret.Demander(); });
-        for (int f = 0; f < fils; ++f) {
-            equipe.Lancer([&, f] {
-                for (int32_t s = 0; s < n; ++s) {
-                    if (!arret.Arrete()) {
-                        try {
-                            etape(s, f, fils);
-                        } catch (...) {
-                            arret.Signaler(std::current_exception());
-                        }
+    equipe.Executer(
+        [&](int f) {
+            for (int32_t s = 0; s < n; ++s) {
+                if (!arret.Arrete()) {
+                    try {
+                        etape(s, f, fils);
+                    } catch (...) {
+                        arret.Signaler(std::current_exception());
                     }
-                    barriere.arrive_and_wait();
                 }
-            });
-        }
-        int32_t vu = 0;
-        while (vu < n) {
-            faites.wait(vu);
-            vu = faites.load();
-            avancement(vu);
-        }
-        if (n == 0) avancement(0);
-    }
+                barriere.arrive_and_wait();
+            }
+        },
+        [&] {
+            int32_t vu = 0;
+            while (vu < n) {
+                faites.wait(vu);
+                vu = faites.load();
+                avancement(vu);
+            }
+            if (n == 0) avancement(0);
+        },
+        [&] { arret.Demander(); });
     arret.Relancer();
 }
 

@@ -2,20 +2,56 @@
 // Running the rows of a pass on several threads while the calling thread
 // keeps the rhythm the window expects: it alone reports progress and writes
 // the image, row after row, in order.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace zonaplot::moteur {
 
 // Number of worker threads for a request (0 = every core).
 int NombreDeFils(int demande);
 
+// Worker threads kept for the passes of one computation: starting threads
+// costs more than a small pass. With one thread or fewer, none is started
+// and the passes run on the calling thread.
+class EquipeFils {
+public:
+    explicit EquipeFils(int fils);
+    ~EquipeFils();
+    EquipeFils(const EquipeFils&) = delete;
+    EquipeFils& operator=(const EquipeFils&) = delete;
+
+    int Fils() const { return fils_; }
+
+    // Runs travail(f) on every worker f (travail must not throw) while
+    // pendant() runs on the calling thread; then calls reveiller(), which
+    // must make the workers' travail return soon, and waits for them. An
+    // exception from pendant() is rethrown once the workers are done.
+    void Executer(const std::function<void(int)>& travail, const std::function<void()>& pendant,
+                  const std::function<void()>& reveiller);
+
+private:
+    void Boucle(int f);
+
+    int fils_;
+    std::vector<std::thread> threads_;
+    std::mutex m_;
+    std::condition_variable depart_, arrivee_;
+    const std::function<void(int)>* travail_ = nullptr;
+    uint64_t generation_ = 0;
+    int enCours_ = 0;
+    bool fin_ = false;
+};
+
 // Rows 0..n-1: `produire(y, case, fil)` computes row y into buffer `case`
 // (0..cases-1; one case with one thread) on worker `fil`; on the calling thread,
 // for each row in order, `avantLigne()` runs, then `consommer(y, case)` once
 // the row is ready. With one thread everything runs on the calling thread.
 // An exception from any of them stops every worker and is rethrown here.
-void LignesEnOrdre(int32_t n, int fils, int cases,
+void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
                    const std::function<void(int32_t, int, int)>& produire,
                    const std::function<void()>& avantLigne,
                    const std::function<void(int32_t, int)>& consommer);
@@ -27,7 +63,7 @@ int CasesPourFils(int fils);
 // `etape(s, fil, fils)` runs on each worker and the next step starts when all
 // have finished it. `avancement(fait)` runs on the calling thread as steps
 // complete (fait = steps completed so far), at least once at the end.
-void EtapesPartagees(int32_t n, int fils, const std::function<void(int32_t, int, int)>& etape,
+void EtapesPartagees(int32_t n, EquipeFils& equipe, const std::function<void(int32_t, int, int)>& etape,
                      const std::function<void(int32_t)>& avancement);
 
 } // namespace zonaplot::moteur

@@ -129,7 +129,8 @@ struct Tampon {
 } // namespace
 
 double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
-                  const std::function<void()>& ligneTerminee, int fils) {
+                  const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
+    const int fils = equipe.Fils();
     if (taille <= 0) {
         for (int32_t y = 0; y < taille; ++y) ligneTerminee();
         return 0;
@@ -143,7 +144,7 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     constexpr int32_t bloc = 16;
     const int32_t blocs = (taille + bloc - 1) / bloc;
     LignesEnOrdre(
-        blocs, fils, CasesPourFils(fils),
+        blocs, equipe, CasesPourFils(fils),
         [&](int32_t b, int, int f) {
             Tampon& t = tampons[static_cast<size_t>(f)];
             for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) {

@@ -6,7 +6,6 @@
 #include <exception>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "cosinus.h"
 
@@ -69,7 +68,7 @@ std::vector<uint32_t> Carres(const std::vector<uint32_t>& rang) {
 }
 
 TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
-                             int fils, size_t budget) {
+                             EquipeFils& equipe, size_t budget) {
     TablesZones res;
     res.TableDeZone.assign(zones.size(), -1);
     std::map<Cle, int32_t> index;
@@ -140,11 +139,11 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
             erreur = std::current_exception();
         }
     };
-    const int n = std::min<int>(fils, static_cast<int>(res.Tables.size()));
-    std::vector<std::thread> equipe;
-    for (int f = 1; f < n; ++f) equipe.emplace_back(travail);
-    travail();
-    for (std::thread& t : equipe) t.join();
+    if (equipe.Fils() <= 1 || res.Tables.size() <= 1) {
+        travail();
+    } else {
+        equipe.Executer([&](int) { travail(); }, [] {}, [] {});
+    }
     if (erreur) std::rethrow_exception(erreur);
     for (int32_t& t : res.TableDeZone) {
         if (t >= 0 && !compacte[static_cast<size_t>(t)]) t = -1;

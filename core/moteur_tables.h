@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "arithmetique.h"
+#include "moteur_fils.h"
 #include "zones.h"
 
 namespace zonaplot::moteur {
@@ -69,7 +70,7 @@ inline constexpr size_t BudgetTables = size_t{192} << 20;
 inline constexpr int64_t LimiteRang = int64_t{1} << 23;
 
 TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
-                             int fils, size_t budget = BudgetTables);
+                             EquipeFils& equipe, size_t budget = BudgetTables);
 
 // Rang[d] for d = 0..limite: how many sums of two squares are below d.
 std::vector<uint32_t> Rangs(int64_t limite);
