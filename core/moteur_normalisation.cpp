@@ -38,8 +38,13 @@ struct ZoneFixe {
     uint64_t Facteur;  // 2^K / R2Max rounded to nearest
 };
 
+// Rows are handed out by blocks of this many.
+constexpr int32_t LignesParBloc = 16;
+
 struct Normalisation {
     std::vector<ZoneFixe> zones;
+    // The zones that reach block b of rows: ParBloc[DebutBloc[b]..DebutBloc[b + 1]).
+    std::vector<uint32_t> DebutBloc, ParBloc;
     int K = 0;
     uint64_t Un = 0;     // 2^K
     uint64_t Erreur = 0; // bound on |fixed weight - 2^K * true weight|, in units
@@ -67,16 +72,36 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
         n.Erreur += static_cast<uint64_t>(d2 / 2 + 1);
         n.zones.push_back(f);
     }
+    // Each row only looks at the zones of its block: the discs are small
+    // beside the image.
+    const int32_t blocs = (taille + LignesParBloc - 1) / LignesParBloc;
+    std::vector<std::vector<uint32_t>> parBloc(static_cast<size_t>(blocs));
+    for (size_t i = 0; i < n.zones.size(); ++i) {
+        const ZoneFixe& z = n.zones[i];
+        const int64_t r = RacineStricte(z.R2Max);
+        const int64_t haut = std::max<int64_t>(0, z.Y - r), bas = std::min<int64_t>(taille - 1, z.Y + r);
+        for (int64_t b = haut / LignesParBloc; haut <= bas && b <= bas / LignesParBloc; ++b) {
+            parBloc[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+        }
+    }
+    n.DebutBloc.push_back(0);
+    for (const std::vector<uint32_t>& liste : parBloc) {
+        n.ParBloc.insert(n.ParBloc.end(), liste.begin(), liste.end());
+        n.DebutBloc.push_back(static_cast<uint32_t>(n.ParBloc.size()));
+    }
     return n;
 }
 
-// Fixed-point weights of row y into w; d0..d2 are taille + 1 zeros, left zero.
-// Returns the largest of them, or Vide where no zone covers a pixel of the row.
+// Fixed-point weights of row y into w (when not null); d0..d2 are
+// taille + 1 zeros, left zero. Returns the largest of them, or Vide where
+// no zone covers a pixel of the row.
 constexpr int64_t Vide = INT64_MIN;
 int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, uint64_t* d0, uint64_t* d1,
                uint64_t* d2, int64_t* w) {
     bool couvert = false;
-    for (const ZoneFixe& z : n.zones) {
+    const size_t bloc = static_cast<size_t>(y / LignesParBloc);
+    for (uint32_t k = n.DebutBloc[bloc]; k < n.DebutBloc[bloc + 1]; ++k) {
+        const ZoneFixe& z = n.zones[n.ParBloc[k]];
         const int64_t dy = y - z.Y;
         const int64_t b2 = dy * dy;
         if (b2 >= z.R2Max) continue;
@@ -101,8 +126,9 @@ int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, uint64_t* d
         a0 += d0[x], a1 += d1[x], a2 += d2[x];
         d0[x] = d1[x] = d2[x] = 0;
         const uint64_t ux = static_cast<uint64_t>(x);
-        w[x] = static_cast<int64_t>(a0 + ux * (a1 + ux * a2));
-        plus = std::max(plus, w[x]);
+        const auto poids = static_cast<int64_t>(a0 + ux * (a1 + ux * a2));
+        if (w) w[x] = poids;
+        plus = std::max(plus, poids);
     }
     d0[taille] = d1[taille] = d2[taille] = 0;
     return plus;
@@ -141,14 +167,14 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     // A row takes a few microseconds: the workers take them by blocks, so
     // that handing them over costs little; the rows of a block are reported
     // once it is done.
-    constexpr int32_t bloc = 16;
+    constexpr int32_t bloc = LignesParBloc;
     const int32_t blocs = (taille + bloc - 1) / bloc;
     LignesEnOrdre(
         blocs, equipe, CasesPourFils(fils),
         [&](int32_t b, int, int f) {
             Tampon& t = tampons[static_cast<size_t>(f)];
             for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) {
-                maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), t.w.data());
+                maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), nullptr);
             }
         },
         [] {},
