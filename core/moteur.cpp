@@ -76,16 +76,16 @@ void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables
             if (t >= 0) {
                 const double* haut = tables.Tables[static_cast<size_t>(t)].Haut.get();
                 const float* bas = tables.Tables[static_cast<size_t>(t)].Bas.get();
-                const uint32_t* rang = tables.Rang.data() + b2;
+                const uint32_t* rang = tables.RangLigne.data() + tables.DebutLigne[static_cast<size_t>(dy < 0 ? -dy : dy)];
                 ParcourirCordeParPaires(
                     z.X, longueur, taille,
                     [&](int64_t x, int64_t a) {
-                        const uint32_t r = rang[a * a];
+                        const uint32_t r = rang[a];
                         somme[x] = static_cast<double>(static_cast<Etendu>(somme[x]) +
                                                        (static_cast<Etendu>(haut[r]) + bas[r]));
                     },
                     [&](int64_t xGauche, int64_t xDroite, int64_t a) {
-                        const uint32_t r = rang[a * a];
+                        const uint32_t r = rang[a];
                         const Etendu terme = static_cast<Etendu>(haut[r]) + bas[r];
                         somme[xGauche] = static_cast<double>(static_cast<Etendu>(somme[xGauche]) + terme);
                         somme[xDroite] = static_cast<double>(static_cast<Etendu>(somme[xDroite]) + terme);

@@ -90,6 +90,15 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
     }
     res.Rang = Rangs(limiteMax);
     res.Carres = Carres(res.Rang);
+    if (limiteMax > 0) {
+        const int64_t bMax = RacineStricte(limiteMax);
+        res.DebutLigne.reserve(static_cast<size_t>(bMax) + 1);
+        for (int64_t b = 0; b <= bMax; ++b) {
+            res.DebutLigne.push_back(static_cast<uint32_t>(res.RangLigne.size()));
+            const int64_t aMax = RacineStricte(limiteMax - b * b);
+            for (int64_t a = 0; a <= aMax; ++a) res.RangLigne.push_back(res.Rang[static_cast<size_t>(b * b + a * a)]);
+        }
+    }
 
     // Sizes first, in order of first use, while the budget allows.
     std::vector<int32_t> numero(demandes.size(), -1);

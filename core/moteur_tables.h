@@ -61,6 +61,10 @@ struct TableTermes {
 struct TablesZones {
     std::vector<uint32_t> Rang;    // Rang[d2]: how many sums of two squares are below d2
     std::vector<uint32_t> Carres;  // the sums of two squares, by rank
+    // Rang[b² + a²] for a = 0, 1, ... at RangLigne[DebutLigne[b] + a]: a
+    // chord at distance b from the centre reads them one after the other,
+    // where Rang itself would be read with growing strides.
+    std::vector<uint32_t> DebutLigne, RangLigne;
     std::vector<TableTermes> Tables;
     std::vector<int32_t> TableDeZone;
 };
