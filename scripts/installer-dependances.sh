@@ -7,7 +7,7 @@ paquets=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev
-    poppler-utils desktop-file-utils xvfb xauth
+    poppler-utils desktop-file-utils python3 xvfb xauth
 )
 
 manquants=()
