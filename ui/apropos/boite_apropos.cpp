@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "emblemes.h"
+#include "ui/application/placement.h"
 
 namespace zonaplot::ui {
 
@@ -43,13 +44,6 @@ void AjusterAuCadre(QLabel* etiquette) {
                cadre.height())
         police.setPixelSize(police.pixelSize() - 1);
     etiquette->setFont(police);
-}
-
-template <class Controle>
-Controle* Placer(Controle* c, const char* nom, int x, int y, int largeur, int hauteur) {
-    c->setObjectName(QString::fromLatin1(nom));
-    c->setGeometry(x, y, largeur, hauteur);
-    return c;
 }
 
 // A label that acts on a click, as a link does.

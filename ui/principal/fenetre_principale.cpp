@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/application/placement.h"
 #include "ui/affichage/fenetre_holo.h"
 #include "ui/apropos/boite_apropos.h"
 #include "barre_etat.h"
@@ -63,13 +64,6 @@ void LaisserLaPlaceAuTexte(QWidget* c) {
         g.setWidth(voulue);
     }
     c->setGeometry(g);
-}
-
-template <class Controle>
-Controle* Placer(Controle* c, const char* nom, int x, int y, int largeur, int hauteur) {
-    c->setObjectName(QString::fromLatin1(nom));
-    c->setGeometry(x, y, largeur, hauteur);
-    return c;
 }
 
 // A label sized to its text, or of a given width with its text on the right.
