@@ -1,266 +1,105 @@
 #include "cosinus.h"
 
-namespace zonaplot::cosinus_detail {
+#include <cstdint>
 
-// cos and sin of k * pi / 128, computed with 300-bit arithmetic and rounded
-// to nearest; the multiples of pi/2 are exact.
-const CosSin TableCosSin[256] = {
-    {0x8000000000000000p-63L, 0.0L, 0x0.0p+0, 0x0.0p+0},
-    {0xffec4304266865d9p-64L, 0xc90aafbd1b33efcap-69L, 0x1.595d548d9a586p-66, -0x1.d63091a012f98p-72},
-    {0xffb10f1bcb6bef1dp-64L, 0xc8fb2f886ec09f37p-68L, 0x1.087a3b6abd651p-66, 0x1.a85e552cadf14p-70},
-    {0xff4e6d680c41d0a9p-64L, 0x96a9049670cfae66p-67L, 0x1.ecd0c67e3570bp-69, -0x1.11517ed658794p-72},
-    {0xfec46d1e89292cf0p-64L, 0xc8bd35e14da15f0fp-67L, 0x1.04e43bf71c9bap-66, -0x1.c6349bb5a2046p-70},
-    {0xfe1323870cfe9a3ep-64L, 0xfab272b54b9871a2p-67L, -0x1.bccb89a989263p-66, 0x1.c11ca6b95b5e3p-69},
-    {0xfd3aabf84528b50cp-64L, 0x964083747309d113p-66L, -0x1.519426ae3e254p-68, 0x1.513423c0f83fdp-79},
-    {0xfc3b27d38a5d49abp-64L, 0xaf10a22459fe32a6p-66L, 0x1.2b3bc7fe5ae0cp-67, 0x1.ff779ddac58f9p-69},
-    {0xfb14be7fbae58156p-64L, 0xc7c5c1e34d3055b2p-66L, 0x1.0b951b0fe9539p-67, 0x1.732300393f336p-68},
-    {0xf9c79d63272c4628p-64L, 0xe05c1353f27b17e5p-66L, 0x1.1412b823466cap-66, 0x1.d78c35bcd9508p-71},
-    {0xf853f7dc9186b953p-64L, 0xf8cfcbd90af8d57ap-66L, -0x1.c291ca5b3bbb7p-67, 0x1.0887712e9dc96p-68},
-    {0xf6ba073b424b19e8p-64L, 0x888e93158fb3bb05p-65L, 0x1.63c8face60ffep-67, -0x1.9efaa42ab32efp-67},
-    {0xf4fa0ab6316ed2ecp-64L, 0x94a03176acf82d46p-65L, 0x1.63c5c7f03b719p-68, -0x1.46d1623096502p-67},
-    {0xf314476247088f75p-64L, 0xa09ae4a0bb300a19p-65L, -0x1.6ade508eea8aap-66, 0x1.7c4afa25181e6p-68},
-    {0xf1090827b43725fdp-64L, 0xac7cd3ad58fee7f1p-65L, 0x1.9c49f6cd6ca1dp-66, -0x1.fb81ab19ec402p-67},
-    {0xeed89db66611e308p-64L, 0xb8442987d22cf577p-65L, -0x1.e41cf7c1266d4p-66, -0x1.8cf043262e487p-67},
-    {0xec835e79946a3145p-64L, 0xc3ef1535754b168dp-65L, 0x1.f98408c6b0758p-66, 0x1.8916152cf7eeep-68},
-    {0xea09a68a6e49cd62p-64L, 0xcf7bca1d476c516ep-65L, 0x1.5ad45b4a1b5e8p-68, -0x1.5fb5bd09154a7p-67},
-    {0xe76bd7a1e63b9786p-64L, 0xdae8804f0ae6015bp-65L, 0x1.25129529d48a9p-68, 0x1.b165cba0c1718p-68},
-    {0xe4aa5909a08fa7b4p-64L, 0xe63374c98e22f0b4p-65L, 0x1.22785ae67f551p-68, 0x1.439670dfe3d69p-68},
-    {0xe1c5978c05ed8692p-64L, 0xf15ae9c037b1d8f0p-65L, -0x1.62eaf91a0e750p-69, 0x1.b123a78d082c4p-67},
-    {0xdebe05637ca94cfbp-64L, 0xfc5d26dfc4d5cfdap-65L, 0x1.2c66a9c7fb0ecp-66, 0x1.3e03e4889485cp-68},
-    {0xdb941a28cb71ec87p-64L, 0x839c3cc917ff6cb5p-64L, 0x1.60cdb1929ed22p-67, -0x1.00a1a3a035dfdp-66},
-    {0xd84852c0a80ffcdbp-64L, 0x88f59aa0da591422p-64L, 0x1.25cff00331abap-67, -0x1.1db4d5f2789cep-66},
-    {0xd4db3148750d181ap-64L, 0x8e39d9cd73464365p-64L, -0x1.39e2e924a6f83p-69, -0x1.116cc04d002aep-66},
-    {0xd14d3d02313c0eedp-64L, 0x93682a66e896f545p-64L, 0x1.d13fa883a2afcp-66, -0x1.3a1f79bb86390p-66},
-    {0xcd9f023f9c3a059ep-64L, 0x987fbfe70b81a708p-64L, 0x1.1d798edb8bcd2p-67, 0x1.9cec845ac87a6p-68},
-    {0xc9d1124c931fda7bp-64L, 0x9d7fd1490285c9e4p-64L, -0x1.f32b6f907a5b3p-66, -0x1.da1c6ab69c752p-68},
-    {0xc5e40358a8ba05a7p-64L, 0xa267992848eeb0c0p-64L, 0x1.0f689766499cdp-66, 0x1.da8b3f71acd12p-67},
-    {0xc1d8705ffcbb6e91p-64L, 0xa73655df1f2f489ep-64L, -0x1.083e3a8d1d37dp-66, 0x1.49f6e75993469p-68},
-    {0xbdaef913557d76f1p-64L, 0xabeb49a46764fd15p-64L, -0x1.4deb37c2b5ca5p-66, 0x1.becda8089c1a9p-68},
-    {0xb96841bf7ffcb21bp-64L, 0xb085baa8e966f6dbp-64L, -0x1.8878713751d03p-66, -0x1.b352ff2a36b43p-68},
-    {0xb504f333f9de6484p-64L, 0xb504f333f9de6484p-64L, 0x1.65f626cdd52b0p-66, 0x1.65f626cdd52b0p-66},
-    {0xb085baa8e966f6dbp-64L, 0xb96841bf7ffcb21bp-64L, -0x1.b352ff2a36b43p-68, -0x1.8878713751d03p-66},
-    {0xabeb49a46764fd15p-64L, 0xbdaef913557d76f1p-64L, 0x1.becda8089c1a9p-68, -0x1.4deb37c2b5ca5p-66},
-    {0xa73655df1f2f489ep-64L, 0xc1d8705ffcbb6e91p-64L, 0x1.49f6e75993469p-68, -0x1.083e3a8d1d37dp-66},
-    {0xa267992848eeb0c0p-64L, 0xc5e40358a8ba05a7p-64L, 0x1.da8b3f71acd12p-67, 0x1.0f689766499cdp-66},
-    {0x9d7fd1490285c9e4p-64L, 0xc9d1124c931fda7bp-64L, -0x1.da1c6ab69c752p-68, -0x1.f32b6f907a5b3p-66},
-    {0x987fbfe70b81a708p-64L, 0xcd9f023f9c3a059ep-64L, 0x1.9cec845ac87a6p-68, 0x1.1d798edb8bcd2p-67},
-    {0x93682a66e896f545p-64L, 0xd14d3d02313c0eedp-64L, -0x1.3a1f79bb86390p-66, 0x1.d13fa883a2afcp-66},
-    {0x8e39d9cd73464365p-64L, 0xd4db3148750d181ap-64L, -0x1.116cc04d002aep-66, -0x1.39e2e924a6f83p-69},
-    {0x88f59aa0da591422p-64L, 0xd84852c0a80ffcdbp-64L, -0x1.1db4d5f2789cep-66, 0x1.25cff00331abap-67},
-    {0x839c3cc917ff6cb5p-64L, 0xdb941a28cb71ec87p-64L, -0x1.00a1a3a035dfdp-66, 0x1.60cdb1929ed22p-67},
-    {0xfc5d26dfc4d5cfdap-65L, 0xdebe05637ca94cfbp-64L, 0x1.3e03e4889485cp-68, 0x1.2c66a9c7fb0ecp-66},
-    {0xf15ae9c037b1d8f0p-65L, 0xe1c5978c05ed8692p-64L, 0x1.b123a78d082c4p-67, -0x1.62eaf91a0e750p-69},
-    {0xe63374c98e22f0b4p-65L, 0xe4aa5909a08fa7b4p-64L, 0x1.439670dfe3d69p-68, 0x1.22785ae67f551p-68},
-    {0xdae8804f0ae6015bp-65L, 0xe76bd7a1e63b9786p-64L, 0x1.b165cba0c1718p-68, 0x1.25129529d48a9p-68},
-    {0xcf7bca1d476c516ep-65L, 0xea09a68a6e49cd62p-64L, -0x1.5fb5bd09154a7p-67, 0x1.5ad45b4a1b5e8p-68},
-    {0xc3ef1535754b168dp-65L, 0xec835e79946a3145p-64L, 0x1.8916152cf7eeep-68, 0x1.f98408c6b0758p-66},
-    {0xb8442987d22cf577p-65L, 0xeed89db66611e308p-64L, -0x1.8cf043262e487p-67, -0x1.e41cf7c1266d4p-66},
-    {0xac7cd3ad58fee7f1p-65L, 0xf1090827b43725fdp-64L, -0x1.fb81ab19ec402p-67, 0x1.9c49f6cd6ca1dp-66},
-    {0xa09ae4a0bb300a19p-65L, 0xf314476247088f75p-64L, 0x1.7c4afa25181e6p-68, -0x1.6ade508eea8aap-66},
-    {0x94a03176acf82d46p-65L, 0xf4fa0ab6316ed2ecp-64L, -0x1.46d1623096502p-67, 0x1.63c5c7f03b719p-68},
-    {0x888e93158fb3bb05p-65L, 0xf6ba073b424b19e8p-64L, -0x1.9efaa42ab32efp-67, 0x1.63c8face60ffep-67},
-    {0xf8cfcbd90af8d57ap-66L, 0xf853f7dc9186b953p-64L, 0x1.0887712e9dc96p-68, -0x1.c291ca5b3bbb7p-67},
-    {0xe05c1353f27b17e5p-66L, 0xf9c79d63272c4628p-64L, 0x1.d78c35bcd9508p-71, 0x1.1412b823466cap-66},
-    {0xc7c5c1e34d3055b2p-66L, 0xfb14be7fbae58156p-64L, 0x1.732300393f336p-68, 0x1.0b951b0fe9539p-67},
-    {0xaf10a22459fe32a6p-66L, 0xfc3b27d38a5d49abp-64L, 0x1.ff779ddac58f9p-69, 0x1.2b3bc7fe5ae0cp-67},
-    {0x964083747309d113p-66L, 0xfd3aabf84528b50cp-64L, 0x1.513423c0f83fdp-79, -0x1.519426ae3e254p-68},
-    {0xfab272b54b9871a2p-67L, 0xfe1323870cfe9a3ep-64L, 0x1.c11ca6b95b5e3p-69, -0x1.bccb89a989263p-66},
-    {0xc8bd35e14da15f0fp-67L, 0xfec46d1e89292cf0p-64L, -0x1.c6349bb5a2046p-70, 0x1.04e43bf71c9bap-66},
-    {0x96a9049670cfae66p-67L, 0xff4e6d680c41d0a9p-64L, -0x1.11517ed658794p-72, 0x1.ecd0c67e3570bp-69},
-    {0xc8fb2f886ec09f37p-68L, 0xffb10f1bcb6bef1dp-64L, 0x1.a85e552cadf14p-70, 0x1.087a3b6abd651p-66},
-    {0xc90aafbd1b33efcap-69L, 0xffec4304266865d9p-64L, -0x1.d63091a012f98p-72, 0x1.595d548d9a586p-66},
-    {0.0L, 0x8000000000000000p-63L, 0x0.0p+0, 0x0.0p+0},
-    {-0xc90aafbd1b33efcap-69L, 0xffec4304266865d9p-64L, 0x1.d63091a012f98p-72, 0x1.595d548d9a586p-66},
-    {-0xc8fb2f886ec09f37p-68L, 0xffb10f1bcb6bef1dp-64L, -0x1.a85e552cadf14p-70, 0x1.087a3b6abd651p-66},
-    {-0x96a9049670cfae66p-67L, 0xff4e6d680c41d0a9p-64L, 0x1.11517ed658794p-72, 0x1.ecd0c67e3570bp-69},
-    {-0xc8bd35e14da15f0fp-67L, 0xfec46d1e89292cf0p-64L, 0x1.c6349bb5a2046p-70, 0x1.04e43bf71c9bap-66},
-    {-0xfab272b54b9871a2p-67L, 0xfe1323870cfe9a3ep-64L, -0x1.c11ca6b95b5e3p-69, -0x1.bccb89a989263p-66},
-    {-0x964083747309d113p-66L, 0xfd3aabf84528b50cp-64L, -0x1.513423c0f83fdp-79, -0x1.519426ae3e254p-68},
-    {-0xaf10a22459fe32a6p-66L, 0xfc3b27d38a5d49abp-64L, -0x1.ff779ddac58f9p-69, 0x1.2b3bc7fe5ae0cp-67},
-    {-0xc7c5c1e34d3055b2p-66L, 0xfb14be7fbae58156p-64L, -0x1.732300393f336p-68, 0x1.0b951b0fe9539p-67},
-    {-0xe05c1353f27b17e5p-66L, 0xf9c79d63272c4628p-64L, -0x1.d78c35bcd9508p-71, 0x1.1412b823466cap-66},
-    {-0xf8cfcbd90af8d57ap-66L, 0xf853f7dc9186b953p-64L, -0x1.0887712e9dc96p-68, -0x1.c291ca5b3bbb7p-67},
-    {-0x888e93158fb3bb05p-65L, 0xf6ba073b424b19e8p-64L, 0x1.9efaa42ab32efp-67, 0x1.63c8face60ffep-67},
-    {-0x94a03176acf82d46p-65L, 0xf4fa0ab6316ed2ecp-64L, 0x1.46d1623096502p-67, 0x1.63c5c7f03b719p-68},
-    {-0xa09ae4a0bb300a19p-65L, 0xf314476247088f75p-64L, -0x1.7c4afa25181e6p-68, -0x1.6ade508eea8aap-66},
-    {-0xac7cd3ad58fee7f1p-65L, 0xf1090827b43725fdp-64L, 0x1.fb81ab19ec402p-67, 0x1.9c49f6cd6ca1dp-66},
-    {-0xb8442987d22cf577p-65L, 0xeed89db66611e308p-64L, 0x1.8cf043262e487p-67, -0x1.e41cf7c1266d4p-66},
-    {-0xc3ef1535754b168dp-65L, 0xec835e79946a3145p-64L, -0x1.8916152cf7eeep-68, 0x1.f98408c6b0758p-66},
-    {-0xcf7bca1d476c516ep-65L, 0xea09a68a6e49cd62p-64L, 0x1.5fb5bd09154a7p-67, 0x1.5ad45b4a1b5e8p-68},
-    {-0xdae8804f0ae6015bp-65L, 0xe76bd7a1e63b9786p-64L, -0x1.b165cba0c1718p-68, 0x1.25129529d48a9p-68},
-    {-0xe63374c98e22f0b4p-65L, 0xe4aa5909a08fa7b4p-64L, -0x1.439670dfe3d69p-68, 0x1.22785ae67f551p-68},
-    {-0xf15ae9c037b1d8f0p-65L, 0xe1c5978c05ed8692p-64L, -0x1.b123a78d082c4p-67, -0x1.62eaf91a0e750p-69},
-    {-0xfc5d26dfc4d5cfdap-65L, 0xdebe05637ca94cfbp-64L, -0x1.3e03e4889485cp-68, 0x1.2c66a9c7fb0ecp-66},
-    {-0x839c3cc917ff6cb5p-64L, 0xdb941a28cb71ec87p-64L, 0x1.00a1a3a035dfdp-66, 0x1.60cdb1929ed22p-67},
-    {-0x88f59aa0da591422p-64L, 0xd84852c0a80ffcdbp-64L, 0x1.1db4d5f2789cep-66, 0x1.25cff00331abap-67},
-    {-0x8e39d9cd73464365p-64L, 0xd4db3148750d181ap-64L, 0x1.116cc04d002aep-66, -0x1.39e2e924a6f83p-69},
-    {-0x93682a66e896f545p-64L, 0xd14d3d02313c0eedp-64L, 0x1.3a1f79bb86390p-66, 0x1.d13fa883a2afcp-66},
-    {-0x987fbfe70b81a708p-64L, 0xcd9f023f9c3a059ep-64L, -0x1.9cec845ac87a6p-68, 0x1.1d798edb8bcd2p-67},
-    {-0x9d7fd1490285c9e4p-64L, 0xc9d1124c931fda7bp-64L, 0x1.da1c6ab69c752p-68, -0x1.f32b6f907a5b3p-66},
-    {-0xa267992848eeb0c0p-64L, 0xc5e40358a8ba05a7p-64L, -0x1.da8b3f71acd12p-67, 0x1.0f689766499cdp-66},
-    {-0xa73655df1f2f489ep-64L, 0xc1d8705ffcbb6e91p-64L, -0x1.49f6e75993469p-68, -0x1.083e3a8d1d37dp-66},
-    {-0xabeb49a46764fd15p-64L, 0xbdaef913557d76f1p-64L, -0x1.becda8089c1a9p-68, -0x1.4deb37c2b5ca5p-66},
-    {-0xb085baa8e966f6dbp-64L, 0xb96841bf7ffcb21bp-64L, 0x1.b352ff2a36b43p-68, -0x1.8878713751d03p-66},
-    {-0xb504f333f9de6484p-64L, 0xb504f333f9de6484p-64L, -0x1.65f626cdd52b0p-66, 0x1.65f626cdd52b0p-66},
-    {-0xb96841bf7ffcb21bp-64L, 0xb085baa8e966f6dbp-64L, 0x1.8878713751d03p-66, -0x1.b352ff2a36b43p-68},
-    {-0xbdaef913557d76f1p-64L, 0xabeb49a46764fd15p-64L, 0x1.4deb37c2b5ca5p-66, 0x1.becda8089c1a9p-68},
-    {-0xc1d8705ffcbb6e91p-64L, 0xa73655df1f2f489ep-64L, 0x1.083e3a8d1d37dp-66, 0x1.49f6e75993469p-68},
-    {-0xc5e40358a8ba05a7p-64L, 0xa267992848eeb0c0p-64L, -0x1.0f689766499cdp-66, 0x1.da8b3f71acd12p-67},
-    {-0xc9d1124c931fda7bp-64L, 0x9d7fd1490285c9e4p-64L, 0x1.f32b6f907a5b3p-66, -0x1.da1c6ab69c752p-68},
-    {-0xcd9f023f9c3a059ep-64L, 0x987fbfe70b81a708p-64L, -0x1.1d798edb8bcd2p-67, 0x1.9cec845ac87a6p-68},
-    {-0xd14d3d02313c0eedp-64L, 0x93682a66e896f545p-64L, -0x1.d13fa883a2afcp-66, -0x1.3a1f79bb86390p-66},
-    {-0xd4db3148750d181ap-64L, 0x8e39d9cd73464365p-64L, 0x1.39e2e924a6f83p-69, -0x1.116cc04d002aep-66},
-    {-0xd84852c0a80ffcdbp-64L, 0x88f59aa0da591422p-64L, -0x1.25cff00331abap-67, -0x1.1db4d5f2789cep-66},
-    {-0xdb941a28cb71ec87p-64L, 0x839c3cc917ff6cb5p-64L, -0x1.60cdb1929ed22p-67, -0x1.00a1a3a035dfdp-66},
-    {-0xdebe05637ca94cfbp-64L, 0xfc5d26dfc4d5cfdap-65L, -0x1.2c66a9c7fb0ecp-66, 0x1.3e03e4889485cp-68},
-    {-0xe1c5978c05ed8692p-64L, 0xf15ae9c037b1d8f0p-65L, 0x1.62eaf91a0e750p-69, 0x1.b123a78d082c4p-67},
-    {-0xe4aa5909a08fa7b4p-64L, 0xe63374c98e22f0b4p-65L, -0x1.22785ae67f551p-68, 0x1.439670dfe3d69p-68},
-    {-0xe76bd7a1e63b9786p-64L, 0xdae8804f0ae6015bp-65L, -0x1.25129529d48a9p-68, 0x1.b165cba0c1718p-68},
-    {-0xea09a68a6e49cd62p-64L, 0xcf7bca1d476c516ep-65L, -0x1.5ad45b4a1b5e8p-68, -0x1.5fb5bd09154a7p-67},
-    {-0xec835e79946a3145p-64L, 0xc3ef1535754b168dp-65L, -0x1.f98408c6b0758p-66, 0x1.8916152cf7eeep-68},
-    {-0xeed89db66611e308p-64L, 0xb8442987d22cf577p-65L, 0x1.e41cf7c1266d4p-66, -0x1.8cf043262e487p-67},
-    {-0xf1090827b43725fdp-64L, 0xac7cd3ad58fee7f1p-65L, -0x1.9c49f6cd6ca1dp-66, -0x1.fb81ab19ec402p-67},
-    {-0xf314476247088f75p-64L, 0xa09ae4a0bb300a19p-65L, 0x1.6ade508eea8aap-66, 0x1.7c4afa25181e6p-68},
-    {-0xf4fa0ab6316ed2ecp-64L, 0x94a03176acf82d46p-65L, -0x1.63c5c7f03b719p-68, -0x1.46d1623096502p-67},
-    {-0xf6ba073b424b19e8p-64L, 0x888e93158fb3bb05p-65L, -0x1.63c8face60ffep-67, -0x1.9efaa42ab32efp-67},
-    {-0xf853f7dc9186b953p-64L, 0xf8cfcbd90af8d57ap-66L, 0x1.c291ca5b3bbb7p-67, 0x1.0887712e9dc96p-68},
-    {-0xf9c79d63272c4628p-64L, 0xe05c1353f27b17e5p-66L, -0x1.1412b823466cap-66, 0x1.d78c35bcd9508p-71},
-    {-0xfb14be7fbae58156p-64L, 0xc7c5c1e34d3055b2p-66L, -0x1.0b951b0fe9539p-67, 0x1.732300393f336p-68},
-    {-0xfc3b27d38a5d49abp-64L, 0xaf10a22459fe32a6p-66L, -0x1.2b3bc7fe5ae0cp-67, 0x1.ff779ddac58f9p-69},
-    {-0xfd3aabf84528b50cp-64L, 0x964083747309d113p-66L, 0x1.519426ae3e254p-68, 0x1.513423c0f83fdp-79},
-    {-0xfe1323870cfe9a3ep-64L, 0xfab272b54b9871a2p-67L, 0x1.bccb89a989263p-66, 0x1.c11ca6b95b5e3p-69},
-    {-0xfec46d1e89292cf0p-64L, 0xc8bd35e14da15f0fp-67L, -0x1.04e43bf71c9bap-66, -0x1.c6349bb5a2046p-70},
-    {-0xff4e6d680c41d0a9p-64L, 0x96a9049670cfae66p-67L, -0x1.ecd0c67e3570bp-69, -0x1.11517ed658794p-72},
-    {-0xffb10f1bcb6bef1dp-64L, 0xc8fb2f886ec09f37p-68L, -0x1.087a3b6abd651p-66, 0x1.a85e552cadf14p-70},
-    {-0xffec4304266865d9p-64L, 0xc90aafbd1b33efcap-69L, -0x1.595d548d9a586p-66, -0x1.d63091a012f98p-72},
-    {-0x8000000000000000p-63L, 0.0L, 0x0.0p+0, 0x0.0p+0},
-    {-0xffec4304266865d9p-64L, -0xc90aafbd1b33efcap-69L, -0x1.595d548d9a586p-66, 0x1.d63091a012f98p-72},
-    {-0xffb10f1bcb6bef1dp-64L, -0xc8fb2f886ec09f37p-68L, -0x1.087a3b6abd651p-66, -0x1.a85e552cadf14p-70},
-    {-0xff4e6d680c41d0a9p-64L, -0x96a9049670cfae66p-67L, -0x1.ecd0c67e3570bp-69, 0x1.11517ed658794p-72},
-    {-0xfec46d1e89292cf0p-64L, -0xc8bd35e14da15f0fp-67L, -0x1.04e43bf71c9bap-66, 0x1.c6349bb5a2046p-70},
-    {-0xfe1323870cfe9a3ep-64L, -0xfab272b54b9871a2p-67L, 0x1.bccb89a989263p-66, -0x1.c11ca6b95b5e3p-69},
-    {-0xfd3aabf84528b50cp-64L, -0x964083747309d113p-66L, 0x1.519426ae3e254p-68, -0x1.513423c0f83fdp-79},
-    {-0xfc3b27d38a5d49abp-64L, -0xaf10a22459fe32a6p-66L, -0x1.2b3bc7fe5ae0cp-67, -0x1.ff779ddac58f9p-69},
-    {-0xfb14be7fbae58156p-64L, -0xc7c5c1e34d3055b2p-66L, -0x1.0b951b0fe9539p-67, -0x1.732300393f336p-68},
-    {-0xf9c79d63272c4628p-64L, -0xe05c1353f27b17e5p-66L, -0x1.1412b823466cap-66, -0x1.d78c35bcd9508p-71},
-    {-0xf853f7dc9186b953p-64L, -0xf8cfcbd90af8d57ap-66L, 0x1.c291ca5b3bbb7p-67, -0x1.0887712e9dc96p-68},
-    {-0xf6ba073b424b19e8p-64L, -0x888e93158fb3bb05p-65L, -0x1.63c8face60ffep-67, 0x1.9efaa42ab32efp-67},
-    {-0xf4fa0ab6316ed2ecp-64L, -0x94a03176acf82d46p-65L, -0x1.63c5c7f03b719p-68, 0x1.46d1623096502p-67},
-    {-0xf314476247088f75p-64L, -0xa09ae4a0bb300a19p-65L, 0x1.6ade508eea8aap-66, -0x1.7c4afa25181e6p-68},
-    {-0xf1090827b43725fdp-64L, -0xac7cd3ad58fee7f1p-65L, -0x1.9c49f6cd6ca1dp-66, 0x1.fb81ab19ec402p-67},
-    {-0xeed89db66611e308p-64L, -0xb8442987d22cf577p-65L, 0x1.e41cf7c1266d4p-66, 0x1.8cf043262e487p-67},
-    {-0xec835e79946a3145p-64L, -0xc3ef1535754b168dp-65L, -0x1.f98408c6b0758p-66, -0x1.8916152cf7eeep-68},
-    {-0xea09a68a6e49cd62p-64L, -0xcf7bca1d476c516ep-65L, -0x1.5ad45b4a1b5e8p-68, 0x1.5fb5bd09154a7p-67},
-    {-0xe76bd7a1e63b9786p-64L, -0xdae8804f0ae6015bp-65L, -0x1.25129529d48a9p-68, -0x1.b165cba0c1718p-68},
-    {-0xe4aa5909a08fa7b4p-64L, -0xe63374c98e22f0b4p-65L, -0x1.22785ae67f551p-68, -0x1.439670dfe3d69p-68},
-    {-0xe1c5978c05ed8692p-64L, -0xf15ae9c037b1d8f0p-65L, 0x1.62eaf91a0e750p-69, -0x1.b123a78d082c4p-67},
-    {-0xdebe05637ca94cfbp-64L, -0xfc5d26dfc4d5cfdap-65L, -0x1.2c66a9c7fb0ecp-66, -0x1.3e03e4889485cp-68},
-    {-0xdb941a28cb71ec87p-64L, -0x839c3cc917ff6cb5p-64L, -0x1.60cdb1929ed22p-67, 0x1.00a1a3a035dfdp-66},
-    {-0xd84852c0a80ffcdbp-64L, -0x88f59aa0da591422p-64L, -0x1.25cff00331abap-67, 0x1.1db4d5f2789cep-66},
-    {-0xd4db3148750d181ap-64L, -0x8e39d9cd73464365p-64L, 0x1.39e2e924a6f83p-69, 0x1.116cc04d002aep-66},
-    {-0xd14d3d02313c0eedp-64L, -0x93682a66e896f545p-64L, -0x1.d13fa883a2afcp-66, 0x1.3a1f79bb86390p-66},
-    {-0xcd9f023f9c3a059ep-64L, -0x987fbfe70b81a708p-64L, -0x1.1d798edb8bcd2p-67, -0x1.9cec845ac87a6p-68},
-    {-0xc9d1124c931fda7bp-64L, -0x9d7fd1490285c9e4p-64L, 0x1.f32b6f907a5b3p-66, 0x1.da1c6ab69c752p-68},
-    {-0xc5e40358a8ba05a7p-64L, -0xa267992848eeb0c0p-64L, -0x1.0f689766499cdp-66, -0x1.da8b3f71acd12p-67},
-    {-0xc1d8705ffcbb6e91p-64L, -0xa73655df1f2f489ep-64L, 0x1.083e3a8d1d37dp-66, -0x1.49f6e75993469p-68},
-    {-0xbdaef913557d76f1p-64L, -0xabeb49a46764fd15p-64L, 0x1.4deb37c2b5ca5p-66, -0x1.becda8089c1a9p-68},
-    {-0xb96841bf7ffcb21bp-64L, -0xb085baa8e966f6dbp-64L, 0x1.8878713751d03p-66, 0x1.b352ff2a36b43p-68},
-    {-0xb504f333f9de6484p-64L, -0xb504f333f9de6484p-64L, -0x1.65f626cdd52b0p-66, -0x1.65f626cdd52b0p-66},
-    {-0xb085baa8e966f6dbp-64L, -0xb96841bf7ffcb21bp-64L, 0x1.b352ff2a36b43p-68, 0x1.8878713751d03p-66},
-    {-0xabeb49a46764fd15p-64L, -0xbdaef913557d76f1p-64L, -0x1.becda8089c1a9p-68, 0x1.4deb37c2b5ca5p-66},
-    {-0xa73655df1f2f489ep-64L, -0xc1d8705ffcbb6e91p-64L, -0x1.49f6e75993469p-68, 0x1.083e3a8d1d37dp-66},
-    {-0xa267992848eeb0c0p-64L, -0xc5e40358a8ba05a7p-64L, -0x1.da8b3f71acd12p-67, -0x1.0f689766499cdp-66},
-    {-0x9d7fd1490285c9e4p-64L, -0xc9d1124c931fda7bp-64L, 0x1.da1c6ab69c752p-68, 0x1.f32b6f907a5b3p-66},
-    {-0x987fbfe70b81a708p-64L, -0xcd9f023f9c3a059ep-64L, -0x1.9cec845ac87a6p-68, -0x1.1d798edb8bcd2p-67},
-    {-0x93682a66e896f545p-64L, -0xd14d3d02313c0eedp-64L, 0x1.3a1f79bb86390p-66, -0x1.d13fa883a2afcp-66},
-    {-0x8e39d9cd73464365p-64L, -0xd4db3148750d181ap-64L, 0x1.116cc04d002aep-66, 0x1.39e2e924a6f83p-69},
-    {-0x88f59aa0da591422p-64L, -0xd84852c0a80ffcdbp-64L, 0x1.1db4d5f2789cep-66, -0x1.25cff00331abap-67},
-    {-0x839c3cc917ff6cb5p-64L, -0xdb941a28cb71ec87p-64L, 0x1.00a1a3a035dfdp-66, -0x1.60cdb1929ed22p-67},
-    {-0xfc5d26dfc4d5cfdap-65L, -0xdebe05637ca94cfbp-64L, -0x1.3e03e4889485cp-68, -0x1.2c66a9c7fb0ecp-66},
-    {-0xf15ae9c037b1d8f0p-65L, -0xe1c5978c05ed8692p-64L, -0x1.b123a78d082c4p-67, 0x1.62eaf91a0e750p-69},
-    {-0xe63374c98e22f0b4p-65L, -0xe4aa5909a08fa7b4p-64L, -0x1.439670dfe3d69p-68, -0x1.22785ae67f551p-68},
-    {-0xdae8804f0ae6015bp-65L, -0xe76bd7a1e63b9786p-64L, -0x1.b165cba0c1718p-68, -0x1.25129529d48a9p-68},
-    {-0xcf7bca1d476c516ep-65L, -0xea09a68a6e49cd62p-64L, 0x1.5fb5bd09154a7p-67, -0x1.5ad45b4a1b5e8p-68},
-    {-0xc3ef1535754b168dp-65L, -0xec835e79946a3145p-64L, -0x1.8916152cf7eeep-68, -0x1.f98408c6b0758p-66},
-    {-0xb8442987d22cf577p-65L, -0xeed89db66611e308p-64L, 0x1.8cf043262e487p-67, 0x1.e41cf7c1266d4p-66},
-    {-0xac7cd3ad58fee7f1p-65L, -0xf1090827b43725fdp-64L, 0x1.fb81ab19ec402p-67, -0x1.9c49f6cd6ca1dp-66},
-    {-0xa09ae4a0bb300a19p-65L, -0xf314476247088f75p-64L, -0x1.7c4afa25181e6p-68, 0x1.6ade508eea8aap-66},
-    {-0x94a03176acf82d46p-65L, -0xf4fa0ab6316ed2ecp-64L, 0x1.46d1623096502p-67, -0x1.63c5c7f03b719p-68},
-    {-0x888e93158fb3bb05p-65L, -0xf6ba073b424b19e8p-64L, 0x1.9efaa42ab32efp-67, -0x1.63c8face60ffep-67},
-    {-0xf8cfcbd90af8d57ap-66L, -0xf853f7dc9186b953p-64L, -0x1.0887712e9dc96p-68, 0x1.c291ca5b3bbb7p-67},
-    {-0xe05c1353f27b17e5p-66L, -0xf9c79d63272c4628p-64L, -0x1.d78c35bcd9508p-71, -0x1.1412b823466cap-66},
-    {-0xc7c5c1e34d3055b2p-66L, -0xfb14be7fbae58156p-64L, -0x1.732300393f336p-68, -0x1.0b951b0fe9539p-67},
-    {-0xaf10a22459fe32a6p-66L, -0xfc3b27d38a5d49abp-64L, -0x1.ff779ddac58f9p-69, -0x1.2b3bc7fe5ae0cp-67},
-    {-0x964083747309d113p-66L, -0xfd3aabf84528b50cp-64L, -0x1.513423c0f83fdp-79, 0x1.519426ae3e254p-68},
-    {-0xfab272b54b9871a2p-67L, -0xfe1323870cfe9a3ep-64L, -0x1.c11ca6b95b5e3p-69, 0x1.bccb89a989263p-66},
-    {-0xc8bd35e14da15f0fp-67L, -0xfec46d1e89292cf0p-64L, 0x1.c6349bb5a2046p-70, -0x1.04e43bf71c9bap-66},
-    {-0x96a9049670cfae66p-67L, -0xff4e6d680c41d0a9p-64L, 0x1.11517ed658794p-72, -0x1.ecd0c67e3570bp-69},
-    {-0xc8fb2f886ec09f37p-68L, -0xffb10f1bcb6bef1dp-64L, -0x1.a85e552cadf14p-70, -0x1.087a3b6abd651p-66},
-    {-0xc90aafbd1b33efcap-69L, -0xffec4304266865d9p-64L, 0x1.d63091a012f98p-72, -0x1.595d548d9a586p-66},
-    {0.0L, -0x8000000000000000p-63L, 0x0.0p+0, 0x0.0p+0},
-    {0xc90aafbd1b33efcap-69L, -0xffec4304266865d9p-64L, -0x1.d63091a012f98p-72, -0x1.595d548d9a586p-66},
-    {0xc8fb2f886ec09f37p-68L, -0xffb10f1bcb6bef1dp-64L, 0x1.a85e552cadf14p-70, -0x1.087a3b6abd651p-66},
-    {0x96a9049670cfae66p-67L, -0xff4e6d680c41d0a9p-64L, -0x1.11517ed658794p-72, -0x1.ecd0c67e3570bp-69},
-    {0xc8bd35e14da15f0fp-67L, -0xfec46d1e89292cf0p-64L, -0x1.c6349bb5a2046p-70, -0x1.04e43bf71c9bap-66},
-    {0xfab272b54b9871a2p-67L, -0xfe1323870cfe9a3ep-64L, 0x1.c11ca6b95b5e3p-69, 0x1.bccb89a989263p-66},
-    {0x964083747309d113p-66L, -0xfd3aabf84528b50cp-64L, 0x1.513423c0f83fdp-79, 0x1.519426ae3e254p-68},
-    {0xaf10a22459fe32a6p-66L, -0xfc3b27d38a5d49abp-64L, 0x1.ff779ddac58f9p-69, -0x1.2b3bc7fe5ae0cp-67},
-    {0xc7c5c1e34d3055b2p-66L, -0xfb14be7fbae58156p-64L, 0x1.732300393f336p-68, -0x1.0b951b0fe9539p-67},
-    {0xe05c1353f27b17e5p-66L, -0xf9c79d63272c4628p-64L, 0x1.d78c35bcd9508p-71, -0x1.1412b823466cap-66},
-    {0xf8cfcbd90af8d57ap-66L, -0xf853f7dc9186b953p-64L, 0x1.0887712e9dc96p-68, 0x1.c291ca5b3bbb7p-67},
-    {0x888e93158fb3bb05p-65L, -0xf6ba073b424b19e8p-64L, -0x1.9efaa42ab32efp-67, -0x1.63c8face60ffep-67},
-    {0x94a03176acf82d46p-65L, -0xf4fa0ab6316ed2ecp-64L, -0x1.46d1623096502p-67, -0x1.63c5c7f03b719p-68},
-    {0xa09ae4a0bb300a19p-65L, -0xf314476247088f75p-64L, 0x1.7c4afa25181e6p-68, 0x1.6ade508eea8aap-66},
-    {0xac7cd3ad58fee7f1p-65L, -0xf1090827b43725fdp-64L, -0x1.fb81ab19ec402p-67, -0x1.9c49f6cd6ca1dp-66},
-    {0xb8442987d22cf577p-65L, -0xeed89db66611e308p-64L, -0x1.8cf043262e487p-67, 0x1.e41cf7c1266d4p-66},
-    {0xc3ef1535754b168dp-65L, -0xec835e79946a3145p-64L, 0x1.8916152cf7eeep-68, -0x1.f98408c6b0758p-66},
-    {0xcf7bca1d476c516ep-65L, -0xea09a68a6e49cd62p-64L, -0x1.5fb5bd09154a7p-67, -0x1.5ad45b4a1b5e8p-68},
-    {0xdae8804f0ae6015bp-65L, -0xe76bd7a1e63b9786p-64L, 0x1.b165cba0c1718p-68, -0x1.25129529d48a9p-68},
-    {0xe63374c98e22f0b4p-65L, -0xe4aa5909a08fa7b4p-64L, 0x1.439670dfe3d69p-68, -0x1.22785ae67f551p-68},
-    {0xf15ae9c037b1d8f0p-65L, -0xe1c5978c05ed8692p-64L, 0x1.b123a78d082c4p-67, 0x1.62eaf91a0e750p-69},
-    {0xfc5d26dfc4d5cfdap-65L, -0xdebe05637ca94cfbp-64L, 0x1.3e03e4889485cp-68, -0x1.2c66a9c7fb0ecp-66},
-    {0x839c3cc917ff6cb5p-64L, -0xdb941a28cb71ec87p-64L, -0x1.00a1a3a035dfdp-66, -0x1.60cdb1929ed22p-67},
-    {0x88f59aa0da591422p-64L, -0xd84852c0a80ffcdbp-64L, -0x1.1db4d5f2789cep-66, -0x1.25cff00331abap-67},
-    {0x8e39d9cd73464365p-64L, -0xd4db3148750d181ap-64L, -0x1.116cc04d002aep-66, 0x1.39e2e924a6f83p-69},
-    {0x93682a66e896f545p-64L, -0xd14d3d02313c0eedp-64L, -0x1.3a1f79bb86390p-66, -0x1.d13fa883a2afcp-66},
-    {0x987fbfe70b81a708p-64L, -0xcd9f023f9c3a059ep-64L, 0x1.9cec845ac87a6p-68, -0x1.1d798edb8bcd2p-67},
-    {0x9d7fd1490285c9e4p-64L, -0xc9d1124c931fda7bp-64L, -0x1.da1c6ab69c752p-68, 0x1.f32b6f907a5b3p-66},
-    {0xa267992848eeb0c0p-64L, -0xc5e40358a8ba05a7p-64L, 0x1.da8b3f71acd12p-67, -0x1.0f689766499cdp-66},
-    {0xa73655df1f2f489ep-64L, -0xc1d8705ffcbb6e91p-64L, 0x1.49f6e75993469p-68, 0x1.083e3a8d1d37dp-66},
-    {0xabeb49a46764fd15p-64L, -0xbdaef913557d76f1p-64L, 0x1.becda8089c1a9p-68, 0x1.4deb37c2b5ca5p-66},
-    {0xb085baa8e966f6dbp-64L, -0xb96841bf7ffcb21bp-64L, -0x1.b352ff2a36b43p-68, 0x1.8878713751d03p-66},
-    {0xb504f333f9de6484p-64L, -0xb504f333f9de6484p-64L, 0x1.65f626cdd52b0p-66, -0x1.65f626cdd52b0p-66},
-    {0xb96841bf7ffcb21bp-64L, -0xb085baa8e966f6dbp-64L, -0x1.8878713751d03p-66, 0x1.b352ff2a36b43p-68},
-    {0xbdaef913557d76f1p-64L, -0xabeb49a46764fd15p-64L, -0x1.4deb37c2b5ca5p-66, -0x1.becda8089c1a9p-68},
-    {0xc1d8705ffcbb6e91p-64L, -0xa73655df1f2f489ep-64L, -0x1.083e3a8d1d37dp-66, -0x1.49f6e75993469p-68},
-    {0xc5e40358a8ba05a7p-64L, -0xa267992848eeb0c0p-64L, 0x1.0f689766499cdp-66, -0x1.da8b3f71acd12p-67},
-    {0xc9d1124c931fda7bp-64L, -0x9d7fd1490285c9e4p-64L, -0x1.f32b6f907a5b3p-66, 0x1.da1c6ab69c752p-68},
-    {0xcd9f023f9c3a059ep-64L, -0x987fbfe70b81a708p-64L, 0x1.1d798edb8bcd2p-67, -0x1.9cec845ac87a6p-68},
-    {0xd14d3d02313c0eedp-64L, -0x93682a66e896f545p-64L, 0x1.d13fa883a2afcp-66, 0x1.3a1f79bb86390p-66},
-    {0xd4db3148750d181ap-64L, -0x8e39d9cd73464365p-64L, -0x1.39e2e924a6f83p-69, 0x1.116cc04d002aep-66},
-    {0xd84852c0a80ffcdbp-64L, -0x88f59aa0da591422p-64L, 0x1.25cff00331abap-67, 0x1.1db4d5f2789cep-66},
-    {0xdb941a28cb71ec87p-64L, -0x839c3cc917ff6cb5p-64L, 0x1.60cdb1929ed22p-67, 0x1.00a1a3a035dfdp-66},
-    {0xdebe05637ca94cfbp-64L, -0xfc5d26dfc4d5cfdap-65L, 0x1.2c66a9c7fb0ecp-66, -0x1.3e03e4889485cp-68},
-    {0xe1c5978c05ed8692p-64L, -0xf15ae9c037b1d8f0p-65L, -0x1.62eaf91a0e750p-69, -0x1.b123a78d082c4p-67},
-    {0xe4aa5909a08fa7b4p-64L, -0xe63374c98e22f0b4p-65L, 0x1.22785ae67f551p-68, -0x1.439670dfe3d69p-68},
-    {0xe76bd7a1e63b9786p-64L, -0xdae8804f0ae6015bp-65L, 0x1.25129529d48a9p-68, -0x1.b165cba0c1718p-68},
-    {0xea09a68a6e49cd62p-64L, -0xcf7bca1d476c516ep-65L, 0x1.5ad45b4a1b5e8p-68, 0x1.5fb5bd09154a7p-67},
-    {0xec835e79946a3145p-64L, -0xc3ef1535754b168dp-65L, 0x1.f98408c6b0758p-66, -0x1.8916152cf7eeep-68},
-    {0xeed89db66611e308p-64L, -0xb8442987d22cf577p-65L, -0x1.e41cf7c1266d4p-66, 0x1.8cf043262e487p-67},
-    {0xf1090827b43725fdp-64L, -0xac7cd3ad58fee7f1p-65L, 0x1.9c49f6cd6ca1dp-66, 0x1.fb81ab19ec402p-67},
-    {0xf314476247088f75p-64L, -0xa09ae4a0bb300a19p-65L, -0x1.6ade508eea8aap-66, -0x1.7c4afa25181e6p-68},
-    {0xf4fa0ab6316ed2ecp-64L, -0x94a03176acf82d46p-65L, 0x1.63c5c7f03b719p-68, 0x1.46d1623096502p-67},
-    {0xf6ba073b424b19e8p-64L, -0x888e93158fb3bb05p-65L, 0x1.63c8face60ffep-67, 0x1.9efaa42ab32efp-67},
-    {0xf853f7dc9186b953p-64L, -0xf8cfcbd90af8d57ap-66L, -0x1.c291ca5b3bbb7p-67, -0x1.0887712e9dc96p-68},
-    {0xf9c79d63272c4628p-64L, -0xe05c1353f27b17e5p-66L, 0x1.1412b823466cap-66, -0x1.d78c35bcd9508p-71},
-    {0xfb14be7fbae58156p-64L, -0xc7c5c1e34d3055b2p-66L, 0x1.0b951b0fe9539p-67, -0x1.732300393f336p-68},
-    {0xfc3b27d38a5d49abp-64L, -0xaf10a22459fe32a6p-66L, 0x1.2b3bc7fe5ae0cp-67, -0x1.ff779ddac58f9p-69},
-    {0xfd3aabf84528b50cp-64L, -0x964083747309d113p-66L, -0x1.519426ae3e254p-68, -0x1.513423c0f83fdp-79},
-    {0xfe1323870cfe9a3ep-64L, -0xfab272b54b9871a2p-67L, -0x1.bccb89a989263p-66, -0x1.c11ca6b95b5e3p-69},
-    {0xfec46d1e89292cf0p-64L, -0xc8bd35e14da15f0fp-67L, 0x1.04e43bf71c9bap-66, 0x1.c6349bb5a2046p-70},
-    {0xff4e6d680c41d0a9p-64L, -0x96a9049670cfae66p-67L, 0x1.ecd0c67e3570bp-69, 0x1.11517ed658794p-72},
-    {0xffb10f1bcb6bef1dp-64L, -0xc8fb2f886ec09f37p-68L, 0x1.087a3b6abd651p-66, -0x1.a85e552cadf14p-70},
-    {0xffec4304266865d9p-64L, -0xc90aafbd1b33efcap-69L, 0x1.595d548d9a586p-66, 0x1.d63091a012f98p-72},
+namespace zonaplot {
+
+namespace cosinus_detail {
+namespace {
+
+// One step for N arguments at a time. Only +, - and * on doubles, in a
+// fixed order (the build forbids contracting them into fused operations),
+// so every width gives the same bits.
+template <int N>
+struct Largeur {
+    typedef double V __attribute__((vector_size(N * sizeof(double))));
+    typedef int64_t I __attribute__((vector_size(N * sizeof(double))));
 };
 
-} // namespace zonaplot::cosinus_detail
+// s + e = a + b exactly.
+template <class V>
+__attribute__((always_inline)) inline void DeuxSommes(V a, V b, V& s, V& e) {
+    s = a + b;
+    const V bv = s - a;
+    e = (a - (s - bv)) + (b - bv);
+}
+
+// p + e = a * b exactly (Dekker's product, from halves of 26 bits).
+template <class V>
+__attribute__((always_inline)) inline void DeuxProduits(V a, V b, V& p, V& e) {
+    const V ca = a * 134217729.0, cb = b * 134217729.0;
+    const V ah = ca - (ca - a), al = a - ah;
+    const V bh = cb - (cb - b), bl = b - bh;
+    p = a * b;
+    e = (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
+}
+
+template <int N>
+__attribute__((always_inline)) inline void Noyau(const typename Largeur<N>::V& xh, const typename Largeur<N>::V& xl,
+                                                 typename Largeur<N>::V& haut, typename Largeur<N>::V& bas) {
+    using V = typename Largeur<N>::V;
+    using I = typename Largeur<N>::I;
+    const PasReduction& r = Reduction;
+    // Adding 1.5 * 2^52 rounds to an integer; the low bits of the sum's
+    // mantissa are k modulo 512.
+    const V t = xh * 0x1.45f306dc9c883p+6 + 0x1.8p52;  // 256 / pi
+    const V k = t - 0x1.8p52;
+    const I indice = (I)t & 511;
+
+    // h = x - k pi / 256: the first two differences are exact (their terms
+    // share a fine enough grid), the next ones are kept as pairs.
+    const V r2 = (xh - k * r.P1) - k * r.P2;
+    V a, ea, b, eb, c, ec;
+    DeuxSommes(r2, -(k * r.P3), a, ea);
+    DeuxSommes(a, xl, b, eb);
+    DeuxSommes(b, -(k * r.P4), c, ec);
+    const V reste = ((ea + eb) + ec) - k * r.P5;
+    const V hh = c + reste;
+    const V hl = reste - (hh - c);
+
+    // |h| <= pi / 512: sin h - h and cos h - 1 to well below 2^-64.
+    const V z = hh * hh;
+    const V sinMoinsH = (hh * z) * (-0x1.5555555555555p-3 + z * (0x1.1111111111111p-7 + z * -0x1.a01a01a01a01ap-13));
+    const V cosMoins1 = (z * -0.5 - hh * hl) + (z * z) * (0x1.5555555555555p-5 + z * -0x1.6c16c16c16c17p-10);
+
+    V ch, cl, sh, sl;
+    for (int i = 0; i < N; ++i) {
+        const CosSinDD& e = TableCosSin[indice[i]];
+        ch[i] = e.Ch, cl[i] = e.Cl, sh[i] = e.Sh, sl[i] = e.Sl;
+    }
+    // cos x = C + C (cos h - 1) - S h - S (sin h - h), S hh exactly.
+    V p, pe, s, e;
+    DeuxProduits(sh, hh, p, pe);
+    DeuxSommes(ch, -p, s, e);
+    haut = s;
+    bas = e + (((cl - pe) - (sh * hl + sl * hh)) + (ch * cosMoins1 - sh * sinMoinsH));
+}
+
+} // namespace
+
+void CosPaire(double xh, double xl, double& haut, double& bas) {
+    using V = Largeur<1>::V;
+    V h, b;
+    Noyau<1>(V{xh}, V{xl}, h, b);
+    haut = h[0], bas = b[0];
+}
+
+} // namespace cosinus_detail
+
+// Eight at a time, compiled for the widest vectors the processor offers.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void CosPaires(const double* xh, const double* xl, size_t n, double* haut, double* bas) {
+    using V = cosinus_detail::Largeur<8>::V;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        V a, b, h, l;
+        __builtin_memcpy(&a, xh + i, sizeof a);
+        __builtin_memcpy(&b, xl + i, sizeof b);
+        cosinus_detail::Noyau<8>(a, b, h, l);
+        __builtin_memcpy(haut + i, &h, sizeof h);
+        __builtin_memcpy(bas + i, &l, sizeof l);
+    }
+    for (; i < n; ++i) cosinus_detail::CosPaire(xh[i], xl[i], haut[i], bas[i]);
+}
+
+} // namespace zonaplot

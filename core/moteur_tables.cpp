@@ -44,6 +44,57 @@ struct Demande {
     }
 };
 
+// x = d2 * coef exactly, as a pair (xh = x rounded to a double): d2 below
+// 2^31 and the 24 bits of coef make at most 55 bits, and both halves of d2
+// (its high 11 bits, its low 20) give exact products.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void ArgumentsExacts(const uint32_t* d2, size_t n, float coef, double* xh, double* xl) {
+    const double c = coef;
+    for (size_t i = 0; i < n; ++i) {
+        const double a = static_cast<double>(d2[i] & ~uint32_t{0xfffff}) * c;
+        const double b = static_cast<double>(d2[i] & uint32_t{0xfffff}) * c;
+        const double s = a + b, bv = s - a;
+        xh[i] = s;
+        xl[i] = (a - (s - bv)) + (b - bv);
+    }
+}
+
+// The terms of the sums of two squares carres[0..n) for one (Coef, R2Max):
+// the cosines by batches, then the weights. False when a term does not fit
+// the compact split.
+bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int32_t r2Max, double phasePi, double* haut,
+                  float* bas) {
+    bool ok = true;
+    const Etendu r2 = static_cast<Etendu>(r2Max);
+    const Etendu dernier = n == 0 ? 0 : static_cast<Etendu>(carres[n - 1]) * coef + static_cast<Etendu>(phasePi);
+    const Etendu limite = cosinus_detail::LimiteRapide;
+    if (!(std::fabs(static_cast<Etendu>(phasePi)) < limite && std::fabs(dernier) < limite)) {
+        for (uint32_t r = 0; r < n; ++r) ok &= Compacter(TermeDirect(carres[r], coef, r2Max, phasePi), haut[r], bas[r]);
+        return ok;
+    }
+    constexpr uint32_t lot = 256;
+    double xh[lot], xl[lot], ch[lot], cl[lot];
+    for (uint32_t debut = 0; debut < n; debut += lot) {
+        const uint32_t m = std::min(lot, n - debut);
+        const uint32_t* d2 = carres + debut;
+        if (phasePi == 0) {
+            ArgumentsExacts(d2, m, coef, xh, xl);
+        } else {
+            for (uint32_t i = 0; i < m; ++i) {
+                const Etendu x = static_cast<Etendu>(d2[i]) * coef + static_cast<Etendu>(phasePi);
+                xh[i] = static_cast<double>(x);
+                xl[i] = static_cast<double>(x - xh[i]);
+            }
+        }
+        CosPaires(xh, xl, m, ch, cl);
+        for (uint32_t i = 0; i < m; ++i) {
+            const Etendu cosinus = static_cast<Etendu>(ch[i]) + cl[i];
+            ok &= Compacter(cosinus * (1 - static_cast<Etendu>(d2[i]) / r2), haut[debut + i], bas[debut + i]);
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 std::vector<uint32_t> Rangs(int64_t limite) {
@@ -137,11 +188,8 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
                 // for the next computation.
                 t.Haut.reset(new double[n]);
                 t.Bas.reset(new float[n]);
-                bool ok = true;
-                for (uint32_t r = 0; r < n; ++r) {
-                    ok &= Compacter(TermeDirect(res.Carres[r], cle.Coef, cle.R2Max, phasePi), t.Haut[r], t.Bas[r]);
-                }
-                compacte[i] = ok;
+                compacte[i] = RemplirTable(res.Carres.data(), n, cle.Coef, cle.R2Max, phasePi, t.Haut.get(),
+                                           t.Bas.get());
             }
         } catch (...) {
             std::lock_guard<std::mutex> garde(verrou);

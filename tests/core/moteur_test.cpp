@@ -274,6 +274,32 @@ TEST(Cosinus, ProcheDuCosinusDeLaBibliotheque) {
     EXPECT_LE(pire, 2.5);
 }
 
+TEST(Cosinus, ParLotsIdentiqueAuCalculUnParUn) {
+    // The engine's batches must give CosEtendu's bits, whatever the vector
+    // width the processor picks and for a batch length that leaves a tail.
+    std::mt19937_64 gen(11);
+    std::uniform_real_distribution<long double> loi(-1e6L, 1e6L);
+    std::vector<long double> x;
+    for (int i = 0; i < 5003; ++i) x.push_back(loi(gen));
+    for (int k = -600; k <= 600; ++k) {
+        // Next to the multiples of pi/256, where the reduction cancels most.
+        const long double m = k * PiEtendu / 256;
+        x.insert(x.end(), {m, std::nextafter(m, 1e9L), std::nextafter(m, -1e9L)});
+    }
+    for (int64_t d2 = 0; d2 < 3000; ++d2) x.push_back(static_cast<long double>(d2) * 0.00889709685f + PiEtendu);
+    x.insert(x.end(), {0.0L, -0.0L, 1e-30L, -0x1p24L + 1, 0x1p24L - 0x1p-39L});
+    std::vector<double> xh, xl;
+    for (const long double v : x) {
+        xh.push_back(static_cast<double>(v));
+        xl.push_back(static_cast<double>(v - xh.back()));
+    }
+    std::vector<double> haut(x.size()), bas(x.size());
+    CosPaires(xh.data(), xl.data(), x.size(), haut.data(), bas.data());
+    for (size_t i = 0; i < x.size(); ++i) {
+        ASSERT_EQ(static_cast<long double>(haut[i]) + bas[i], CosEtendu(x[i])) << static_cast<double>(x[i]);
+    }
+}
+
 TEST(Cosinus, PointsRemarquablesEtArgumentsHorsLimites) {
     EXPECT_EQ(CosEtendu(0), 1.0L);
     EXPECT_EQ(CosEtendu(-0.0L), 1.0L);
