@@ -1,6 +1,7 @@
 #include "calcul.h"
 
 #include <chrono>
+#include <utility>
 
 #include "arithmetique.h"
 #include "conversions.h"
@@ -28,8 +29,9 @@ double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
 
 void PassePixels(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                  const std::function<void()>& ligneTerminee, const OptionsCalcul& options) {
-    moteur::EquipeFils equipe(moteur::NombreDeFils(options.Fils));
-    moteur::Peindre(plan, taille, image, ligneTerminee, equipe);
+    moteur::Reserve reserve;
+    moteur::Peindre(plan, taille, image, ligneTerminee, reserve.EquipePour(moteur::NombreDeFils(options.Fils)),
+                    reserve);
 }
 
 void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
@@ -54,8 +56,17 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     plan.Zones = ConstruireZones(points, plan.Reglages);
 
     const auto ligne = [&suivi] { suivi.LigneTerminee(); };
+    // The reserve is this computation's until it ends, whichever way; a
+    // computation started meanwhile from the event loop makes its own.
+    std::shared_ptr<moteur::Reserve> reserve = std::exchange(etat.Reserve, nullptr);
+    if (!reserve) reserve = std::make_shared<moteur::Reserve>();
+    struct Rendre {
+        EtatHologramme& etat;
+        std::shared_ptr<moteur::Reserve>& reserve;
+        ~Rendre() { etat.Reserve = std::move(reserve); }
+    } rendre{etat, reserve};
     // One team of workers for both passes.
-    moteur::EquipeFils equipe(moteur::NombreDeFils(options.Fils));
+    moteur::EquipeFils& equipe = reserve->EquipePour(moteur::NombreDeFils(options.Fils));
     if (plan.Reglages.Limiter && plan.Zones.size() >= 2 && !plan.NoirBlanc) {
         plan.Norme = moteur::Normaliser(plan.Zones, taille, ligne, equipe);
     } else {
@@ -67,7 +78,7 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     suivi.Etape("Calcul");
     suivi.ProgressionAZero();
 
-    moteur::Peindre(plan, taille, image, ligne, equipe);
+    moteur::Peindre(plan, taille, image, ligne, equipe, *reserve);
 
     const uint32_t ecoule = suivi.TopMs() - debut; // modulo 2^32
     suivi.Etape(TexteTermine(ecoule, saisie.Separateur));

@@ -2,6 +2,7 @@
 // The hologram computation: from the scene and the settings to the image.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,19 @@ struct SaisieCouleurs {
 };
 
 // State that outlives one computation and that other commands read.
+namespace moteur {
+struct Reserve;
+}
+
 struct EtatHologramme {
     int32_t TailleHolo = 0;  // side used by the last computation
     // Printer resolution (dots per inch) the last computation assumed for its
     // pixel pitch; printing uses it so that one pixel is one printer dot.
     int32_t ResImp = 0;
     EtatCouleurs Couleurs;   // HoloNoirBlanc and the ramps
+    // Threads and memory kept from one computation to the next (empty
+    // while a computation holds them).
+    std::shared_ptr<moteur::Reserve> Reserve;
 };
 
 // What the computation tells the window while it runs. Every call comes from

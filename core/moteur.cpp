@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cosinus.h"
+#include "moteur_addition.h"
 #include "moteur_couleurs.h"
 #include "moteur_fils.h"
 #include "moteur_tables.h"
@@ -74,22 +75,14 @@ void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables
             double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
             const int64_t longueur = RacineStricte(z.R2Max - b2) + 1;
             if (t >= 0) {
-                const double* haut = tables.Tables[static_cast<size_t>(t)].Haut.get();
-                const float* bas = tables.Tables[static_cast<size_t>(t)].Bas.get();
-                const uint32_t* rang = tables.RangLigne.data() + tables.DebutLigne[static_cast<size_t>(dy < 0 ? -dy : dy)];
-                ParcourirCordeParPaires(
-                    z.X, longueur, taille,
-                    [&](int64_t x, int64_t a) {
-                        const uint32_t r = rang[a];
-                        somme[x] = static_cast<double>(static_cast<Etendu>(somme[x]) +
-                                                       (static_cast<Etendu>(haut[r]) + bas[r]));
-                    },
-                    [&](int64_t xGauche, int64_t xDroite, int64_t a) {
-                        const uint32_t r = rang[a];
-                        const Etendu terme = static_cast<Etendu>(haut[r]) + bas[r];
-                        somme[xGauche] = static_cast<double>(static_cast<Etendu>(somme[xGauche]) + terme);
-                        somme[xDroite] = static_cast<double>(static_cast<Etendu>(somme[xDroite]) + terme);
-                    });
+                const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
+                const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
+                if (debut > fin) continue;
+                const TableTermes& table = tables.Tables[static_cast<size_t>(t)];
+                const StructureRangs& structure = *tables.Structure;
+                const uint32_t* rangs = structure.RangLigne.data() +
+                                        structure.DebutLigne[static_cast<size_t>(dy < 0 ? -dy : dy)] + (debut - z.X);
+                AjouterTermes(somme + debut, table.Haut, table.Bas, rangs, static_cast<size_t>(fin - debut + 1));
             } else {
                 ParcourirCorde(z.X, longueur, taille, [&](int64_t x, int64_t a) {
                     somme[x] = static_cast<double>(static_cast<Etendu>(somme[x]) +
@@ -107,10 +100,10 @@ void Ecrire(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
 }
 
 void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-                   const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
+                   const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
     const int fils = equipe.Fils();
     if (taille <= 0) return;
-    const TablesZones tables = ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, equipe);
+    const TablesZones tables = ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, equipe, reserve);
     const Palette palette(plan);
     const size_t largeur = static_cast<size_t>(taille);
     // A band as tall as the largest disc lets each zone reuse its table
@@ -127,21 +120,21 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const int32_t bandes = (taille + hauteur - 1) / hauteur;
     const int cases = fils <= 1 ? 1 : 2 * fils + 2;
     // Left uninitialised: each page is first touched by the thread that uses it.
-    const std::unique_ptr<double[]> sommes(new double[static_cast<size_t>(fils) * hauteur * largeur]);
-    const std::unique_ptr<Couleur[]> couleurs(new Couleur[static_cast<size_t>(cases) * hauteur * largeur]);
+    double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(fils) * hauteur * largeur);
+    Couleur* const couleurs = reserve.Couleurs.Preparer(static_cast<size_t>(cases) * hauteur * largeur);
     LignesEnOrdre(
         bandes, equipe, cases,
         [&](int32_t bande, int c, int f) {
             const int32_t y0 = bande * hauteur, y1 = std::min(taille, y0 + hauteur);
-            double* s = sommes.get() + static_cast<size_t>(f) * hauteur * largeur;
+            double* s = sommes + static_cast<size_t>(f) * hauteur * largeur;
             BandeLimitee(plan.Zones, tables, plan.Reglages.PhasePi, taille, y0, y1, s);
-            Couleur* sortie = couleurs.get() + static_cast<size_t>(c) * hauteur * largeur;
+            Couleur* sortie = couleurs + static_cast<size_t>(c) * hauteur * largeur;
             palette.Colorer(s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur), sortie);
         },
         [] {},
         [&](int32_t bande, int c) {
             const int32_t y0 = bande * hauteur, y1 = std::min(taille, y0 + hauteur);
-            const Couleur* ligne = couleurs.get() + static_cast<size_t>(c) * hauteur * largeur;
+            const Couleur* ligne = couleurs + static_cast<size_t>(c) * hauteur * largeur;
             for (int32_t y = y0; y < y1; ++y, ligne += largeur) {
                 ligneTerminee();
                 Ecrire(image, y, ligne, taille);
@@ -270,9 +263,9 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
 } // namespace
 
 void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-             const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
+             const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
     if (plan.Reglages.Limiter) {
-        PeindreLimite(plan, taille, image, ligneTerminee, equipe);
+        PeindreLimite(plan, taille, image, ligneTerminee, equipe, reserve);
     } else {
         PeindreSansLimite(plan, taille, image, ligneTerminee, equipe);
     }

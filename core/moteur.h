@@ -13,6 +13,7 @@
 
 #include "calcul.h"
 #include "moteur_fils.h"
+#include "moteur_reserve.h"
 
 namespace zonaplot::moteur {
 
@@ -20,8 +21,8 @@ namespace zonaplot::moteur {
 double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
                   const std::function<void()>& ligneTerminee, EquipeFils& equipe);
 
-// Writes the taille x taille image.
+// Writes the taille x taille image, with the reserve's memory.
 void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-             const std::function<void()>& ligneTerminee, EquipeFils& equipe);
+             const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve);
 
 } // namespace zonaplot::moteur

@@ -144,8 +144,8 @@ double PoidsExact(const std::vector<THoloProp>& zones, int64_t x, int64_t y) {
     return w;
 }
 
-struct Tampon {
-    explicit Tampon(int32_t taille)
+struct TamponLigne {
+    explicit TamponLigne(int32_t taille)
         : d(3 * (static_cast<size_t>(taille) + 1), 0), w(static_cast<size_t>(taille)) {}
     uint64_t* D(int i) { return d.data() + static_cast<size_t>(i) * (w.size() + 1); }
     std::vector<uint64_t> d;
@@ -162,7 +162,7 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
         return 0;
     }
     const Normalisation n = Preparer(zones, taille);
-    std::vector<Tampon> tampons(static_cast<size_t>(fils), Tampon(taille));
+    std::vector<TamponLigne> tampons(static_cast<size_t>(fils), TamponLigne(taille));
     std::vector<int64_t> maxLigne(static_cast<size_t>(taille), Vide);
     // A row takes a few microseconds: the workers take them by blocks, so
     // that handing them over costs little; the rows of a block are reported
@@ -172,7 +172,7 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     LignesEnOrdre(
         blocs, equipe, CasesPourFils(fils),
         [&](int32_t b, int, int f) {
-            Tampon& t = tampons[static_cast<size_t>(f)];
+            TamponLigne& t = tampons[static_cast<size_t>(f)];
             for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) {
                 maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), nullptr);
             }
@@ -189,7 +189,7 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     const long double marge = 2.0L * n.Erreur + 2.0L * Ecart(zones.size()) * n.Un + 2;
     const int64_t seuil = static_cast<int64_t>(std::max<long double>(approche - marge, -0x1p62L));
     double norme = 0;
-    Tampon& t = tampons[0];
+    TamponLigne& t = tampons[0];
     for (int32_t y = 0; y < taille; ++y) {
         if (maxLigne[static_cast<size_t>(y)] < seuil) continue;
         LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), t.w.data());

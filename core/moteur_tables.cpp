@@ -97,8 +97,10 @@ bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int32_t r2Max,
 
 } // namespace
 
-std::vector<uint32_t> Rangs(int64_t limite) {
-    std::vector<uint32_t> rang(static_cast<size_t>(limite) + 1, 0);
+namespace {
+
+void RemplirRangs(int64_t limite, std::vector<uint32_t>& rang) {
+    rang.assign(static_cast<size_t>(limite) + 1, 0);
     for (int64_t a = 0; a * a < limite; ++a) {
         for (int64_t b = a; a * a + b * b < limite; ++b) rang[static_cast<size_t>(a * a + b * b + 1)] = 1;
     }
@@ -107,19 +109,49 @@ std::vector<uint32_t> Rangs(int64_t limite) {
         compte += rang[d];
         rang[d] = compte;
     }
+}
+
+void RemplirCarres(const std::vector<uint32_t>& rang, std::vector<uint32_t>& carres) {
+    carres.resize(rang.empty() ? 0 : rang.back());
+    for (size_t d = 0; d + 1 < rang.size(); ++d) {
+        if (rang[d + 1] != rang[d]) carres[rang[d]] = static_cast<uint32_t>(d);
+    }
+}
+
+} // namespace
+
+std::vector<uint32_t> Rangs(int64_t limite) {
+    std::vector<uint32_t> rang;
+    RemplirRangs(limite, rang);
     return rang;
 }
 
 std::vector<uint32_t> Carres(const std::vector<uint32_t>& rang) {
-    std::vector<uint32_t> carres(rang.empty() ? 0 : rang.back());
-    for (size_t d = 0; d + 1 < rang.size(); ++d) {
-        if (rang[d + 1] != rang[d]) carres[rang[d]] = static_cast<uint32_t>(d);
-    }
+    std::vector<uint32_t> carres;
+    RemplirCarres(rang, carres);
     return carres;
 }
 
+void PreparerRangs(int64_t limite, StructureRangs& r) {
+    if (r.Limite == limite) return;
+    r.Limite = -1;  // until complete
+    RemplirRangs(limite, r.Rang);
+    RemplirCarres(r.Rang, r.Carres);
+    r.DebutLigne.clear();
+    r.RangLigne.clear();
+    if (limite > 0) {
+        const int64_t bMax = RacineStricte(limite);
+        for (int64_t b = 0; b <= bMax; ++b) {
+            const int64_t aMax = RacineStricte(limite - b * b);
+            r.DebutLigne.push_back(static_cast<uint32_t>(r.RangLigne.size() + static_cast<size_t>(aMax)));
+            for (int64_t a = -aMax; a <= aMax; ++a) r.RangLigne.push_back(r.Rang[static_cast<size_t>(b * b + a * a)]);
+        }
+    }
+    r.Limite = limite;
+}
+
 TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
-                             EquipeFils& equipe, size_t budget) {
+                             EquipeFils& equipe, Reserve& reserve, size_t budget) {
     TablesZones res;
     res.TableDeZone.assign(zones.size(), -1);
     std::map<Cle, int32_t> index;
@@ -139,17 +171,9 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
     for (const Demande& d : demandes) {
         if (d.Limite() <= LimiteRang) limiteMax = std::max(limiteMax, d.Limite());
     }
-    res.Rang = Rangs(limiteMax);
-    res.Carres = Carres(res.Rang);
-    if (limiteMax > 0) {
-        const int64_t bMax = RacineStricte(limiteMax);
-        res.DebutLigne.reserve(static_cast<size_t>(bMax) + 1);
-        for (int64_t b = 0; b <= bMax; ++b) {
-            res.DebutLigne.push_back(static_cast<uint32_t>(res.RangLigne.size()));
-            const int64_t aMax = RacineStricte(limiteMax - b * b);
-            for (int64_t a = 0; a <= aMax; ++a) res.RangLigne.push_back(res.Rang[static_cast<size_t>(b * b + a * a)]);
-        }
-    }
+    PreparerRangs(limiteMax, reserve.RangsCarres);
+    const StructureRangs& rangs = reserve.RangsCarres;
+    res.Structure = &rangs;
 
     // Sizes first, in order of first use, while the budget allows.
     std::vector<int32_t> numero(demandes.size(), -1);
@@ -158,7 +182,7 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
     for (size_t i = 0; i < demandes.size(); ++i) {
         const int64_t limite = demandes[i].Limite();
         if (limite > limiteMax) continue;
-        const size_t octets = res.Rang[static_cast<size_t>(limite)] * (sizeof(double) + sizeof(float));
+        const size_t octets = rangs.Rang[static_cast<size_t>(limite)] * (sizeof(double) + sizeof(float));
         if (total + octets > budget) continue;
         total += octets;
         TableTermes t;
@@ -171,7 +195,17 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
         if (t >= 0) t = numero[static_cast<size_t>(t)];
     }
 
-    // Then the values, one table at a time per thread.
+    // Then the values, one table at a time per thread, in the reserve's
+    // memory (first touched by the thread that fills it).
+    size_t entrees = 0;
+    for (const TableTermes& t : res.Tables) entrees += rangs.Rang[static_cast<size_t>(t.Limite)];
+    double* haut = reserve.TablesHaut.Preparer(entrees);
+    float* bas = reserve.TablesBas.Preparer(entrees);
+    for (TableTermes& t : res.Tables) {
+        t.Haut = haut, t.Bas = bas;
+        haut += rangs.Rang[static_cast<size_t>(t.Limite)];
+        bas += rangs.Rang[static_cast<size_t>(t.Limite)];
+    }
     std::vector<char> compacte(res.Tables.size(), 1);
     std::atomic<size_t> suivante{0};
     std::mutex verrou;
@@ -181,15 +215,8 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
             for (size_t i = suivante.fetch_add(1); i < res.Tables.size(); i = suivante.fetch_add(1)) {
                 TableTermes& t = res.Tables[i];
                 const Cle& cle = sources[i]->cle;
-                const uint32_t n = res.Rang[static_cast<size_t>(t.Limite)];
-                // Allocated by the thread that fills it: the first touch of
-                // the pages (the dearest part of a table) is shared by the
-                // threads, and the thread's own heap tends to keep the memory
-                // for the next computation.
-                t.Haut.reset(new double[n]);
-                t.Bas.reset(new float[n]);
-                compacte[i] = RemplirTable(res.Carres.data(), n, cle.Coef, cle.R2Max, phasePi, t.Haut.get(),
-                                           t.Bas.get());
+                const uint32_t n = rangs.Rang[static_cast<size_t>(t.Limite)];
+                compacte[i] = RemplirTable(rangs.Carres.data(), n, cle.Coef, cle.R2Max, phasePi, t.Haut, t.Bas);
             }
         } catch (...) {
             std::lock_guard<std::mutex> garde(verrou);

@@ -19,6 +19,7 @@
 
 #include "arithmetique.h"
 #include "moteur_fils.h"
+#include "moteur_reserve.h"
 #include "zones.h"
 
 namespace zonaplot::moteur {
@@ -47,24 +48,26 @@ inline bool Compacter(Etendu v, double& haut, float& bas) {
 
 // The terms of one (Coef, R2Max) pair, for the sums of two squares below
 // Limite (R2Max, or less where the image cannot reach farther): term of
-// rank r = Haut[r] + Bas[r].
+// rank r = Haut[r] + Bas[r]. The values live in the reserve.
 struct TableTermes {
     int64_t Limite = 0;
-    std::unique_ptr<double[]> Haut;
-    std::unique_ptr<float[]> Bas;
+    double* Haut = nullptr;
+    float* Bas = nullptr;
 };
 
 // The tables of the pixel pass, and for each zone the index of its table,
 // or -1 where the zone covers no pixel, where its table would exceed the
 // memory budget or where one of its terms does not fit the compact split
 // (the pass then evaluates that zone term by term).
+//
+// In the ranks (Structure): Rang[d2] counts the sums of two squares below
+// d2, Carres lists them by rank, and Rang[b² + a²] for a = -A..A (A the
+// largest with b² + A² below the largest limit) is at
+// RangLigne[DebutLigne[b] + a]: the pixels of a chord at distance b from
+// the centre read them one after the other, where Rang itself would be
+// read with growing strides.
 struct TablesZones {
-    std::vector<uint32_t> Rang;    // Rang[d2]: how many sums of two squares are below d2
-    std::vector<uint32_t> Carres;  // the sums of two squares, by rank
-    // Rang[b² + a²] for a = 0, 1, ... at RangLigne[DebutLigne[b] + a]: a
-    // chord at distance b from the centre reads them one after the other,
-    // where Rang itself would be read with growing strides.
-    std::vector<uint32_t> DebutLigne, RangLigne;
+    const StructureRangs* Structure = nullptr;
     std::vector<TableTermes> Tables;
     std::vector<int32_t> TableDeZone;
 };
@@ -74,7 +77,10 @@ inline constexpr size_t BudgetTables = size_t{192} << 20;
 inline constexpr int64_t LimiteRang = int64_t{1} << 23;
 
 TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
-                             EquipeFils& equipe, size_t budget = BudgetTables);
+                             EquipeFils& equipe, Reserve& reserve, size_t budget = BudgetTables);
+
+// The ranks for a limit, kept when they already are for that limit.
+void PreparerRangs(int64_t limite, StructureRangs& rangs);
 
 // Rang[d] for d = 0..limite: how many sums of two squares are below d.
 std::vector<uint32_t> Rangs(int64_t limite);

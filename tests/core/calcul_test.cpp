@@ -258,6 +258,56 @@ TEST(Calcul, NeSeLaissePasChangerPendantSonCours) {
     EXPECT_EQ(image.Pixels(), attendu.Image.Pixels());
 }
 
+TEST(Calcul, MemoireGardeeDUnCalculALAutre) {
+    // One state for computations of growing and shrinking sizes, settings
+    // and thread counts: what the previous one left must not leak into the
+    // next. Then a computation started between two rows of another (as the
+    // window's event loop allows) must leave both images right.
+    struct Cas {
+        int points;
+        SaisieReglages saisie;
+        SaisieCouleurs couleurs;
+        int fils;
+    };
+    const std::vector<Cas> suite = {
+        {6, Saisie("64", true, 0, "6"), Gris, 2},       {3, Saisie("40", true, 2, "2"), Gris, 1},
+        {8, Saisie("72", true, 1, "30"), RougeBleu, 8}, {5, Saisie("56", true, 0, "6", true), NoirBlanc, 2},
+        {4, Saisie("32", false, 0, "6"), Gris, 2},      {6, Saisie("64", true, 0, "6"), Gris, 2},
+    };
+    EtatHologramme etat;
+    SuiviEnregistre suivi;
+    for (size_t i = 0; i < suite.size(); ++i) {
+        const Cas& c = suite[i];
+        const auto points = PointsAleatoires(c.points, 40 + static_cast<unsigned>(i));
+        ImageHolo image(80, 80);
+        CalculerHologramme(points, c.saisie, c.couleurs, etat, image, suivi, OptionsCalcul{c.fils});
+        const auto ref = reference::CalculerReference(points, c.saisie, c.couleurs);
+        const int t = ref.Image.Largeur();
+        int differents = 0;
+        for (int y = 0; y < t; ++y)
+            for (int x = 0; x < t; ++x) differents += image.Pixel(x, y) != ref.Image.Pixel(x, y);
+        EXPECT_EQ(differents, 0) << "calcul " << i;
+        EXPECT_NE(etat.Reserve, nullptr);
+    }
+
+    const auto exterieurs = PointsAleatoires(7, 71), interieurs = PointsAleatoires(9, 72);
+    const SaisieReglages saisieExterieure = Saisie("64", true, 0, "6"), saisieInterieure = Saisie("72", true, 2, "2");
+    ImageHolo exterieure(64, 64), interieure(72, 72);
+    SuiviEnregistre suiviExterieur, suiviInterieur;
+    int lignes = 0;
+    suiviExterieur.aChaqueLigne = [&] {
+        if (++lignes == 70) {
+            EXPECT_EQ(etat.Reserve, nullptr);  // held by the running computation
+            CalculerHologramme(interieurs, saisieInterieure, Gris, etat, interieure, suiviInterieur);
+        }
+    };
+    CalculerHologramme(exterieurs, saisieExterieure, Gris, etat, exterieure, suiviExterieur);
+    ASSERT_GT(lignes, 70);
+    EXPECT_EQ(exterieure.Pixels(), reference::CalculerReference(exterieurs, saisieExterieure, Gris).Image.Pixels());
+    EXPECT_EQ(interieure.Pixels(), reference::CalculerReference(interieurs, saisieInterieure, Gris).Image.Pixels());
+    EXPECT_NE(etat.Reserve, nullptr);
+}
+
 TEST(Calcul, NoirEtBlancHorsDesDisques) {
     // Outside every disc the sum is exactly 0: black, or white with "Fond blanc".
     for (const bool fondBlanc : {false, true}) {

@@ -8,6 +8,7 @@
 
 #include "core/calcul.h"
 #include "core/cosinus.h"
+#include "core/moteur_addition.h"
 #include "core/moteur_couleurs.h"
 #include "core/moteur_tables.h"
 #include "reference_hologramme.h"
@@ -239,6 +240,68 @@ TEST(Tables, LaFormeCompacteGardeLaValeurExacte) {
     float bas = 0;
     EXPECT_FALSE(moteur::Compacter(0x1p-100L + 0x1p-163L, haut, bas));
     EXPECT_TRUE(moteur::Compacter(0x1p-100L, haut, bas));
+}
+
+TEST(Addition, ParLotsCommeLUniteEtendue) {
+    // Sums and terms of every size, and sums placed so that the exact result
+    // falls next to a rounding boundary of the double, where the rounding to
+    // 64 bits first can decide: each must give what the 80-bit unit gives.
+    std::mt19937_64 gen(5);
+    std::uniform_real_distribution<double> unite(-1, 1);
+    std::uniform_int_distribution<int> exposant(-70, 12);
+    constexpr size_t n = 1 << 16;
+    std::vector<double> somme(n), haut(n), attendu(n);
+    std::vector<float> bas(n);
+    std::vector<uint32_t> rangs(n);
+    for (int tour = 0; tour < 40; ++tour) {
+        for (size_t i = 0; i < n; ++i) {
+            double h = 0;
+            float b = 0;
+            // A term with a full 64-bit mantissa whose rest fits a float.
+            long double terme = 0;
+            do {
+                const uint64_t mantisse = gen() | (uint64_t{1} << 63);
+                terme = std::ldexp(static_cast<long double>(mantisse), exposant(gen) / 8 - 64) * (gen() % 2 ? 1 : -1);
+            } while (!moteur::Compacter(terme, h, b));
+            double s = std::ldexp(unite(gen), exposant(gen));
+            switch (i % 4) {
+            case 0: break;
+            case 1: s = -h; break;  // cancels the term's head
+            case 2: {
+                // s + term lands within a few 64-bit ulps of the midpoint
+                // below a power of two, where the ulp halves: s is picked
+                // first, then the term that makes it so.
+                const double p = std::ldexp(1.0, exposant(gen));
+                const long double u = std::ldexp(1.0L, std::ilogb(p) - 52);
+                const long double milieu = p - u / 4 + (static_cast<int>(i % 9) - 4) * (u / 2048);
+                const double s2 = p * (0.25 + std::fabs(unite(gen)) / 4);
+                double h2 = 0;
+                float b2 = 0;
+                if (moteur::Compacter(milieu - s2, h2, b2)) s = s2, h = h2, b = b2;
+                break;
+            }
+            default: {
+                // s + term lands within a few 64-bit ulps of a midpoint
+                // between two doubles near the term.
+                const double u = std::ldexp(1.0, std::ilogb(h == 0 ? 1.0 : h) - 52);
+                const long double milieu = static_cast<long double>(h) + u / 2 + (static_cast<int>(i % 9) - 4) * (u / 4096);
+                s = static_cast<double>(milieu - (static_cast<long double>(h) + b));
+                break;
+            }
+            }
+            const uint32_t r = static_cast<uint32_t>((i * 7919) % n);
+            haut[r] = h, bas[r] = b, rangs[i] = r;
+            somme[i] = s;
+            attendu[i] = static_cast<double>(static_cast<long double>(s) + (static_cast<long double>(h) + b));
+        }
+        if (tour % 2 == 0) {
+            moteur::AjouterTermes(somme.data(), haut.data(), bas.data(), rangs.data(), n);
+        } else {
+            const std::vector<double> basDouble(bas.begin(), bas.end());
+            moteur::AjouterTermes(somme.data(), haut.data(), basDouble.data(), rangs.data(), n);
+        }
+        for (size_t i = 0; i < n; ++i) ASSERT_EQ(somme[i], attendu[i]) << "tour " << tour << ", cas " << i;
+    }
 }
 
 // Distance in units of the last place of the 64-bit mantissa of `vrai`.

@@ -1,0 +1,62 @@
+#pragma once
+// What one computation leaves to the next: its worker threads and memory
+// the system has already mapped. A fresh buffer of a few megabytes costs
+// more in first touches of its pages than the passes spend using it.
+//
+// A computation takes the reserve for its whole length (a computation that
+// starts inside another one, from the window's event loop, finds none and
+// makes its own), and puts it back at the end.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "image_holo.h"
+#include "moteur_fils.h"
+
+namespace zonaplot::moteur {
+
+// An uninitialised buffer that keeps its memory when asked again for as
+// much or less.
+template <class T>
+class Tampon {
+public:
+    T* Preparer(size_t n) {
+        if (n > capacite_ || !donnees_) {
+            donnees_.reset(new T[std::max<size_t>(n, 1)]);
+            capacite_ = std::max<size_t>(n, 1);
+        }
+        return donnees_.get();
+    }
+
+private:
+    std::unique_ptr<T[]> donnees_;
+    size_t capacite_ = 0;
+};
+
+// The sums of two squares below a limit and their ranks (see moteur_tables.h);
+// they only depend on the limit, so the next computation often reuses them.
+struct StructureRangs {
+    int64_t Limite = -1;  // -1: not computed
+    std::vector<uint32_t> Rang, Carres, DebutLigne, RangLigne;
+};
+
+struct Reserve {
+    std::unique_ptr<EquipeFils> Equipe;
+    StructureRangs RangsCarres;
+    Tampon<double> TablesHaut;
+    Tampon<float> TablesBas;
+    Tampon<double> Sommes;
+    Tampon<Couleur> Couleurs;
+
+    // The team, started again only when the number of threads changes.
+    EquipeFils& EquipePour(int fils) {
+        if (!Equipe || Equipe->Fils() != std::max(1, fils)) {
+            Equipe.reset();
+            Equipe = std::make_unique<EquipeFils>(fils);
+        }
+        return *Equipe;
+    }
+};
+
+} // namespace zonaplot::moteur
