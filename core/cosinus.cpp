@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "jeu_instructions.h"
+
 namespace zonaplot {
 
 namespace cosinus_detail {
@@ -86,9 +88,18 @@ void CosPaire(double xh, double xl, double& haut, double& bas) {
 
 } // namespace cosinus_detail
 
-// Eight at a time, compiled for the widest vectors the processor offers.
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void CosPaires(const double* xh, const double* xl, size_t n, double* haut, double* bas) {
+namespace {
+
+// The instruction sets only matter to the dispatch here (the hardware
+// gathers are no faster than reading the table entries lane by lane).
+struct Avx512 {};
+struct Avx2 {};
+struct Generique {};
+
+// Eight at a time.
+template <class>
+__attribute__((always_inline)) inline void CosParHuit(const double* xh, const double* xl, size_t n, double* haut,
+                                                      double* bas) {
     using V = cosinus_detail::Largeur<8>::V;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -101,5 +112,10 @@ void CosPaires(const double* xh, const double* xl, size_t n, double* haut, doubl
     }
     for (; i < n; ++i) cosinus_detail::CosPaire(xh[i], xl[i], haut[i], bas[i]);
 }
+
+} // namespace
+
+ZONAPLOT_PAR_JEU(CosPaires, (const double* xh, const double* xl, size_t n, double* haut, double* bas), CosParHuit,
+                 (xh, xl, n, haut, bas))
 
 } // namespace zonaplot

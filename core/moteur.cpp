@@ -10,6 +10,7 @@
 #include "moteur_addition.h"
 #include "moteur_couleurs.h"
 #include "moteur_fils.h"
+#include "moteur_sans_limite.h"
 #include "moteur_tables.h"
 
 namespace zonaplot::moteur {
@@ -93,12 +94,6 @@ void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables
     }
 }
 
-void Ecrire(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
-    if (y >= image.Hauteur()) return;
-    const int32_t n = std::min(taille, image.Largeur());
-    std::copy(ligne, ligne + n, image.Ligne(y));
-}
-
 void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                    const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
     const int fils = equipe.Fils();
@@ -137,127 +132,9 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
             const Couleur* ligne = couleurs + static_cast<size_t>(c) * hauteur * largeur;
             for (int32_t y = y0; y < y1; ++y, ligne += largeur) {
                 ligneTerminee();
-                Ecrire(image, y, ligne, taille);
+                EcrireLigne(image, y, ligne, taille);
             }
         });
-}
-
-// Unlimited emission: every zone covers every pixel. The image is done in
-// slabs of rows whose sums stay in memory; within a slab the zones are added
-// one after the other (which keeps each pixel's order). For each zone, all
-// threads first mark the sums of two squares d² that its offsets (|dx|, |dy|)
-// reach in the slab, then compute its term once per marked d² (tabulated by
-// rank, as for the limited emission), then each thread takes
-// some distances b from the centre's row, gathers the row of terms for that
-// b once and adds it to the two rows at that distance, on both sides of the
-// centre. Beyond LimiteRang the terms are computed per offset instead.
-void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-                       const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
-    const int fils = equipe.Fils();
-    if (taille <= 0) return;
-    const size_t largeur = static_cast<size_t>(taille);
-    constexpr size_t octetsParTranche = size_t{48} << 20;
-    const int32_t hauteur =
-        static_cast<int32_t>(std::clamp<size_t>(octetsParTranche / (largeur * sizeof(double)), 1, largeur));
-    int64_t d2Max = 0;
-    for (const THoloProp& z : plan.Zones) {
-        const int64_t a = std::max(std::abs(int64_t{z.X}), std::abs(taille - 1 - int64_t{z.X}));
-        const int64_t b = std::max(std::abs(int64_t{z.Y}), std::abs(taille - 1 - int64_t{z.Y}));
-        d2Max = std::max(d2Max, a * a + b * b);
-    }
-    const bool parRang = d2Max < LimiteRang;
-    const std::vector<uint32_t> rang = parRang ? Rangs(d2Max + 1) : std::vector<uint32_t>{};
-    std::vector<ValeurExacte> valeurs(parRang ? rang.back() : 0);
-    const std::vector<uint32_t> carres = Carres(rang);
-    // marques[r] = 1 + the zone whose offsets reach the rank r, in the current slab.
-    std::vector<uint32_t> marques(valeurs.size(), 0);
-    std::vector<double> sommes(static_cast<size_t>(hauteur) * largeur);
-    std::vector<std::vector<ValeurExacte>> termes(static_cast<size_t>(fils),
-                                                  std::vector<ValeurExacte>(largeur + 1));
-    std::vector<Couleur> couleurs(largeur);
-    const Palette palette(plan);
-    const double phase = plan.Reglages.PhasePi;
-    const int32_t nZones = static_cast<int32_t>(plan.Zones.size());
-    int32_t lignesSignalees = 0;
-    int64_t etapesFaites = 0;
-    const int64_t etapesTotales = 3 * static_cast<int64_t>(nZones) * ((taille + hauteur - 1) / hauteur);
-
-    for (int32_t y0 = 0; y0 < taille; y0 += hauteur) {
-        const int32_t y1 = std::min(taille, y0 + hauteur);
-        std::fill(sommes.begin(), sommes.end(), 0.0);
-        EtapesPartagees(
-            3 * nZones, equipe,
-            [&](int32_t etape, int f, int nFils) {
-                const THoloProp& z = plan.Zones[static_cast<size_t>(etape / 3)];
-                const int64_t cx = z.X, cy = z.Y;
-                const int64_t aMin = cx < 0 ? -cx : (cx >= taille ? cx - (taille - 1) : 0);
-                const int64_t aMax = std::max(std::abs(cx), std::abs(taille - 1 - cx));
-                const int64_t bMin = cy < y0 ? y0 - cy : (cy >= y1 ? cy - (y1 - 1) : 0);
-                const int64_t bMax = std::max(std::abs(y0 - cy), std::abs(y1 - 1 - cy));
-                const auto terme = [&](int64_t d2) {
-                    return Scinder(CosEtendu(static_cast<Etendu>(d2) * z.Coef + static_cast<Etendu>(phase)));
-                };
-                if (etape % 3 == 0) {
-                    // Mark the sums of two squares that the zone's offsets reach.
-                    if (!parRang) return;
-                    const uint32_t marque = static_cast<uint32_t>(etape / 3) + 1;
-                    for (int64_t b = bMin + f; b <= bMax; b += nFils) {
-                        const uint32_t* r = rang.data() + b * b;
-                        for (int64_t a = aMin; a <= aMax; ++a) {
-                            std::atomic_ref<uint32_t>(marques[r[a * a]]).store(marque, std::memory_order_relaxed);
-                        }
-                    }
-                    return;
-                }
-                if (etape % 3 == 1) {
-                    if (!parRang) return;
-                    const uint32_t marque = static_cast<uint32_t>(etape / 3) + 1;
-                    constexpr int64_t bloc = 1024;
-                    const int64_t rMin = rang[static_cast<size_t>(aMin * aMin + bMin * bMin)];
-                    const int64_t rMax = rang[static_cast<size_t>(aMax * aMax + bMax * bMax)];
-                    for (int64_t debut = rMin + f * bloc; debut <= rMax; debut += nFils * bloc) {
-                        const int64_t fin = std::min(rMax + 1, debut + bloc);
-                        for (int64_t r = debut; r < fin; ++r) {
-                            if (std::atomic_ref<uint32_t>(marques[static_cast<size_t>(r)]).load(std::memory_order_relaxed) == marque) {
-                                valeurs[static_cast<size_t>(r)] = terme(carres[static_cast<size_t>(r)]);
-                            }
-                        }
-                    }
-                    return;
-                }
-                ValeurExacte* ligneTermes = termes[static_cast<size_t>(f)].data();  // [a - aMin]
-                for (int64_t b = bMin; b <= bMax; ++b) {
-                    if (b % nFils != f) continue;
-                    for (int64_t a = aMin; a <= aMax; ++a) {
-                        const int64_t d2 = a * a + b * b;
-                        ligneTermes[a - aMin] = parRang ? valeurs[rang[static_cast<size_t>(d2)]] : terme(d2);
-                    }
-                    const int64_t lignes[2] = {cy - b, cy + b};
-                    for (int k = 0; k < (b == 0 ? 1 : 2); ++k) {
-                        const int64_t y = lignes[k];
-                        if (y < y0 || y >= y1) continue;
-                        double* ligne = sommes.data() + static_cast<size_t>(y - y0) * largeur;
-                        for (int64_t x = 0; x < taille; ++x) {
-                            ligne[x] = static_cast<double>(static_cast<Etendu>(ligne[x]) +
-                                                           Rejoindre(ligneTermes[(x < cx ? cx - x : x - cx) - aMin]));
-                        }
-                    }
-                }
-            },
-            [&](int32_t faites) {
-                const int64_t fait = etapesFaites + faites;
-                const int32_t cible =
-                    etapesTotales == 0 ? y1 : static_cast<int32_t>(fait * taille / etapesTotales);
-                for (; lignesSignalees < std::min(cible, y1); ++lignesSignalees) ligneTerminee();
-            });
-        etapesFaites += 3 * nZones;
-        std::fill(marques.begin(), marques.end(), 0);
-        for (; lignesSignalees < y1; ++lignesSignalees) ligneTerminee();
-        for (int32_t y = y0; y < y1; ++y) {
-            palette.Colorer(sommes.data() + static_cast<size_t>(y - y0) * largeur, taille, couleurs.data());
-            Ecrire(image, y, couleurs.data(), taille);
-        }
-    }
 }
 
 } // namespace
@@ -267,7 +144,7 @@ void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     if (plan.Reglages.Limiter) {
         PeindreLimite(plan, taille, image, ligneTerminee, equipe, reserve);
     } else {
-        PeindreSansLimite(plan, taille, image, ligneTerminee, equipe);
+        PeindreSansLimite(plan, taille, image, ligneTerminee, equipe, reserve);
     }
 }
 

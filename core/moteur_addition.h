@@ -21,4 +21,12 @@ namespace zonaplot::moteur {
 void AjouterTermes(double* somme, const double* haut, const float* bas, const uint32_t* rangs, size_t n);
 void AjouterTermes(double* somme, const double* haut, const double* bas, const uint32_t* rangs, size_t n);
 
+// somme[i] = somme[i] + (haut[pas * i] + bas[pas * i]), i < n, pas = 1 or -1.
+void AjouterSuite(double* somme, const double* haut, const double* bas, int pas, size_t n);
+
+// The 64-bit rounding of h[i] + l[i] (a cosine as CosPaires gives it),
+// kept exactly as haut[i] + bas[i] with |bas[i]| at most half an ulp of
+// haut[i]: the value (Etendu)h[i] + l[i], without the 80-bit unit.
+void ArrondirPaires(const double* h, const double* l, size_t n, double* haut, double* bas);
+
 } // namespace zonaplot::moteur

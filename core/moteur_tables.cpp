@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "cosinus.h"
+#include "jeu_instructions.h"
 
 namespace zonaplot::moteur {
 
@@ -44,11 +45,21 @@ struct Demande {
     }
 };
 
+} // namespace
+
+namespace {
+
+// The instruction sets only matter to the dispatch here.
+struct Avx512 {};
+struct Avx2 {};
+struct Generique {};
+
 // x = d2 * coef exactly, as a pair (xh = x rounded to a double): d2 below
 // 2^31 and the 24 bits of coef make at most 55 bits, and both halves of d2
 // (its high 11 bits, its low 20) give exact products.
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void ArgumentsExacts(const uint32_t* d2, size_t n, float coef, double* xh, double* xl) {
+template <class>
+__attribute__((always_inline)) inline void ProduitsExacts(const uint32_t* d2, size_t n, float coef, double* xh,
+                                                          double* xl) {
     const double c = coef;
     for (size_t i = 0; i < n; ++i) {
         const double a = static_cast<double>(d2[i] & ~uint32_t{0xfffff}) * c;
@@ -58,6 +69,13 @@ void ArgumentsExacts(const uint32_t* d2, size_t n, float coef, double* xh, doubl
         xl[i] = (a - (s - bv)) + (b - bv);
     }
 }
+
+} // namespace
+
+ZONAPLOT_PAR_JEU(ArgumentsExacts, (const uint32_t* d2, size_t n, float coef, double* xh, double* xl), ProduitsExacts,
+                 (d2, n, coef, xh, xl))
+
+namespace {
 
 // The terms of the sums of two squares carres[0..n) for one (Coef, R2Max):
 // the cosines by batches, then the weights. False when a term does not fit

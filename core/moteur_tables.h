@@ -88,6 +88,10 @@ std::vector<uint32_t> Rangs(int64_t limite);
 // The sums of two squares below rang.size() - 1, by rank.
 std::vector<uint32_t> Carres(const std::vector<uint32_t>& rang);
 
+// x[i] = d2[i] * coef exactly, as pairs (xh = x rounded to a double), for
+// d2[i] below 2^31.
+void ArgumentsExacts(const uint32_t* d2, size_t n, float coef, double* xh, double* xl);
+
 // One term, exactly as the term-by-term evaluation forms it.
 Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
 

@@ -2,6 +2,7 @@
 // both of them use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -294,13 +295,56 @@ TEST(Addition, ParLotsCommeLUniteEtendue) {
             somme[i] = s;
             attendu[i] = static_cast<double>(static_cast<long double>(s) + (static_cast<long double>(h) + b));
         }
-        if (tour % 2 == 0) {
-            moteur::AjouterTermes(somme.data(), haut.data(), bas.data(), rangs.data(), n);
-        } else {
+        // The same additions through each entry point: by ranks with a
+        // float or a double rest, and along rows read forwards or backwards.
+        std::vector<double> hautEnSuite(n), basEnSuite(n);
+        for (size_t i = 0; i < n; ++i) hautEnSuite[i] = haut[rangs[i]], basEnSuite[i] = bas[rangs[i]];
+        switch (tour % 4) {
+        case 0: moteur::AjouterTermes(somme.data(), haut.data(), bas.data(), rangs.data(), n); break;
+        case 1: {
             const std::vector<double> basDouble(bas.begin(), bas.end());
             moteur::AjouterTermes(somme.data(), haut.data(), basDouble.data(), rangs.data(), n);
+            break;
+        }
+        case 2: moteur::AjouterSuite(somme.data(), hautEnSuite.data(), basEnSuite.data(), 1, n); break;
+        default: {
+            std::reverse(hautEnSuite.begin(), hautEnSuite.end());
+            std::reverse(basEnSuite.begin(), basEnSuite.end());
+            moteur::AjouterSuite(somme.data(), hautEnSuite.data() + n - 1, basEnSuite.data() + n - 1, -1, n);
+            break;
+        }
         }
         for (size_t i = 0; i < n; ++i) ASSERT_EQ(somme[i], attendu[i]) << "tour " << tour << ", cas " << i;
+    }
+}
+
+TEST(Addition, ArrondiDesPairesCommeLUniteEtendue) {
+    // The pairs the batched cosine gives, and pairs made to fall on the
+    // cases that decide: ties of the 64-bit rounding, values just below a
+    // power of two, tiny values.
+    std::mt19937_64 gen(9);
+    std::uniform_real_distribution<double> unite(-1, 1);
+    std::vector<double> h, l;
+    for (int i = 0; i < 20000; ++i) {
+        const long double x = static_cast<long double>(unite(gen)) * 1e5L;
+        const double xh = static_cast<double>(x);
+        double ch = 0, cl = 0;
+        CosPaires(&xh, std::vector<double>{static_cast<double>(x - xh)}.data(), 1, &ch, &cl);
+        h.push_back(ch), l.push_back(cl);
+        const double v = std::ldexp(1.0 + std::ldexp(static_cast<double>(gen() % 1024), -10), static_cast<int>(gen() % 40) - 30);
+        const double q = std::ldexp(1.0, std::ilogb(v) - 63);
+        const double reste = q * (static_cast<double>(gen() % 2048) - 1024) + (gen() % 3 == 0 ? q / 2 : 0);
+        h.push_back(gen() % 2 ? v : -v), l.push_back(reste);
+        const double p = std::ldexp(1.0, static_cast<int>(gen() % 20) - 10);
+        h.push_back(p), l.push_back(-q * static_cast<double>(gen() % 64) / 4);
+    }
+    h.insert(h.end(), {0x1p-1000, -0x1p-1010, 1.0, 0.5}), l.insert(l.end(), {0x1p-1060, 0.0, -0x1p-66, 0x1p-66});
+    std::vector<double> haut(h.size()), bas(h.size());
+    moteur::ArrondirPaires(h.data(), l.data(), h.size(), haut.data(), bas.data());
+    for (size_t i = 0; i < h.size(); ++i) {
+        const long double attendu = static_cast<long double>(h[i]) + l[i];
+        ASSERT_EQ(static_cast<long double>(haut[i]) + bas[i], attendu) << i;
+        ASSERT_LE(std::fabs(bas[i]), std::ldexp(std::fabs(haut[i]), -53)) << i;
     }
 }
 

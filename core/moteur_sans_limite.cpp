@@ -1,0 +1,157 @@
+// The image is done in slabs of rows whose sums stay in memory; within a
+// slab the zones are added one after the other, which keeps each pixel's
+// order. For each zone, the threads first compute its terms for the offsets
+// (a, b) = (|x - X|, |y - Y|) that the slab reaches, row by row of b, with
+// the batched cosine; then each thread adds to its rows the row of terms of
+// their b, read forwards right of the centre and backwards left of it. The
+// terms are computed once per offset rather than once per d²: one offset
+// costs a few nanoseconds, less than finding a d² among the others would.
+#include "moteur_sans_limite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "cosinus.h"
+#include "moteur_addition.h"
+#include "moteur_couleurs.h"
+#include "moteur_tables.h"
+
+namespace zonaplot::moteur {
+
+void EcrireLigne(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
+    if (y >= image.Hauteur()) return;
+    const int32_t n = std::min(taille, image.Largeur());
+    std::copy(ligne, ligne + n, image.Ligne(y));
+}
+
+namespace {
+
+// The offsets of one zone that a slab of rows y0..y1-1 reaches.
+struct Portees {
+    int64_t aMin, aMax, bMin, bMax;
+    Portees(const THoloProp& z, int32_t taille, int32_t y0, int32_t y1) {
+        const int64_t cx = z.X, cy = z.Y;
+        aMin = cx < 0 ? -cx : (cx >= taille ? cx - (taille - 1) : 0);
+        aMax = std::max(std::abs(cx), std::abs(taille - 1 - cx));
+        bMin = cy < y0 ? y0 - cy : (cy >= y1 ? cy - (y1 - 1) : 0);
+        bMax = std::max(std::abs(y0 - cy), std::abs(y1 - 1 - cy));
+    }
+    int64_t Largeur() const { return aMax - aMin + 1; }
+};
+
+// Working rows of one thread.
+struct Brouillon {
+    std::vector<uint32_t> d2;
+    std::vector<double> xh, xl, h, l, haut, bas;
+    explicit Brouillon(size_t n) : d2(n), xh(n), xl(n), h(n), l(n), haut(n), bas(n) {}
+};
+
+// The terms cos(d² Coef + PhasePi) of offsets a = aMin..aMin+n-1 at
+// distance b, as exact pairs.
+void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, size_t n, bool parLots,
+                   Brouillon& br, double* haut, double* bas) {
+    if (!parLots) {
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t a = aMin + static_cast<int64_t>(i);
+            const Etendu v = CosEtendu(static_cast<Etendu>(a * a + b * b) * z.Coef + static_cast<Etendu>(phase));
+            haut[i] = static_cast<double>(v);
+            bas[i] = static_cast<double>(v - haut[i]);
+        }
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t a = aMin + static_cast<int64_t>(i);
+        br.d2[i] = static_cast<uint32_t>(a * a + b * b);
+    }
+    if (phase == 0) {
+        ArgumentsExacts(br.d2.data(), n, z.Coef, br.xh.data(), br.xl.data());
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const Etendu x = static_cast<Etendu>(br.d2[i]) * z.Coef + static_cast<Etendu>(phase);
+            br.xh[i] = static_cast<double>(x);
+            br.xl[i] = static_cast<double>(x - br.xh[i]);
+        }
+    }
+    CosPaires(br.xh.data(), br.xl.data(), n, br.h.data(), br.l.data());
+    ArrondirPaires(br.h.data(), br.l.data(), n, haut, bas);
+}
+
+} // namespace
+
+void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+                       const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
+    const int fils = equipe.Fils();
+    if (taille <= 0) return;
+    const size_t largeur = static_cast<size_t>(taille);
+    constexpr size_t octetsParTranche = size_t{48} << 20;
+    const int32_t hauteur =
+        static_cast<int32_t>(std::clamp<size_t>(octetsParTranche / (largeur * sizeof(double)), 1, largeur));
+    double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(hauteur) * largeur);
+    std::vector<Brouillon> brouillons(static_cast<size_t>(fils), Brouillon(largeur));
+    std::vector<Couleur> couleurs(largeur);
+    const Palette palette(plan);
+    const double phase = plan.Reglages.PhasePi;
+    const int32_t nZones = static_cast<int32_t>(plan.Zones.size());
+    // The batched cosine needs d² below 2^31 and arguments below its limit.
+    std::vector<char> parLots(plan.Zones.size());
+    for (size_t j = 0; j < plan.Zones.size(); ++j) {
+        const THoloProp& z = plan.Zones[j];
+        const Portees p(z, taille, 0, taille);
+        const int64_t d2Max = p.aMax * p.aMax + p.bMax * p.bMax;
+        const Etendu plusGrand = std::fabs(static_cast<Etendu>(d2Max) * z.Coef) + std::fabs(static_cast<Etendu>(phase));
+        parLots[j] = d2Max < (int64_t{1} << 31) && plusGrand < cosinus_detail::LimiteRapide;
+    }
+    int32_t lignesSignalees = 0;
+    int64_t etapesFaites = 0;
+    const int64_t etapesTotales = static_cast<int64_t>(nZones) * ((taille + hauteur - 1) / hauteur);
+
+    for (int32_t y0 = 0; y0 < taille; y0 += hauteur) {
+        const int32_t y1 = std::min(taille, y0 + hauteur);
+        std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
+        EtapesPartagees(
+            nZones, equipe,
+            [&](int32_t etape, int f, int nFils) {
+                const size_t j = static_cast<size_t>(etape);
+                const THoloProp& z = plan.Zones[j];
+                const Portees p(z, taille, y0, y1);
+                const size_t n = static_cast<size_t>(p.Largeur());
+                Brouillon& br = brouillons[static_cast<size_t>(f)];
+                const int64_t cx = z.X, cy = z.Y;
+                // Each distance b, with its two rows, goes to one thread.
+                for (int64_t b = p.bMin + f; b <= p.bMax; b += nFils) {
+                    LigneDeTermes(z, phase, b, p.aMin, n, parLots[j], br, br.haut.data(), br.bas.data());
+                    const double* haut = br.haut.data() - p.aMin;  // [a]
+                    const double* bas = br.bas.data() - p.aMin;
+                    const int64_t lignes[2] = {cy - b, cy + b};
+                    for (int k = 0; k < (b == 0 ? 1 : 2); ++k) {
+                        const int64_t y = lignes[k];
+                        if (y < y0 || y >= y1) continue;
+                        double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
+                        // Left of the centre a = cx - x falls as x grows; right of it a = x - cx rises.
+                        const int64_t finGauche = std::min<int64_t>(cx, taille);  // x < finGauche
+                        if (finGauche > 0) AjouterSuite(somme, haut + cx, bas + cx, -1, static_cast<size_t>(finGauche));
+                        const int64_t debutDroite = std::max<int64_t>(cx, 0);
+                        if (debutDroite < taille) {
+                            AjouterSuite(somme + debutDroite, haut + (debutDroite - cx), bas + (debutDroite - cx), 1,
+                                         static_cast<size_t>(taille - debutDroite));
+                        }
+                    }
+                }
+            },
+            [&](int32_t faites) {
+                const int64_t fait = etapesFaites + faites;
+                const int32_t cible = etapesTotales == 0 ? y1 : static_cast<int32_t>(fait * taille / etapesTotales);
+                for (; lignesSignalees < std::min(cible, y1); ++lignesSignalees) ligneTerminee();
+            });
+        etapesFaites += nZones;
+        for (; lignesSignalees < y1; ++lignesSignalees) ligneTerminee();
+        for (int32_t y = y0; y < y1; ++y) {
+            palette.Colorer(sommes + static_cast<size_t>(y - y0) * largeur, taille, couleurs.data());
+            EcrireLigne(image, y, couleurs.data(), taille);
+        }
+    }
+}
+
+} // namespace zonaplot::moteur
