@@ -8,6 +8,7 @@
 
 #include "cosinus.h"
 #include "moteur_addition.h"
+#include "moteur_bandes.h"
 #include "moteur_couleurs.h"
 #include "moteur_fils.h"
 #include "moteur_sans_limite.h"
@@ -99,7 +100,6 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const int fils = equipe.Fils();
     if (taille <= 0) return;
     const TablesZones tables = ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, equipe, reserve);
-    const Palette palette(plan);
     const size_t largeur = static_cast<size_t>(taille);
     // A band as tall as the largest disc lets each zone reuse its table
     // (cached) over the whole disc; enough bands to keep every thread busy;
@@ -112,29 +112,10 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const int64_t parMemoire = std::max<int64_t>(2, (int64_t{8} << 20) / static_cast<int64_t>(largeur * 8));
     const int64_t parFils = std::max<int64_t>(2, taille / (4 * fils));
     const auto hauteur = static_cast<int32_t>(std::min({diametre, parMemoire, parFils, int64_t{64}}));
-    const int32_t bandes = (taille + hauteur - 1) / hauteur;
-    const int cases = fils <= 1 ? 1 : 2 * fils + 2;
-    // Left uninitialised: each page is first touched by the thread that uses it.
-    double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(fils) * hauteur * largeur);
-    Couleur* const couleurs = reserve.Couleurs.Preparer(static_cast<size_t>(cases) * hauteur * largeur);
-    LignesEnOrdre(
-        bandes, equipe, cases,
-        [&](int32_t bande, int c, int f) {
-            const int32_t y0 = bande * hauteur, y1 = std::min(taille, y0 + hauteur);
-            double* s = sommes + static_cast<size_t>(f) * hauteur * largeur;
-            BandeLimitee(plan.Zones, tables, plan.Reglages.PhasePi, taille, y0, y1, s);
-            Couleur* sortie = couleurs + static_cast<size_t>(c) * hauteur * largeur;
-            palette.Colorer(s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur), sortie);
-        },
-        [] {},
-        [&](int32_t bande, int c) {
-            const int32_t y0 = bande * hauteur, y1 = std::min(taille, y0 + hauteur);
-            const Couleur* ligne = couleurs + static_cast<size_t>(c) * hauteur * largeur;
-            for (int32_t y = y0; y < y1; ++y, ligne += largeur) {
-                ligneTerminee();
-                EcrireLigne(image, y, ligne, taille);
-            }
-        });
+    PeindreParBandes(plan, taille, hauteur, image, ligneTerminee, equipe, reserve,
+                     [&](int32_t y0, int32_t y1, double* sommes, int) {
+                         BandeLimitee(plan.Zones, tables, plan.Reglages.PhasePi, taille, y0, y1, sommes);
+                     });
 }
 
 } // namespace

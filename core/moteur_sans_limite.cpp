@@ -1,11 +1,11 @@
-// The image is done in slabs of rows whose sums stay in memory; within a
-// slab the zones are added one after the other, which keeps each pixel's
-// order. For each zone, the threads first compute its terms for the offsets
-// (a, b) = (|x - X|, |y - Y|) that the slab reaches, row by row of b, with
-// the batched cosine; then each thread adds to its rows the row of terms of
-// their b, read forwards right of the centre and backwards left of it. The
-// terms are computed once per offset rather than once per d²: one offset
-// costs a few nanoseconds, less than finding a d² among the others would.
+// The image is computed in bands of rows small enough for their sums to
+// stay in the cache; within a band the zones are added one after the other,
+// which keeps each pixel's order. For each zone and each distance b from
+// its centre's row that the band reaches, the row of terms of the offsets
+// a = |x - X| is computed with the batched cosine, then added to the band's
+// one or two rows at that distance, read backwards left of the centre and
+// forwards right of it. A term is computed once per offset rather than once
+// per d²: finding a d² among the others would cost more than its cosine.
 #include "moteur_sans_limite.h"
 
 #include <algorithm>
@@ -15,20 +15,14 @@
 
 #include "cosinus.h"
 #include "moteur_addition.h"
-#include "moteur_couleurs.h"
+#include "moteur_bandes.h"
 #include "moteur_tables.h"
 
 namespace zonaplot::moteur {
 
-void EcrireLigne(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
-    if (y >= image.Hauteur()) return;
-    const int32_t n = std::min(taille, image.Largeur());
-    std::copy(ligne, ligne + n, image.Ligne(y));
-}
-
 namespace {
 
-// The offsets of one zone that a slab of rows y0..y1-1 reaches.
+// The offsets of one zone that the rows y0..y1-1 reach.
 struct Portees {
     int64_t aMin, aMax, bMin, bMax;
     Portees(const THoloProp& z, int32_t taille, int32_t y0, int32_t y1) {
@@ -78,23 +72,53 @@ void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, si
     ArrondirPaires(br.h.data(), br.l.data(), n, haut, bas);
 }
 
+
+// Adds the terms of every zone to the sums of rows y0..y1-1.
+void BandeSansLimite(const std::vector<THoloProp>& zones, const std::vector<char>& parLots, double phase,
+                     int32_t taille, int32_t y0, int32_t y1, double* sommes, Brouillon& br) {
+    const size_t largeur = static_cast<size_t>(taille);
+    std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
+    for (size_t j = 0; j < zones.size(); ++j) {
+        const THoloProp& z = zones[j];
+        const Portees p(z, taille, y0, y1);
+        const size_t n = static_cast<size_t>(p.Largeur());
+        const int64_t cx = z.X, cy = z.Y;
+        for (int64_t b = p.bMin; b <= p.bMax; ++b) {
+            LigneDeTermes(z, phase, b, p.aMin, n, parLots[j], br, br.haut.data(), br.bas.data());
+            const double* haut = br.haut.data() - p.aMin;  // [a]
+            const double* bas = br.bas.data() - p.aMin;
+            const int64_t lignes[2] = {cy - b, cy + b};
+            for (int k = 0; k < (b == 0 ? 1 : 2); ++k) {
+                const int64_t y = lignes[k];
+                if (y < y0 || y >= y1) continue;
+                double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
+                // Left of the centre a = cx - x falls as x grows; right of it a = x - cx rises.
+                const int64_t finGauche = std::min<int64_t>(cx, taille);  // x < finGauche
+                if (finGauche > 0) AjouterSuite(somme, haut + cx, bas + cx, -1, static_cast<size_t>(finGauche));
+                const int64_t debutDroite = std::max<int64_t>(cx, 0);
+                if (debutDroite < taille) {
+                    AjouterSuite(somme + debutDroite, haut + (debutDroite - cx), bas + (debutDroite - cx), 1,
+                                 static_cast<size_t>(taille - debutDroite));
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                        const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
-    const int fils = equipe.Fils();
     if (taille <= 0) return;
     const size_t largeur = static_cast<size_t>(taille);
-    constexpr size_t octetsParTranche = size_t{48} << 20;
-    const int32_t hauteur =
-        static_cast<int32_t>(std::clamp<size_t>(octetsParTranche / (largeur * sizeof(double)), 1, largeur));
-    double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(hauteur) * largeur);
-    std::vector<Brouillon> brouillons(static_cast<size_t>(fils), Brouillon(largeur));
-    std::vector<Couleur> couleurs(largeur);
-    const Palette palette(plan);
-    const double phase = plan.Reglages.PhasePi;
-    const int32_t nZones = static_cast<int32_t>(plan.Zones.size());
+    // Sums of a band within 256 KiB; enough bands for every thread; at most
+    // 64 rows, since the window only gets its turns as bands are written.
+    const int64_t parCache = static_cast<int64_t>((size_t{256} << 10) / (largeur * sizeof(double)));
+    const int64_t parFils = taille / (4 * equipe.Fils());
+    const auto hauteur = static_cast<int32_t>(std::clamp<int64_t>(std::min(parCache, parFils), 1, 64));
+    std::vector<Brouillon> brouillons(static_cast<size_t>(equipe.Fils()), Brouillon(largeur));
     // The batched cosine needs d² below 2^31 and arguments below its limit.
+    const double phase = plan.Reglages.PhasePi;
     std::vector<char> parLots(plan.Zones.size());
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         const THoloProp& z = plan.Zones[j];
@@ -103,55 +127,11 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
         const Etendu plusGrand = std::fabs(static_cast<Etendu>(d2Max) * z.Coef) + std::fabs(static_cast<Etendu>(phase));
         parLots[j] = d2Max < (int64_t{1} << 31) && plusGrand < cosinus_detail::LimiteRapide;
     }
-    int32_t lignesSignalees = 0;
-    int64_t etapesFaites = 0;
-    const int64_t etapesTotales = static_cast<int64_t>(nZones) * ((taille + hauteur - 1) / hauteur);
-
-    for (int32_t y0 = 0; y0 < taille; y0 += hauteur) {
-        const int32_t y1 = std::min(taille, y0 + hauteur);
-        std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
-        EtapesPartagees(
-            nZones, equipe,
-            [&](int32_t etape, int f, int nFils) {
-                const size_t j = static_cast<size_t>(etape);
-                const THoloProp& z = plan.Zones[j];
-                const Portees p(z, taille, y0, y1);
-                const size_t n = static_cast<size_t>(p.Largeur());
-                Brouillon& br = brouillons[static_cast<size_t>(f)];
-                const int64_t cx = z.X, cy = z.Y;
-                // Each distance b, with its two rows, goes to one thread.
-                for (int64_t b = p.bMin + f; b <= p.bMax; b += nFils) {
-                    LigneDeTermes(z, phase, b, p.aMin, n, parLots[j], br, br.haut.data(), br.bas.data());
-                    const double* haut = br.haut.data() - p.aMin;  // [a]
-                    const double* bas = br.bas.data() - p.aMin;
-                    const int64_t lignes[2] = {cy - b, cy + b};
-                    for (int k = 0; k < (b == 0 ? 1 : 2); ++k) {
-                        const int64_t y = lignes[k];
-                        if (y < y0 || y >= y1) continue;
-                        double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
-                        // Left of the centre a = cx - x falls as x grows; right of it a = x - cx rises.
-                        const int64_t finGauche = std::min<int64_t>(cx, taille);  // x < finGauche
-                        if (finGauche > 0) AjouterSuite(somme, haut + cx, bas + cx, -1, static_cast<size_t>(finGauche));
-                        const int64_t debutDroite = std::max<int64_t>(cx, 0);
-                        if (debutDroite < taille) {
-                            AjouterSuite(somme + debutDroite, haut + (debutDroite - cx), bas + (debutDroite - cx), 1,
-                                         static_cast<size_t>(taille - debutDroite));
-                        }
-                    }
-                }
-            },
-            [&](int32_t faites) {
-                const int64_t fait = etapesFaites + faites;
-                const int32_t cible = etapesTotales == 0 ? y1 : static_cast<int32_t>(fait * taille / etapesTotales);
-                for (; lignesSignalees < std::min(cible, y1); ++lignesSignalees) ligneTerminee();
-            });
-        etapesFaites += nZones;
-        for (; lignesSignalees < y1; ++lignesSignalees) ligneTerminee();
-        for (int32_t y = y0; y < y1; ++y) {
-            palette.Colorer(sommes + static_cast<size_t>(y - y0) * largeur, taille, couleurs.data());
-            EcrireLigne(image, y, couleurs.data(), taille);
-        }
-    }
+    PeindreParBandes(plan, taille, hauteur, image, ligneTerminee, equipe, reserve,
+                     [&](int32_t y0, int32_t y1, double* sommes, int f) {
+                         BandeSansLimite(plan.Zones, parLots, phase, taille, y0, y1, sommes,
+                                         brouillons[static_cast<size_t>(f)]);
+                     });
 }
 
 } // namespace zonaplot::moteur

@@ -12,8 +12,4 @@ namespace zonaplot::moteur {
 void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                        const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve);
 
-// Writes the first taille colours of ligne to row y of the image, as far as
-// the image reaches.
-void EcrireLigne(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille);
-
 } // namespace zonaplot::moteur

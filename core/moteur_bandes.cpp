@@ -1,0 +1,51 @@
+#include "moteur_bandes.h"
+
+#include <algorithm>
+
+#include "moteur_couleurs.h"
+
+namespace zonaplot::moteur {
+
+namespace {
+
+void EcrireLigne(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
+    if (y >= image.Hauteur()) return;
+    const int32_t n = std::min(taille, image.Largeur());
+    std::copy(ligne, ligne + n, image.Ligne(y));
+}
+
+} // namespace
+
+void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, ImageHolo& image,
+                      const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
+                      const std::function<void(int32_t, int32_t, double*, int)>& bande) {
+    if (taille <= 0) return;
+    const int fils = equipe.Fils();
+    const Palette palette(plan);
+    const size_t largeur = static_cast<size_t>(taille);
+    const int32_t bandes = (taille + hauteur - 1) / hauteur;
+    const int cases = fils <= 1 ? 1 : 2 * fils + 2;
+    // Left uninitialised: each page is first touched by the thread that uses it.
+    double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(fils) * hauteur * largeur);
+    Couleur* const couleurs = reserve.Couleurs.Preparer(static_cast<size_t>(cases) * hauteur * largeur);
+    LignesEnOrdre(
+        bandes, equipe, cases,
+        [&](int32_t b, int c, int f) {
+            const int32_t y0 = b * hauteur, y1 = std::min(taille, y0 + hauteur);
+            double* s = sommes + static_cast<size_t>(f) * hauteur * largeur;
+            bande(y0, y1, s, f);
+            Couleur* sortie = couleurs + static_cast<size_t>(c) * hauteur * largeur;
+            palette.Colorer(s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur), sortie);
+        },
+        [] {},
+        [&](int32_t b, int c) {
+            const int32_t y0 = b * hauteur, y1 = std::min(taille, y0 + hauteur);
+            const Couleur* ligne = couleurs + static_cast<size_t>(c) * hauteur * largeur;
+            for (int32_t y = y0; y < y1; ++y, ligne += largeur) {
+                ligneTerminee();
+                EcrireLigne(image, y, ligne, taille);
+            }
+        });
+}
+
+} // namespace zonaplot::moteur

@@ -1,0 +1,21 @@
+#pragma once
+// The frame of the pixel passes: the image is computed in bands of rows,
+// spread over the workers, and written to the image in order by the calling
+// thread, which reports each row as it goes.
+#include <cstdint>
+#include <functional>
+
+#include "calcul.h"
+#include "moteur_fils.h"
+#include "moteur_reserve.h"
+
+namespace zonaplot::moteur {
+
+// bande(y0, y1, sommes, fil) leaves in sommes (rows y0..y1-1, each taille
+// wide) the sums of those rows, on worker fil; the sums are then coloured
+// on that worker.
+void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, ImageHolo& image,
+                      const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
+                      const std::function<void(int32_t, int32_t, double*, int)>& bande);
+
+} // namespace zonaplot::moteur
