@@ -90,12 +90,6 @@ void CosPaire(double xh, double xl, double& haut, double& bas) {
 
 namespace {
 
-// The instruction sets only matter to the dispatch here (the hardware
-// gathers are no faster than reading the table entries lane by lane).
-struct Avx512 {};
-struct Avx2 {};
-struct Generique {};
-
 // Eight at a time.
 template <class>
 __attribute__((always_inline)) inline void CosParHuit(const double* xh, const double* xl, size_t n, double* haut,

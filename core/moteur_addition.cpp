@@ -1,7 +1,5 @@
 #include "moteur_addition.h"
 
-#include <immintrin.h>
-
 #include <cstring>
 
 #include "arithmetique.h"
@@ -11,35 +9,7 @@ namespace zonaplot::moteur {
 
 namespace {
 
-constexpr int Voies = 8;
-typedef double V __attribute__((vector_size(Voies * sizeof(double))));
-typedef int64_t I __attribute__((vector_size(Voies * sizeof(double))));
-
-// Bit k set where lane k of m (0 or -1) is set. The arithmetic is the same
-// for every processor; only this test, done once per vector, is written
-// for each, since the portable form extracts the lanes one by one.
-struct Generique {
-    static unsigned Masque(const I& m) {
-        unsigned r = 0;
-        for (int k = 0; k < Voies; ++k) r |= static_cast<unsigned>(m[k] != 0) << k;
-        return r;
-    }
-};
-struct Avx2 {
-    __attribute__((target("avx2"))) static unsigned Masque(const I& m) {
-        __m256i bas, haut;
-        std::memcpy(&bas, &m, sizeof bas);
-        std::memcpy(&haut, reinterpret_cast<const char*>(&m) + sizeof bas, sizeof haut);
-        return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(bas))) |
-               static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(haut))) << 4;
-    }
-};
-struct Avx512 {
-    __attribute__((target("avx512f,avx512dq"))) static unsigned Masque(const I& m) {
-        const __m512i v = (__m512i)m;
-        return _mm512_test_epi64_mask(v, v);
-    }
-};
+using namespace vecteurs;
 
 template <class Bas>
 inline double AjoutDirect(double somme, double haut, Bas bas) {

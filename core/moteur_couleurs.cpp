@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arithmetique.h"
+#include "jeu_instructions.h"
 
 namespace zonaplot::moteur {
 
@@ -18,25 +19,62 @@ Couleur Palette::Exacte(double somme) const {
     return CouleurNiveau(niveau, rouge_, vert_, bleu_);
 }
 
-void Palette::Colorer(const double* sommes, int32_t n, Couleur* sortie) const {
-    if (noirBlanc_) {
-        for (int32_t x = 0; x < n; ++x) sortie[x] = sommes[x] >= seuil_ ? Blanc : Noir;
-        return;
-    }
-    constexpr double marge = 0x1p-30;
-    for (int32_t x = 0; x < n; ++x) {
-        const double niveau = (sommes[x] + norme_) * facteur_;
+namespace {
+
+using namespace vecteurs;
+typedef int32_t I32 __attribute__((vector_size(Voies * sizeof(int32_t))));
+
+// The colours of levels in ]marge, 256 - marge[ that lie at least marge
+// from an integer, from the colour of each unit interval; the other sums
+// are left to the exact evaluation, `exacte(palette, somme)`.
+constexpr double Marge = 0x1p-30;
+
+template <class Isa>
+__attribute__((always_inline)) inline void ColorerParHuit(const double* sommes, int32_t n, double norme,
+                                                          double facteur, const Couleur* parUnite, Couleur* sortie,
+                                                          const Palette& palette,
+                                                          Couleur (*exacte)(const Palette&, double)) {
+    int32_t x = 0;
+    for (; x + Voies <= n; x += Voies) {
+        V s;
+        std::memcpy(&s, sommes + x, sizeof s);
+        const V niveau = (s + norme) * facteur;
         // In range, the truncation is the floor; the comparisons also turn
         // away a NaN.
-        if (niveau >= marge && niveau < 256 - marge) {
-            const int32_t k = static_cast<int32_t>(niveau);
-            const double reste = niveau - k;  // exact
-            if (reste >= marge && reste <= 1 - marge) {
-                sortie[x] = parUnite_[k];
-                continue;
-            }
+        const I dedans = (niveau >= Marge) & (niveau < 256 - Marge);
+        const V borne = dedans ? niveau : V{};
+        const I32 k = __builtin_convertvector(borne, I32);
+        const V reste = borne - __builtin_convertvector(k, V);  // exact
+        const unsigned facile = Isa::Masque(dedans & (reste >= Marge) & (reste <= 1 - Marge));
+        for (int l = 0; l < Voies; ++l) {
+            sortie[x + l] = (facile >> l) & 1 ? parUnite[k[l]] : exacte(palette, s[l]);
         }
-        sortie[x] = Exacte(sommes[x]);
+    }
+    for (; x < n; ++x) sortie[x] = exacte(palette, sommes[x]);
+}
+
+template <class Isa>
+__attribute__((always_inline)) inline void NoirOuBlanc(const double* sommes, int32_t n, double seuil,
+                                                       Couleur* sortie) {
+    for (int32_t x = 0; x < n; ++x) sortie[x] = sommes[x] >= seuil ? Blanc : Noir;
+}
+
+Couleur ExacteDe(const Palette& palette, double somme) { return palette.Exacte(somme); }
+
+} // namespace
+
+ZONAPLOT_PAR_JEU(ColorerNiveaux,
+                 (const double* sommes, int32_t n, double norme, double facteur, const Couleur* parUnite,
+                  Couleur* sortie, const Palette& palette, Couleur (*exacte)(const Palette&, double)),
+                 ColorerParHuit, (sommes, n, norme, facteur, parUnite, sortie, palette, exacte))
+ZONAPLOT_PAR_JEU(ColorerNoirBlanc, (const double* sommes, int32_t n, double seuil, Couleur* sortie), NoirOuBlanc,
+                 (sommes, n, seuil, sortie))
+
+void Palette::Colorer(const double* sommes, int32_t n, Couleur* sortie) const {
+    if (noirBlanc_) {
+        ColorerNoirBlanc(sommes, n, seuil_, sortie);
+    } else {
+        ColorerNiveaux(sommes, n, norme_, facteur_, parUnite_, sortie, *this, ExacteDe);
     }
 }
 

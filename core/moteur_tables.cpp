@@ -49,11 +49,6 @@ struct Demande {
 
 namespace {
 
-// The instruction sets only matter to the dispatch here.
-struct Avx512 {};
-struct Avx2 {};
-struct Generique {};
-
 // x = d2 * coef exactly, as a pair (xh = x rounded to a double): d2 below
 // 2^31 and the 24 bits of coef make at most 55 bits, and both halves of d2
 // (its high 11 bits, its low 20) give exact products.
