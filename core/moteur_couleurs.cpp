@@ -22,7 +22,6 @@ Couleur Palette::Exacte(double somme) const {
 namespace {
 
 using namespace vecteurs;
-typedef int32_t I32 __attribute__((vector_size(Voies * sizeof(int32_t))));
 
 // The colours of levels in ]marge, 256 - marge[ that lie at least marge
 // from an integer, from the colour of each unit interval; the other sums
@@ -39,13 +38,15 @@ __attribute__((always_inline)) inline void ColorerParHuit(const double* sommes, 
         V s;
         std::memcpy(&s, sommes + x, sizeof s);
         const V niveau = (s + norme) * facteur;
-        // In range, the truncation is the floor; the comparisons also turn
-        // away a NaN.
-        const I dedans = (niveau >= Marge) & (niveau < 256 - Marge);
-        const V borne = dedans ? niveau : V{};
-        const I32 k = __builtin_convertvector(borne, I32);
-        const V reste = borne - __builtin_convertvector(k, V);  // exact
-        const unsigned facile = Isa::Masque(dedans & (reste >= Marge) & (reste <= 1 - Marge));
+        // floor(niveau) for the levels kept: adding 1.5 * 2^52 to niveau - 1/2
+        // rounds it to an integer (an integer level may come out one
+        // below or above, and then fails the test on the rest).
+        const V t = (niveau - 0.5) + 0x1.8p52;
+        const V reste = niveau - (t - 0x1.8p52);
+        const I k = (I)t & 255;
+        // The comparisons also turn away a NaN.
+        const unsigned facile = Isa::Masque(niveau >= Marge) & Isa::Masque(niveau < 256 - Marge) &
+                                Isa::Masque(reste >= Marge) & Isa::Masque(reste <= 1 - Marge);
         for (int l = 0; l < Voies; ++l) {
             sortie[x + l] = (facile >> l) & 1 ? parUnite[k[l]] : exacte(palette, s[l]);
         }
