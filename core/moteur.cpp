@@ -29,36 +29,6 @@ inline void ParcourirCorde(int64_t centre, int64_t longueur, int32_t taille, F&&
     for (int64_t x = std::max(debut, centre); x <= fin; ++x) f(x, x - centre);
 }
 
-// The same pixels, with the pairs at X - a and X + a (same term) visited
-// together: paire(xGauche, xDroite, a) where both lie in the image,
-// seul(x, a) for the others.
-template <class Seul, class Paire>
-inline void ParcourirCordeParPaires(int64_t centre, int64_t longueur, int32_t taille, Seul&& seul,
-                                    Paire&& paire) {
-    if (longueur <= 0) return;
-    if (centre >= 0 && centre < taille) seul(centre, 0);
-    // Offsets a >= 1 that reach the image on the left, on the right, on both.
-    const int64_t gBas = std::max<int64_t>(1, centre - taille + 1), gHaut = std::min(longueur - 1, centre);
-    const int64_t dBas = std::max<int64_t>(1, -centre), dHaut = std::min<int64_t>(longueur - 1, taille - 1 - centre);
-    const int64_t pBas = std::max(gBas, dBas), pHaut = std::min(gHaut, dHaut);
-    const auto gauche = [&](int64_t de, int64_t a) {
-        for (int64_t b = de; b <= a; ++b) seul(centre - b, b);
-    };
-    const auto droite = [&](int64_t de, int64_t a) {
-        for (int64_t b = de; b <= a; ++b) seul(centre + b, b);
-    };
-    if (pBas > pHaut) {
-        gauche(gBas, gHaut);
-        droite(dBas, dHaut);
-        return;
-    }
-    for (int64_t a = pBas; a <= pHaut; ++a) paire(centre - a, centre + a, a);
-    gauche(gBas, std::min(gHaut, pBas - 1));
-    gauche(std::max(gBas, pHaut + 1), gHaut);
-    droite(dBas, std::min(dHaut, pBas - 1));
-    droite(std::max(dBas, pHaut + 1), dHaut);
-}
-
 // Adds to the sums of rows y0..y1-1 (each `largeur` wide) the terms of
 // every zone, zone after zone, which keeps each pixel's order. Going zone
 // by zone over a band of rows keeps the zone's table in the cache.

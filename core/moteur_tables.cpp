@@ -133,18 +133,6 @@ void RemplirCarres(const std::vector<uint32_t>& rang, std::vector<uint32_t>& car
 
 } // namespace
 
-std::vector<uint32_t> Rangs(int64_t limite) {
-    std::vector<uint32_t> rang;
-    RemplirRangs(limite, rang);
-    return rang;
-}
-
-std::vector<uint32_t> Carres(const std::vector<uint32_t>& rang) {
-    std::vector<uint32_t> carres;
-    RemplirCarres(rang, carres);
-    return carres;
-}
-
 void PreparerRangs(int64_t limite, StructureRangs& r) {
     if (r.Limite == limite) return;
     r.Limite = -1;  // until complete

@@ -9,12 +9,11 @@
 // below R2Max at the usual sizes: a table holds one value per such sum, found
 // through the rank of d² among them (shared by every table).
 //
-// A value is kept as the sum of two doubles, which holds the 64-bit mantissa
-// exactly: loading two doubles and adding them costs far less than loading an
-// 80-bit number, which the processor does in microcode.
+// A value is kept as a double and a float, which hold the 64-bit mantissa
+// exactly: the additions then run on vectors of doubles, and the tables take
+// 12 bytes an entry.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "arithmetique.h"
@@ -24,21 +23,9 @@
 
 namespace zonaplot::moteur {
 
-struct ValeurExacte {
-    double Haut, Bas;  // Haut = the value rounded to a double, Bas = the rest
-};
-
-inline ValeurExacte Scinder(Etendu v) {
-    const double haut = static_cast<double>(v);
-    return {haut, static_cast<double>(v - haut)};
-}
-inline Etendu Rejoindre(const ValeurExacte& v) { return static_cast<Etendu>(v.Haut) + v.Bas; }
-
-// The same split in 12 bytes: the rest of a 64-bit mantissa after its
-// first 53 bits holds at most 11 bits, which a float keeps exactly unless
-// the value is below about 2^-86 (then Compacter refuses it). The tables
-// are mostly first touched while they are filled, at a cost per page that
-// exceeds the cosines; the smaller they are, the fewer pages.
+// The split: the value rounded to a double, and the rest of its 64-bit
+// mantissa after the first 53 bits, at most 11 bits, which a float keeps
+// exactly unless the value is below about 2^-86 (then Compacter refuses it).
 inline bool Compacter(Etendu v, double& haut, float& bas) {
     haut = static_cast<double>(v);
     const Etendu reste = v - haut;
@@ -81,12 +68,6 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
 
 // The ranks for a limit, kept when they already are for that limit.
 void PreparerRangs(int64_t limite, StructureRangs& rangs);
-
-// Rang[d] for d = 0..limite: how many sums of two squares are below d.
-std::vector<uint32_t> Rangs(int64_t limite);
-
-// The sums of two squares below rang.size() - 1, by rank.
-std::vector<uint32_t> Carres(const std::vector<uint32_t>& rang);
 
 // x[i] = d2[i] * coef exactly, as pairs (xh = x rounded to a double), for
 // d2[i] below 2^31.
