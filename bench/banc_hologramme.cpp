@@ -1,11 +1,12 @@
 // Benchmark of the hologram engine against the term-by-term reference.
 //
 // Each scene runs in a child process so that its peak memory is its own:
-// the engine first (every core; best time of a few runs), then the
-// reference (one thread, one run), then the two images are compared. One
-// line per scene: scene, reference time, engine time, ratio, peak memory of
-// the engine's process. SceneBanc 6 runs the engine only, and is also computed
-// by zonaplot-calcul, whose peak memory is measured the same way.
+// the engine first (every core; best time of a few runs, more for the
+// small scenes), then the reference (one thread, one run), then the two
+// images are compared. One line per scene: scene, reference time, engine
+// time, ratio, peak memory of the engine's process. Scene 6 runs the engine
+// only, and is also computed by zonaplot-calcul, whose peak memory is
+// measured the same way.
 //
 //   banc_hologramme [--rapide] [--sans-reference] [--seule N] [--fils N] [--calcul CHEMIN]
 // --rapide keeps the scenes small (a smoke test for ctest); --seule N runs
@@ -59,11 +60,16 @@ Mesure MesurerDansCeProcessus(const SceneBanc& scene, bool avecReference, int re
     EtatHologramme etat;
     SuiviMuet suivi;
     m.Moteur = 1e300;
-    for (int r = 0; r < repetitions; ++r) {
+    // At least `repetitions` runs, and more for the small scenes, up to
+    // about half a second, since their best time takes a few runs to settle.
+    double total = 0;
+    for (int r = 0; r < repetitions || (repetitions > 1 && total < 0.5 && r < 200); ++r) {
         const auto debut = std::chrono::steady_clock::now();
         CalculerHologramme(scene.Points, scene.Reglages, scene.Couleurs, etat, image, suivi,
                            OptionsCalcul{FilsMoteur});
-        m.Moteur = std::min(m.Moteur, Secondes(debut));
+        const double duree = Secondes(debut);
+        m.Moteur = std::min(m.Moteur, duree);
+        total += duree;
     }
     m.PicKio = PicActuelKio();
     if (avecReference && scene.AvecReference) {
