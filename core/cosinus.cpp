@@ -90,17 +90,18 @@ void CosPaire(double xh, double xl, double& haut, double& bas) {
 
 namespace {
 
-// Eight at a time.
-template <class>
-__attribute__((always_inline)) inline void CosParHuit(const double* xh, const double* xl, size_t n, double* haut,
+// A vector at a time.
+template <class Isa>
+__attribute__((always_inline)) inline void CosParLots(const double* xh, const double* xl, size_t n, double* haut,
                                                       double* bas) {
-    using V = cosinus_detail::Largeur<8>::V;
+    constexpr int N = Isa::Voies;
+    using V = cosinus_detail::Largeur<N>::V;
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + N <= n; i += N) {
         V a, b, h, l;
         __builtin_memcpy(&a, xh + i, sizeof a);
         __builtin_memcpy(&b, xl + i, sizeof b);
-        cosinus_detail::Noyau<8>(a, b, h, l);
+        cosinus_detail::Noyau<N>(a, b, h, l);
         __builtin_memcpy(haut + i, &h, sizeof h);
         __builtin_memcpy(bas + i, &l, sizeof l);
     }
@@ -109,7 +110,7 @@ __attribute__((always_inline)) inline void CosParHuit(const double* xh, const do
 
 } // namespace
 
-ZONAPLOT_PAR_JEU(CosPaires, (const double* xh, const double* xl, size_t n, double* haut, double* bas), CosParHuit,
+ZONAPLOT_PAR_JEU(CosPaires, (const double* xh, const double* xl, size_t n, double* haut, double* bas), CosParLots,
                  (xh, xl, n, haut, bas))
 
 } // namespace zonaplot

@@ -6,37 +6,42 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace zonaplot {
 
 namespace vecteurs {
 
-// Eight doubles, and eight 64-bit integers for their bits.
-constexpr int Voies = 8;
-typedef double V __attribute__((vector_size(Voies * sizeof(double))));
-typedef int64_t I __attribute__((vector_size(Voies * sizeof(double))));
+// N doubles, and N 64-bit integers for their bits.
+template <int N>
+struct Vecteurs {
+    typedef double V __attribute__((vector_size(N * sizeof(double))));
+    typedef int64_t I __attribute__((vector_size(N * sizeof(double))));
+};
 
-// The instruction sets. Masque(m): bit k set where lane k of m (0 or -1)
-// is set. The portable form extracts the lanes one by one, so it is
-// written for each set.
+// The instruction sets, each with vectors of its native width (wider ones
+// would go through memory). Masque(m): bit k set where lane k of m (0 or
+// -1) is set.
 struct Generique {
-    static unsigned Masque(const I& m) {
-        unsigned r = 0;
-        for (int k = 0; k < Voies; ++k) r |= static_cast<unsigned>(m[k] != 0) << k;
-        return r;
-    }
+    static constexpr int Voies = 2;
+    using V = Vecteurs<Voies>::V;
+    using I = Vecteurs<Voies>::I;
+    static unsigned Masque(const I& m) { return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd((__m128i)m))); }
 };
 struct Avx2 {
+    static constexpr int Voies = 4;
+    using V = Vecteurs<Voies>::V;
+    using I = Vecteurs<Voies>::I;
     __attribute__((target("avx2"))) static unsigned Masque(const I& m) {
-        __m256i bas, haut;
-        std::memcpy(&bas, &m, sizeof bas);
-        std::memcpy(&haut, reinterpret_cast<const char*>(&m) + sizeof bas, sizeof haut);
-        return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(bas))) |
-               static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(haut))) << 4;
+        return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd((__m256i)m)));
     }
 };
 struct Avx512 {
+    static constexpr int Voies = 8;
+    using V = Vecteurs<Voies>::V;
+    using I = Vecteurs<Voies>::I;
     __attribute__((target("avx512f,avx512dq"))) static unsigned Masque(const I& m) {
         const __m512i v = (__m512i)m;
         return _mm512_test_epi64_mask(v, v);
@@ -47,12 +52,22 @@ struct Avx512 {
 
 enum class JeuInstructions { Avx512, Avx2, Generique };
 
+// The widest set the processor offers, or a narrower one named by the
+// environment variable ZONAPLOT_JEU ("avx2" or "generique"), read once:
+// the tests run the variants this way on any processor that has them.
 inline JeuInstructions JeuDuProcesseur() {
-    // AVX-512 with its DQ part, which turns vector comparisons into masks
-    // without going through the lanes one by one.
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")) return JeuInstructions::Avx512;
-    if (__builtin_cpu_supports("avx2")) return JeuInstructions::Avx2;
-    return JeuInstructions::Generique;
+    static const JeuInstructions jeu = [] {
+        // AVX-512 with its DQ part, which turns vector comparisons into
+        // masks without going through the lanes one by one.
+        const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+        const bool avx2 = __builtin_cpu_supports("avx2");
+        const char* demande = std::getenv("ZONAPLOT_JEU");
+        const std::string nom = demande ? demande : "";
+        if (nom == "generique") return JeuInstructions::Generique;
+        if (avx512 && nom != "avx2") return JeuInstructions::Avx512;
+        return avx2 ? JeuInstructions::Avx2 : JeuInstructions::Generique;
+    }();
+    return jeu;
 }
 
 } // namespace zonaplot

@@ -9,8 +9,6 @@ namespace zonaplot::moteur {
 
 namespace {
 
-using namespace vecteurs;
-
 template <class Bas>
 inline double AjoutDirect(double somme, double haut, Bas bas) {
     return static_cast<double>(static_cast<Etendu>(somme) + (static_cast<Etendu>(haut) + bas));
@@ -18,8 +16,16 @@ inline double AjoutDirect(double somme, double haut, Bas bas) {
 
 // One vector of additions; the lanes near a rounding boundary are redone
 // with the 80-bit unit.
+// The types of an instruction set.
+#define ZONAPLOT_TYPES_DE(ISA)                   \
+    using V [[maybe_unused]] = typename ISA::V;  \
+    using I [[maybe_unused]] = typename ISA::I;  \
+    [[maybe_unused]] constexpr int Voies = ISA::Voies
+
 template <class Isa>
-__attribute__((always_inline)) inline void AjouterVoies(double* somme, const V& th, const V& tl) {
+__attribute__((always_inline)) inline void AjouterVoies(double* somme, const typename Isa::V& th,
+                                                        const typename Isa::V& tl) {
+    ZONAPLOT_TYPES_DE(Isa);
     V s;
     std::memcpy(&s, somme, sizeof s);
     // a + b = s + th exactly; c = b + tl, rounded; r + d = a + c exactly.
@@ -41,6 +47,7 @@ __attribute__((always_inline)) inline void AjouterVoies(double* somme, const V& 
 template <class Isa, class Bas>
 __attribute__((always_inline)) inline void AjouterParRangs(double* somme, const double* haut, const Bas* bas,
                                                            const uint32_t* rangs, size_t n) {
+    ZONAPLOT_TYPES_DE(Isa);
     size_t i = 0;
     for (; i + Voies <= n; i += Voies) {
         V th, tl;
@@ -56,6 +63,7 @@ __attribute__((always_inline)) inline void AjouterParRangs(double* somme, const 
 template <class Isa>
 __attribute__((always_inline)) inline void AjouterEnSuite(double* somme, const double* haut, const double* bas,
                                                           int pas, size_t n) {
+    ZONAPLOT_TYPES_DE(Isa);
     size_t i = 0;
     if (pas > 0) {
         for (; i + Voies <= n; i += Voies) {
@@ -65,7 +73,8 @@ __attribute__((always_inline)) inline void AjouterEnSuite(double* somme, const d
             AjouterVoies<Isa>(somme + i, th, tl);
         }
     } else {
-        constexpr I inverse = {7, 6, 5, 4, 3, 2, 1, 0};
+        I inverse;
+        for (int k = 0; k < Voies; ++k) inverse[k] = Voies - 1 - k;
         for (; i + Voies <= n; i += Voies) {
             V th, tl;
             std::memcpy(&th, haut - i - (Voies - 1), sizeof th);
@@ -88,6 +97,7 @@ inline void ArrondirUn(double h, double l, double& haut, double& bas) {
 template <class Isa>
 __attribute__((always_inline)) inline void ArrondirEnSuite(const double* h, const double* l, size_t n, double* haut,
                                                            double* bas) {
+    ZONAPLOT_TYPES_DE(Isa);
     size_t i = 0;
     for (; i + Voies <= n; i += Voies) {
         V s, lo;

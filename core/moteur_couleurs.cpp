@@ -21,7 +21,6 @@ Couleur Palette::Exacte(double somme) const {
 
 namespace {
 
-using namespace vecteurs;
 
 // The colours of levels in ]marge, 256 - marge[ that lie at least marge
 // from an integer, from the colour of each unit interval; the other sums
@@ -29,10 +28,13 @@ using namespace vecteurs;
 constexpr double Marge = 0x1p-30;
 
 template <class Isa>
-__attribute__((always_inline)) inline void ColorerParHuit(const double* sommes, int32_t n, double norme,
+__attribute__((always_inline)) inline void ColorerParVecteurs(const double* sommes, int32_t n, double norme,
                                                           double facteur, const Couleur* parUnite, Couleur* sortie,
                                                           const Palette& palette,
                                                           Couleur (*exacte)(const Palette&, double)) {
+    using V = typename Isa::V;
+    using I = typename Isa::I;
+    constexpr int Voies = Isa::Voies;
     int32_t x = 0;
     for (; x + Voies <= n; x += Voies) {
         V s;
@@ -67,7 +69,7 @@ Couleur ExacteDe(const Palette& palette, double somme) { return palette.Exacte(s
 ZONAPLOT_PAR_JEU(ColorerNiveaux,
                  (const double* sommes, int32_t n, double norme, double facteur, const Couleur* parUnite,
                   Couleur* sortie, const Palette& palette, Couleur (*exacte)(const Palette&, double)),
-                 ColorerParHuit, (sommes, n, norme, facteur, parUnite, sortie, palette, exacte))
+                 ColorerParVecteurs, (sommes, n, norme, facteur, parUnite, sortie, palette, exacte))
 ZONAPLOT_PAR_JEU(ColorerNoirBlanc, (const double* sommes, int32_t n, double seuil, Couleur* sortie), NoirOuBlanc,
                  (sommes, n, seuil, sortie))
 
