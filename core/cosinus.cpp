@@ -1,6 +1,7 @@
 #include "cosinus.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "jeu_instructions.h"
 
@@ -26,17 +27,15 @@ __attribute__((always_inline)) inline void DeuxSommes(V a, V b, V& s, V& e) {
     e = (a - (s - bv)) + (b - bv);
 }
 
-// p + e = a * b exactly (Dekker's product, from halves of 26 bits).
-template <class V>
-__attribute__((always_inline)) inline void DeuxProduits(V a, V b, V& p, V& e) {
-    const V ca = a * 134217729.0, cb = b * 134217729.0;
-    const V ah = ca - (ca - a), al = a - ah;
-    const V bh = cb - (cb - b), bl = b - bh;
-    p = a * b;
-    e = (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
-}
+// The exact error of a product, by Dekker's splitting.
+struct ProduitDekker {
+    template <class V>
+    static void ErreurProduit(const V& a, const V& b, const V& p, V& e) {
+        e = vecteurs::ErreurProduitDekker(a, b, p);
+    }
+};
 
-template <int N>
+template <int N, class Produit = ProduitDekker>
 __attribute__((always_inline)) inline void Noyau(const typename Largeur<N>::V& xh, const typename Largeur<N>::V& xl,
                                                  typename Largeur<N>::V& haut, typename Largeur<N>::V& bas) {
     using V = typename Largeur<N>::V;
@@ -70,8 +69,9 @@ __attribute__((always_inline)) inline void Noyau(const typename Largeur<N>::V& x
         ch[i] = e.Ch, cl[i] = e.Cl, sh[i] = e.Sh, sl[i] = e.Sl;
     }
     // cos x = C + C (cos h - 1) - S h - S (sin h - h), S hh exactly.
-    V p, pe, s, e;
-    DeuxProduits(sh, hh, p, pe);
+    const V p = sh * hh;
+    V pe, s, e;
+    Produit::ErreurProduit(sh, hh, p, pe);
     DeuxSommes(ch, -p, s, e);
     haut = s;
     bas = e + (((cl - pe) - (sh * hl + sl * hh)) + (ch * cosMoins1 - sh * sinMoinsH));
@@ -101,16 +101,68 @@ __attribute__((always_inline)) inline void CosParLots(const double* xh, const do
         V a, b, h, l;
         __builtin_memcpy(&a, xh + i, sizeof a);
         __builtin_memcpy(&b, xl + i, sizeof b);
-        cosinus_detail::Noyau<N>(a, b, h, l);
+        cosinus_detail::Noyau<N, Isa>(a, b, h, l);
         __builtin_memcpy(haut + i, &h, sizeof h);
         __builtin_memcpy(bas + i, &l, sizeof l);
     }
     for (; i < n; ++i) cosinus_detail::CosPaire(xh[i], xl[i], haut[i], bas[i]);
 }
 
+inline void ArrondirUn(double h, double l, double& haut, double& bas) {
+    const Etendu v = static_cast<Etendu>(h) + l;
+    haut = static_cast<double>(v);
+    bas = static_cast<double>(v - haut);
+}
+
+// One vector of pairs (s, lo) rounded to 64 bits, into haut and bas.
+template <class Isa>
+__attribute__((always_inline)) inline void ArrondirVoies(const typename Isa::V& s, const typename Isa::V& lo,
+                                                         double* haut, double* bas) {
+    using V = typename Isa::V;
+    using I = typename Isa::I;
+    // t + e = s + lo exactly, |e| <= half an ulp of t (|lo| is far below
+    // |s|). The 64-bit rounding keeps t and rounds e to a multiple of
+    // q = ulp(t) / 2^11, ties to even, as adding and taking back
+    // 1.5 * 2^52 * q does.
+    const V t = s + lo;
+    const V e = lo - (t - s);
+    const V puissance = (V)((I)t & 0x7ff0000000000000);
+    const V m = puissance * 0x1.8p-11;
+    const V er = (e + m) - m;
+    std::memcpy(haut, &t, sizeof t);
+    std::memcpy(bas, &er, sizeof er);
+    // Below a power of two (in magnitude) the grid is finer: left to the
+    // 80-bit unit, as are tiny values.
+    const V absT = (V)((I)t & 0x7fffffffffffffff);
+    const V versZero = e * (V)(((I)t & INT64_MIN) | (I)(V{} + 1.0));  // e times the sign of t
+    unsigned masque =
+        (Isa::Masque(absT == puissance) & Isa::Masque(versZero < 0)) | Isa::Masque(puissance < 0x1p-900);
+    for (; masque != 0; masque &= masque - 1) {
+        const int k = __builtin_ctz(masque);
+        ArrondirUn(s[k], lo[k], haut[k], bas[k]);
+    }
+}
+
+template <class Isa>
+__attribute__((always_inline)) inline void ArrondirEnSuite(const double* h, const double* l, size_t n, double* haut,
+                                                           double* bas) {
+    using V = typename Isa::V;
+    constexpr int Voies = Isa::Voies;
+    size_t i = 0;
+    for (; i + Voies <= n; i += Voies) {
+        V s, lo;
+        std::memcpy(&s, h + i, sizeof s);
+        std::memcpy(&lo, l + i, sizeof lo);
+        ArrondirVoies<Isa>(s, lo, haut + i, bas + i);
+    }
+    for (; i < n; ++i) ArrondirUn(h[i], l[i], haut[i], bas[i]);
+}
+
 } // namespace
 
 ZONAPLOT_PAR_JEU(CosPaires, (const double* xh, const double* xl, size_t n, double* haut, double* bas), CosParLots,
                  (xh, xl, n, haut, bas))
+ZONAPLOT_PAR_JEU(ArrondirPaires, (const double* h, const double* l, size_t n, double* haut, double* bas),
+                 ArrondirEnSuite, (h, l, n, haut, bas))
 
 } // namespace zonaplot

@@ -62,4 +62,9 @@ inline Etendu CosEtendu(Etendu x) {
 // CosEtendu(x[i]) == (Etendu)haut[i] + bas[i], bit for bit.
 void CosPaires(const double* xh, const double* xl, size_t n, double* haut, double* bas);
 
+// The rounding of h[i] + l[i] to the 64-bit mantissa, (Etendu)h[i] + l[i],
+// kept exactly as haut[i] + bas[i] with |bas[i]| at most half an ulp of
+// haut[i]: for h, l as CosPaires gives them, without the 80-bit unit.
+void ArrondirPaires(const double* h, const double* l, size_t n, double* haut, double* bas);
+
 } // namespace zonaplot

@@ -21,30 +21,49 @@ struct Vecteurs {
     typedef int64_t I __attribute__((vector_size(N * sizeof(double))));
 };
 
+// a * b - p exactly, for p = a * b rounded, from halves of 26 bits.
+template <class V>
+__attribute__((always_inline)) inline V ErreurProduitDekker(const V& a, const V& b, const V& p) {
+    const V ca = a * 134217729.0, cb = b * 134217729.0;
+    const V ah = ca - (ca - a), al = a - ah;
+    const V bh = cb - (cb - b), bl = b - bh;
+    return (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
+}
+
 // The instruction sets, each with vectors of its native width (wider ones
 // would go through memory). Masque(m): bit k set where lane k of m (0 or
-// -1) is set.
+// -1) is set. ErreurProduit(a, b, p, e) with p = a * b rounded: e = a * b - p,
+// exactly (a fused multiply-subtract gives it in one rounding, which is
+// exact here; without one, Dekker's splitting gives the same value).
 struct Generique {
     static constexpr int Voies = 2;
     using V = Vecteurs<Voies>::V;
     using I = Vecteurs<Voies>::I;
     static unsigned Masque(const I& m) { return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd((__m128i)m))); }
+    static void ErreurProduit(const V& a, const V& b, const V& p, V& e) { e = ErreurProduitDekker(a, b, p); }
 };
 struct Avx2 {
     static constexpr int Voies = 4;
     using V = Vecteurs<Voies>::V;
     using I = Vecteurs<Voies>::I;
-    __attribute__((target("avx2"))) static unsigned Masque(const I& m) {
+    __attribute__((target("avx2,fma"))) static unsigned Masque(const I& m) {
         return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd((__m256i)m)));
+    }
+    __attribute__((target("avx2,fma"))) static void ErreurProduit(const V& a, const V& b, const V& p, V& e) {
+        e = (V)_mm256_fmsub_pd((__m256d)a, (__m256d)b, (__m256d)p);
     }
 };
 struct Avx512 {
     static constexpr int Voies = 8;
     using V = Vecteurs<Voies>::V;
     using I = Vecteurs<Voies>::I;
-    __attribute__((target("avx512f,avx512dq"))) static unsigned Masque(const I& m) {
+    __attribute__((target("avx512f,avx512dq,fma"))) static unsigned Masque(const I& m) {
         const __m512i v = (__m512i)m;
         return _mm512_test_epi64_mask(v, v);
+    }
+    __attribute__((target("avx512f,avx512dq,fma"))) static void ErreurProduit(const V& a, const V& b, const V& p,
+                                                                              V& e) {
+        e = (V)_mm512_fmsub_pd((__m512d)a, (__m512d)b, (__m512d)p);
     }
 };
 
@@ -59,8 +78,9 @@ inline JeuInstructions JeuDuProcesseur() {
     static const JeuInstructions jeu = [] {
         // AVX-512 with its DQ part, which turns vector comparisons into
         // masks without going through the lanes one by one.
-        const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-        const bool avx2 = __builtin_cpu_supports("avx2");
+        const bool fma = __builtin_cpu_supports("fma");
+        const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && fma;
+        const bool avx2 = __builtin_cpu_supports("avx2") && fma;
         const char* demande = std::getenv("ZONAPLOT_JEU");
         const std::string nom = demande ? demande : "";
         if (nom == "generique") return JeuInstructions::Generique;
@@ -76,8 +96,8 @@ inline JeuInstructions JeuDuProcesseur() {
 // one of vecteurs::Avx512, Avx2, Generique, compiled for that instruction set.
 #define ZONAPLOT_PAR_JEU(NOM, PARAMETRES, NOYAU, ARGUMENTS)                                                  \
     namespace {                                                                                              \
-    __attribute__((target("avx512f,avx512dq"))) void NOM##Avx512 PARAMETRES { NOYAU<::zonaplot::vecteurs::Avx512> ARGUMENTS; }   \
-    __attribute__((target("avx2"))) void NOM##Avx2 PARAMETRES { NOYAU<::zonaplot::vecteurs::Avx2> ARGUMENTS; }                   \
+    __attribute__((target("avx512f,avx512dq,fma"))) void NOM##Avx512 PARAMETRES { NOYAU<::zonaplot::vecteurs::Avx512> ARGUMENTS; }   \
+    __attribute__((target("avx2,fma"))) void NOM##Avx2 PARAMETRES { NOYAU<::zonaplot::vecteurs::Avx2> ARGUMENTS; }                   \
     void NOM##Generique PARAMETRES { NOYAU<::zonaplot::vecteurs::Generique> ARGUMENTS; }                                          \
     }                                                                                                        \
     void NOM PARAMETRES {                                                                                    \

@@ -44,8 +44,8 @@ __attribute__((always_inline)) inline void AjouterVoies(double* somme, const typ
     }
 }
 
-template <class Isa, class Bas>
-__attribute__((always_inline)) inline void AjouterParRangs(double* somme, const double* haut, const Bas* bas,
+template <class Isa>
+__attribute__((always_inline)) inline void AjouterParRangs(double* somme, const double* haut, const float* bas,
                                                            const uint32_t* rangs, size_t n) {
     ZONAPLOT_TYPES_DE(Isa);
     size_t i = 0;
@@ -88,70 +88,11 @@ __attribute__((always_inline)) inline void AjouterEnSuite(double* somme, const d
     }
 }
 
-inline void ArrondirUn(double h, double l, double& haut, double& bas) {
-    const Etendu v = static_cast<Etendu>(h) + l;
-    haut = static_cast<double>(v);
-    bas = static_cast<double>(v - haut);
-}
-
-template <class Isa>
-__attribute__((always_inline)) inline void ArrondirEnSuite(const double* h, const double* l, size_t n, double* haut,
-                                                           double* bas) {
-    ZONAPLOT_TYPES_DE(Isa);
-    size_t i = 0;
-    for (; i + Voies <= n; i += Voies) {
-        V s, lo;
-        std::memcpy(&s, h + i, sizeof s);
-        std::memcpy(&lo, l + i, sizeof lo);
-        // t + e = s + lo exactly, |e| <= half an ulp of t (|lo| is far
-        // below |s|). The 64-bit rounding keeps t and rounds e to a multiple
-        // of q = ulp(t) / 2^11, ties to even, as adding and taking back
-        // 1.5 * 2^52 * q does.
-        const V t = s + lo;
-        const V e = lo - (t - s);
-        const V puissance = (V)((I)t & 0x7ff0000000000000);
-        const V m = puissance * 0x1.8p-11;
-        const V er = (e + m) - m;
-        std::memcpy(haut + i, &t, sizeof t);
-        std::memcpy(bas + i, &er, sizeof er);
-        // Below a power of two (in magnitude) the grid is finer: left to the
-        // 80-bit unit, as are tiny values.
-        const V absT = (V)((I)t & 0x7fffffffffffffff);
-        const V versZero = e * (V)(((I)t & INT64_MIN) | (I)(V{} + 1.0));  // e times the sign of t
-        unsigned masque =
-            (Isa::Masque(absT == puissance) & Isa::Masque(versZero < 0)) | Isa::Masque(puissance < 0x1p-900);
-        for (; masque != 0; masque &= masque - 1) {
-            const int k = __builtin_ctz(masque);
-            ArrondirUn(s[k], lo[k], haut[i + k], bas[i + k]);
-        }
-    }
-    for (; i < n; ++i) ArrondirUn(h[i], l[i], haut[i], bas[i]);
-}
-
 } // namespace
 
-namespace {
-template <class Isa>
-__attribute__((always_inline)) inline void AjouterParRangsFloat(double* somme, const double* haut, const float* bas,
-                                                                const uint32_t* rangs, size_t n) {
-    AjouterParRangs<Isa, float>(somme, haut, bas, rangs, n);
-}
-template <class Isa>
-__attribute__((always_inline)) inline void AjouterParRangsDouble(double* somme, const double* haut, const double* bas,
-                                                                 const uint32_t* rangs, size_t n) {
-    AjouterParRangs<Isa, double>(somme, haut, bas, rangs, n);
-}
-} // namespace
-
-ZONAPLOT_PAR_JEU(AjouterTermes,
-                    (double* somme, const double* haut, const float* bas, const uint32_t* rangs, size_t n),
-                    AjouterParRangsFloat, (somme, haut, bas, rangs, n))
-ZONAPLOT_PAR_JEU(AjouterTermes,
-                    (double* somme, const double* haut, const double* bas, const uint32_t* rangs, size_t n),
-                    AjouterParRangsDouble, (somme, haut, bas, rangs, n))
+ZONAPLOT_PAR_JEU(AjouterTermes, (double* somme, const double* haut, const float* bas, const uint32_t* rangs, size_t n),
+                 AjouterParRangs, (somme, haut, bas, rangs, n))
 ZONAPLOT_PAR_JEU(AjouterSuite, (double* somme, const double* haut, const double* bas, int pas, size_t n),
-                    AjouterEnSuite, (somme, haut, bas, pas, n))
-ZONAPLOT_PAR_JEU(ArrondirPaires, (const double* h, const double* l, size_t n, double* haut, double* bas),
-                    ArrondirEnSuite, (h, l, n, haut, bas))
+                 AjouterEnSuite, (somme, haut, bas, pas, n))
 
 } // namespace zonaplot::moteur

@@ -19,14 +19,8 @@ namespace zonaplot::moteur {
 
 // somme[i] = somme[i] + (haut[rangs[i]] + bas[rangs[i]]), i < n.
 void AjouterTermes(double* somme, const double* haut, const float* bas, const uint32_t* rangs, size_t n);
-void AjouterTermes(double* somme, const double* haut, const double* bas, const uint32_t* rangs, size_t n);
 
 // somme[i] = somme[i] + (haut[pas * i] + bas[pas * i]), i < n, pas = 1 or -1.
 void AjouterSuite(double* somme, const double* haut, const double* bas, int pas, size_t n);
-
-// The 64-bit rounding of h[i] + l[i] (a cosine as CosPaires gives it),
-// kept exactly as haut[i] + bas[i] with |bas[i]| at most half an ulp of
-// haut[i]: the value (Etendu)h[i] + l[i], without the 80-bit unit.
-void ArrondirPaires(const double* h, const double* l, size_t n, double* haut, double* bas);
 
 } // namespace zonaplot::moteur

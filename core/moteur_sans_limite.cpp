@@ -72,7 +72,6 @@ void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, si
     ArrondirPaires(br.h.data(), br.l.data(), n, haut, bas);
 }
 
-
 // Adds the terms of every zone to the sums of rows y0..y1-1.
 void BandeSansLimite(const std::vector<THoloProp>& zones, const std::vector<char>& parLots, double phase,
                      int32_t taille, int32_t y0, int32_t y1, double* sommes, Brouillon& br) {

@@ -295,18 +295,13 @@ TEST(Addition, ParLotsCommeLUniteEtendue) {
             somme[i] = s;
             attendu[i] = static_cast<double>(static_cast<long double>(s) + (static_cast<long double>(h) + b));
         }
-        // The same additions through each entry point: by ranks with a
-        // float or a double rest, and along rows read forwards or backwards.
+        // The same additions through each entry point: by ranks, and along
+        // rows read forwards or backwards.
         std::vector<double> hautEnSuite(n), basEnSuite(n);
         for (size_t i = 0; i < n; ++i) hautEnSuite[i] = haut[rangs[i]], basEnSuite[i] = bas[rangs[i]];
-        switch (tour % 4) {
+        switch (tour % 3) {
         case 0: moteur::AjouterTermes(somme.data(), haut.data(), bas.data(), rangs.data(), n); break;
-        case 1: {
-            const std::vector<double> basDouble(bas.begin(), bas.end());
-            moteur::AjouterTermes(somme.data(), haut.data(), basDouble.data(), rangs.data(), n);
-            break;
-        }
-        case 2: moteur::AjouterSuite(somme.data(), hautEnSuite.data(), basEnSuite.data(), 1, n); break;
+        case 1: moteur::AjouterSuite(somme.data(), hautEnSuite.data(), basEnSuite.data(), 1, n); break;
         default: {
             std::reverse(hautEnSuite.begin(), hautEnSuite.end());
             std::reverse(basEnSuite.begin(), basEnSuite.end());
@@ -340,7 +335,7 @@ TEST(Addition, ArrondiDesPairesCommeLUniteEtendue) {
     }
     h.insert(h.end(), {0x1p-1000, -0x1p-1010, 1.0, 0.5}), l.insert(l.end(), {0x1p-1060, 0.0, -0x1p-66, 0x1p-66});
     std::vector<double> haut(h.size()), bas(h.size());
-    moteur::ArrondirPaires(h.data(), l.data(), h.size(), haut.data(), bas.data());
+    ArrondirPaires(h.data(), l.data(), h.size(), haut.data(), bas.data());
     for (size_t i = 0; i < h.size(); ++i) {
         const long double attendu = static_cast<long double>(h[i]) + l[i];
         ASSERT_EQ(static_cast<long double>(haut[i]) + bas[i], attendu) << i;
