@@ -35,18 +35,50 @@ struct Portees {
     int64_t Largeur() const { return aMax - aMin + 1; }
 };
 
-// Working rows of one thread.
-struct Brouillon {
-    std::vector<uint32_t> d2;
-    std::vector<double> xh, xl, h, l, haut, bas;
-    explicit Brouillon(size_t n) : d2(n), xh(n), xl(n), h(n), l(n), haut(n), bas(n) {}
-};
+// Adds the terms of every zone to the sums of rows y0..y1-1.
+void BandeSansLimite(const std::vector<THoloProp>& zones, double phase, int32_t taille, int32_t y0, int32_t y1,
+                     double* sommes, Brouillon& br) {
+    const size_t largeur = static_cast<size_t>(taille);
+    std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
+    for (size_t j = 0; j < zones.size(); ++j) {
+        const THoloProp& z = zones[j];
+        const Portees p(z, taille, y0, y1);
+        const size_t n = static_cast<size_t>(p.Largeur());
+        const int64_t cx = z.X, cy = z.Y;
+        for (int64_t b = p.bMin; b <= p.bMax; ++b) {
+            LigneDeTermes(z, phase, b, p.aMin, n, br, br.haut.data(), br.bas.data());
+            const double* haut = br.haut.data() - p.aMin;  // [a]
+            const double* bas = br.bas.data() - p.aMin;
+            const int64_t lignes[2] = {cy - b, cy + b};
+            for (int k = 0; k < (b == 0 ? 1 : 2); ++k) {
+                const int64_t y = lignes[k];
+                if (y < y0 || y >= y1) continue;
+                double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
+                // Left of the centre a = cx - x falls as x grows; right of it a = x - cx rises.
+                const int64_t finGauche = std::min<int64_t>(cx, taille);  // x < finGauche
+                if (finGauche > 0) AjouterSuite(somme, haut + cx, bas + cx, -1, static_cast<size_t>(finGauche));
+                const int64_t debutDroite = std::max<int64_t>(cx, 0);
+                if (debutDroite < taille) {
+                    AjouterSuite(somme + debutDroite, haut + (debutDroite - cx), bas + (debutDroite - cx), 1,
+                                 static_cast<size_t>(taille - debutDroite));
+                }
+            }
+        }
+    }
+}
 
-// The terms cos(d² Coef + PhasePi) of offsets a = aMin..aMin+n-1 at
-// distance b, as exact pairs.
-void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, size_t n, bool parLots,
-                   Brouillon& br, double* haut, double* bas) {
-    if (!parLots) {
+} // namespace
+
+Brouillon::Brouillon(size_t n) : d2(n), xh(n), xl(n), h(n), l(n), haut(n), bas(n) {}
+
+void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, size_t n, Brouillon& br,
+                   double* haut, double* bas) {
+    // The batched cosine needs d² below 2^31 and arguments below its limit;
+    // d² grows with a, so the row's ends decide.
+    const int64_t aLoin = std::max(std::abs(aMin), std::abs(aMin + static_cast<int64_t>(n) - 1));
+    const int64_t d2Max = aLoin * aLoin + b * b;
+    const Etendu plusGrand = std::fabs(static_cast<Etendu>(d2Max) * z.Coef) + std::fabs(static_cast<Etendu>(phase));
+    if (!(d2Max < (int64_t{1} << 31) && plusGrand < cosinus_detail::LimiteRapide)) {
         for (size_t i = 0; i < n; ++i) {
             const int64_t a = aMin + static_cast<int64_t>(i);
             const Etendu v = CosEtendu(static_cast<Etendu>(a * a + b * b) * z.Coef + static_cast<Etendu>(phase));
@@ -72,40 +104,6 @@ void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, si
     ArrondirPaires(br.h.data(), br.l.data(), n, haut, bas);
 }
 
-// Adds the terms of every zone to the sums of rows y0..y1-1.
-void BandeSansLimite(const std::vector<THoloProp>& zones, const std::vector<char>& parLots, double phase,
-                     int32_t taille, int32_t y0, int32_t y1, double* sommes, Brouillon& br) {
-    const size_t largeur = static_cast<size_t>(taille);
-    std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
-    for (size_t j = 0; j < zones.size(); ++j) {
-        const THoloProp& z = zones[j];
-        const Portees p(z, taille, y0, y1);
-        const size_t n = static_cast<size_t>(p.Largeur());
-        const int64_t cx = z.X, cy = z.Y;
-        for (int64_t b = p.bMin; b <= p.bMax; ++b) {
-            LigneDeTermes(z, phase, b, p.aMin, n, parLots[j], br, br.haut.data(), br.bas.data());
-            const double* haut = br.haut.data() - p.aMin;  // [a]
-            const double* bas = br.bas.data() - p.aMin;
-            const int64_t lignes[2] = {cy - b, cy + b};
-            for (int k = 0; k < (b == 0 ? 1 : 2); ++k) {
-                const int64_t y = lignes[k];
-                if (y < y0 || y >= y1) continue;
-                double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
-                // Left of the centre a = cx - x falls as x grows; right of it a = x - cx rises.
-                const int64_t finGauche = std::min<int64_t>(cx, taille);  // x < finGauche
-                if (finGauche > 0) AjouterSuite(somme, haut + cx, bas + cx, -1, static_cast<size_t>(finGauche));
-                const int64_t debutDroite = std::max<int64_t>(cx, 0);
-                if (debutDroite < taille) {
-                    AjouterSuite(somme + debutDroite, haut + (debutDroite - cx), bas + (debutDroite - cx), 1,
-                                 static_cast<size_t>(taille - debutDroite));
-                }
-            }
-        }
-    }
-}
-
-} // namespace
-
 void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                        const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
     if (taille <= 0) return;
@@ -116,20 +114,10 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const int64_t parFils = taille / (4 * equipe.Fils());
     const auto hauteur = static_cast<int32_t>(std::clamp<int64_t>(std::min(parCache, parFils), 1, 64));
     std::vector<Brouillon> brouillons(static_cast<size_t>(equipe.Fils()), Brouillon(largeur));
-    // The batched cosine needs d² below 2^31 and arguments below its limit.
     const double phase = plan.Reglages.PhasePi;
-    std::vector<char> parLots(plan.Zones.size());
-    for (size_t j = 0; j < plan.Zones.size(); ++j) {
-        const THoloProp& z = plan.Zones[j];
-        const Portees p(z, taille, 0, taille);
-        const int64_t d2Max = p.aMax * p.aMax + p.bMax * p.bMax;
-        const Etendu plusGrand = std::fabs(static_cast<Etendu>(d2Max) * z.Coef) + std::fabs(static_cast<Etendu>(phase));
-        parLots[j] = d2Max < (int64_t{1} << 31) && plusGrand < cosinus_detail::LimiteRapide;
-    }
     PeindreParBandes(plan, taille, hauteur, image, ligneTerminee, equipe, reserve,
                      [&](int32_t y0, int32_t y1, double* sommes, int f) {
-                         BandeSansLimite(plan.Zones, parLots, phase, taille, y0, y1, sommes,
-                                         brouillons[static_cast<size_t>(f)]);
+                         BandeSansLimite(plan.Zones, phase, taille, y0, y1, sommes, brouillons[static_cast<size_t>(f)]);
                      });
 }
 

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "core/calcul.h"
 #include "core/cosinus.h"
 #include "core/moteur_addition.h"
 #include "core/moteur_couleurs.h"
+#include "core/moteur_sans_limite.h"
 #include "core/moteur_tables.h"
 #include "reference_hologramme.h"
 
@@ -48,6 +50,10 @@ std::vector<Cas> TableDeCas() {
     // and discs outside it.
     const auto debordant = [](SaisieReglages& s) { s.TailleObjet = "130"; };
     const auto proche = [](SaisieReglages& s) { s.PositionZ = "0.05"; };
+    // At a tenth of a micrometre, the phases of the points at depth 0 pass
+    // 2^24 radians, beyond the batched cosine: those terms go one by one.
+    const auto collePlaque = [](SaisieReglages& s) { s.PositionZ = "0.0000001"; };
+    const std::vector<THoloObj> aPlat = {{20, 30, 0}, {150, 120, 0}, {100, 100, 40}, {60, 180, 0}, {190, 10, 7}};
     return {
         {"nb_lambdas_256", Aleatoires(12, 1), Reglages("70", true, 0, "6"), Gris},
         {"nb_lambdas_noir_blanc", Aleatoires(12, 2), Reglages("70", true, 0, "6"), NoirBlanc},
@@ -72,6 +78,8 @@ std::vector<Cas> TableDeCas() {
         {"sans_limite_noir_blanc", Aleatoires(7, 12), Avec(Reglages("45", false, 0, "6"), inverser), NoirBlanc},
         {"sans_limite_debordant", Aleatoires(7, 13), Avec(Reglages("33", false, 0, "6"), debordant), BlancNoir},
         {"sans_limite_une_zone", {{0, 200, 200}}, Reglages("31", false, 0, "6"), Gris},
+        {"phases_immenses", aPlat, Avec(Reglages("64", true, 1, "40"), collePlaque), Gris},
+        {"phases_immenses_sans_limite", aPlat, Avec(Reglages("40", false, 0, "6"), collePlaque), Gris},
     };
 }
 
@@ -219,6 +227,65 @@ TEST(Palette, CouleursExactesAuxFrontieresDesNiveaux) {
                     static_cast<double>((static_cast<long double>(sommes[i]) + norme) * plan.Facteur);
                 ASSERT_EQ(couleurs[i], CouleurNiveau(niveau, plan.Rouge, plan.Vert, plan.Bleu))
                     << "somme " << sommes[i] << ", norme " << norme << ", couleurs " << c1 << " " << c2;
+            }
+        }
+    }
+}
+
+// Zones whose phases stay small, and zones whose phases pass 2^24 radians
+// (a tenth of a micrometre from the plate), which the batches leave to the
+// term-by-term cosine.
+std::vector<THoloProp> ZonesDeTermes(const SaisieReglages& saisie, int32_t& taille) {
+    const std::vector<THoloObj> points = {{20, 30, 0}, {150, 120, 0}, {100, 100, 40}, {60, 180, 200}, {190, 10, 7}};
+    SaisieReglages s = saisie;
+    s.PositionZ = "0.0000001";
+    std::vector<THoloProp> zones = ConstruireZones(points, LireReglages(s, taille));
+    const std::vector<THoloProp> ordinaires = ConstruireZones(points, LireReglages(saisie, taille));
+    zones.insert(zones.end(), ordinaires.begin(), ordinaires.end());
+    return zones;
+}
+
+TEST(Tables, ChaqueTermeCommeLeCalculUnParUn) {
+    // Every tabulated term against the term-by-term formula, with and
+    // without "Inverser couleurs".
+    for (const double phase : {0.0, static_cast<double>(PiEtendu)}) {
+        int32_t taille = 0;
+        const std::vector<THoloProp> zones = ZonesDeTermes(reference::Saisie("96", true, 1, "60"), taille);
+        moteur::Reserve reserve;
+        const moteur::TablesZones tables =
+            moteur::ConstruireTables(zones, taille, phase, reserve.EquipePour(2), reserve);
+        int verifiees = 0;
+        for (size_t j = 0; j < zones.size(); ++j) {
+            const int32_t t = tables.TableDeZone[j];
+            if (t < 0) continue;
+            const moteur::TableTermes& table = tables.Tables[static_cast<size_t>(t)];
+            const uint32_t n = tables.Structure->Rang[static_cast<size_t>(table.Limite)];
+            for (uint32_t r = 0; r < n; ++r) {
+                const uint32_t d2 = tables.Structure->Carres[r];
+                ASSERT_EQ(static_cast<long double>(table.Haut[r]) + table.Bas[r],
+                          moteur::TermeDirect(d2, zones[j].Coef, zones[j].R2Max, phase))
+                    << "zone " << j << ", d2 " << d2;
+            }
+            ++verifiees;
+        }
+        EXPECT_EQ(verifiees, static_cast<int>(zones.size()));
+    }
+}
+
+TEST(Termes, LignesSansLimiteCommeLeCalculUnParUn) {
+    for (const double phase : {0.0, static_cast<double>(PiEtendu)}) {
+        int32_t taille = 0;
+        const std::vector<THoloProp> zones = ZonesDeTermes(reference::Saisie("96", false, 0, "6"), taille);
+        moteur::Brouillon brouillon(200);
+        std::vector<double> haut(200), bas(200);
+        for (const THoloProp& z : zones) {
+            for (const auto& [b, aMin, n] : {std::tuple<int64_t, int64_t, size_t>{0, 0, 200}, {37, 3, 131}, {95, 90, 7}}) {
+                moteur::LigneDeTermes(z, phase, b, aMin, n, brouillon, haut.data(), bas.data());
+                for (size_t i = 0; i < n; ++i) {
+                    const int64_t a = aMin + static_cast<int64_t>(i);
+                    const long double x = static_cast<long double>(a * a + b * b) * z.Coef + static_cast<long double>(phase);
+                    ASSERT_EQ(static_cast<long double>(haut[i]) + bas[i], CosEtendu(x)) << a << " " << b;
+                }
             }
         }
     }
