@@ -65,6 +65,7 @@ void CosPaires(const double* xh, const double* xl, size_t n, double* haut, doubl
 // The rounding of h[i] + l[i] to the 64-bit mantissa, (Etendu)h[i] + l[i],
 // kept exactly as haut[i] + bas[i] with |bas[i]| at most half an ulp of
 // haut[i]: for h, l as CosPaires gives them, without the 80-bit unit.
+// haut and bas may be h and l.
 void ArrondirPaires(const double* h, const double* l, size_t n, double* haut, double* bas);
 
 } // namespace zonaplot

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -65,10 +66,101 @@ __attribute__((always_inline)) inline void ProduitsExacts(const uint32_t* d2, si
     }
 }
 
+// The term of one entry from its cosine c = ch + cl (exact, 64 bits), as
+// the term-by-term evaluation forms it: with the 80-bit unit.
+inline bool TermeUnParUn(uint32_t d2, double ch, double cl, Etendu r2, double& haut, float& bas) {
+    const Etendu cosinus = static_cast<Etendu>(ch) + cl;
+    return Compacter(cosinus * (1 - static_cast<Etendu>(d2) / r2), haut, bas);
+}
+
+// The same terms for vectors of entries, in double arithmetic: each rounding
+// of the 80-bit unit (the quotient's, the weight's, the product's) is done
+// exactly on pairs of doubles, on the grid of the 64-bit mantissa.
+//
+// The quotient and the weight need no check: d2 / R2 with both below 2^31
+// lies at least 2^-32 of a grid step from any midpoint of the grid (and
+// from any power of two, where the step changes), far more than the error
+// of the approximate rest. The product's low part is rounded, so it is only
+// trusted away from a midpoint; entries that fail, and tiny terms, go one by
+// one. (ch, cl) is the cosine as ArrondirPaires leaves it.
+template <class Isa>
+__attribute__((always_inline)) inline void TermesPonderes(const uint32_t* d2, const double* ch, const double* cl,
+                                                          size_t n, double r2, double* haut, float* bas, bool* ok) {
+    using V = typename Isa::V;
+    using I = typename Isa::I;
+    constexpr int Voies = Isa::Voies;
+    typedef float F __attribute__((vector_size(Voies * sizeof(float))));
+// 2^e for |x| in [2^e, 2^(e+1)); |x|; the sign of x as +-1; x rounded to a
+// multiple of the power of two q, ties to even.
+#define PUISSANCE(x) ((V)((I)(x) & 0x7ff0000000000000))
+#define ABSOLU(x) ((V)((I)(x) & 0x7fffffffffffffff))
+#define SIGNE(x) ((V)(((I)(x) & INT64_MIN) | (I)(V{} + 1.0)))
+#define ARRONDI(x, q) (((x) + (q) * 0x1.8p52) - (q) * 0x1.8p52)
+    const Etendu r2Etendu = r2;
+    bool tousCompacts = true;
+    size_t i = 0;
+    for (; i + Voies <= n; i += Voies) {
+        V c, cb, dd;
+        std::memcpy(&c, ch + i, sizeof c);
+        std::memcpy(&cb, cl + i, sizeof cb);
+        for (int k = 0; k < Voies; ++k) dd[k] = d2[i + k];
+
+        // q = d2 / R2 rounded to 64 bits: qh + qr, qh the double quotient
+        // and qr the exact rest d2 - qh R2, divided, rounded to the grid.
+        const V qh = dd / r2;
+        const V p = qh * r2;
+        V pe;
+        Isa::ErreurProduit(qh, V{} + r2, p, pe);
+        const V qr = ARRONDI(((dd - p) - pe) / r2, PUISSANCE(qh) * 0x1p-63);
+
+        // w = 1 - q rounded to 64 bits: wh + wr, from exact pieces.
+        const V wa = 1.0 - qh, wv = wa - 1.0;
+        const V e2 = ((1.0 - (wa - wv)) + (-qh - wv)) - qr;  // exact
+        const V wh = wa + e2;
+        const V wr = ARRONDI(e2 - (wh - wa), PUISSANCE(wh) * 0x1p-63);
+
+        // c w rounded to 64 bits: the product of the heads exactly, the
+        // cross products rounded (errors near 2^-104 of it).
+        const V t = c * wh;
+        V te;
+        Isa::ErreurProduit(c, wh, t, te);
+        const V reste = ((te + c * wr) + cb * wh) + cb * wr;
+        const V th = t + reste;
+        const V tl = reste - (th - t);
+        const V pt = PUISSANCE(th);
+        const V grille = pt * 0x1p-63;
+        const V tr = ARRONDI(tl, grille);
+        unsigned difficile = Isa::Masque(ABSOLU(ABSOLU(tl - tr) - grille * 0.5) <= grille * 0x1p-36) |
+                             (Isa::Masque(ABSOLU(th) == pt) & Isa::Masque(tl * SIGNE(th) < 0)) |
+                             Isa::Masque(pt < 0x1p-60) | Isa::Masque(dd == 0);
+
+        std::memcpy(haut + i, &th, sizeof th);
+        const F f = __builtin_convertvector(tr, F);
+        std::memcpy(bas + i, &f, sizeof f);
+        for (; difficile != 0; difficile &= difficile - 1) {
+            const int k = __builtin_ctz(difficile);
+            tousCompacts &= TermeUnParUn(d2[i + k], ch[i + k], cl[i + k], r2Etendu, haut[i + k], bas[i + k]);
+        }
+    }
+    for (; i < n; ++i) tousCompacts &= TermeUnParUn(d2[i], ch[i], cl[i], r2Etendu, haut[i], bas[i]);
+    *ok = tousCompacts;
+#undef PUISSANCE
+#undef ABSOLU
+#undef SIGNE
+#undef ARRONDI
+}
+
 } // namespace
 
 ZONAPLOT_PAR_JEU(ArgumentsExacts, (const uint32_t* d2, size_t n, float coef, double* xh, double* xl), ProduitsExacts,
                  (d2, n, coef, xh, xl))
+
+namespace {
+ZONAPLOT_PAR_JEU(PonderationsExactes,
+                 (const uint32_t* d2, const double* h, const double* l, size_t n, double r2, double* haut, float* bas,
+                  bool* ok),
+                 TermesPonderes, (d2, h, l, n, r2, haut, bas, ok))
+} // namespace
 
 namespace {
 
@@ -78,7 +170,6 @@ namespace {
 bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int32_t r2Max, double phasePi, double* haut,
                   float* bas) {
     bool ok = true;
-    const Etendu r2 = static_cast<Etendu>(r2Max);
     const Etendu dernier = n == 0 ? 0 : static_cast<Etendu>(carres[n - 1]) * coef + static_cast<Etendu>(phasePi);
     const Etendu limite = cosinus_detail::LimiteRapide;
     if (!(std::fabs(static_cast<Etendu>(phasePi)) < limite && std::fabs(dernier) < limite)) {
@@ -100,10 +191,10 @@ bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int32_t r2Max,
             }
         }
         CosPaires(xh, xl, m, ch, cl);
-        for (uint32_t i = 0; i < m; ++i) {
-            const Etendu cosinus = static_cast<Etendu>(ch[i]) + cl[i];
-            ok &= Compacter(cosinus * (1 - static_cast<Etendu>(d2[i]) / r2), haut[debut + i], bas[debut + i]);
-        }
+        ArrondirPaires(ch, cl, m, ch, cl);
+        bool compacts = true;
+        PonderationsExactes(d2, ch, cl, m, static_cast<double>(r2Max), haut + debut, bas + debut, &compacts);
+        ok &= compacts;
     }
     return ok;
 }
