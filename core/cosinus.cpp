@@ -21,7 +21,7 @@ struct Largeur {
 
 // s + e = a + b exactly.
 template <class V>
-__attribute__((always_inline)) inline void DeuxSommes(V a, V b, V& s, V& e) {
+__attribute__((always_inline)) inline void DeuxSommes(const V& a, const V& b, V& s, V& e) {
     s = a + b;
     const V bv = s - a;
     e = (a - (s - bv)) + (b - bv);
@@ -95,7 +95,7 @@ template <class Isa>
 __attribute__((always_inline)) inline void CosParLots(const double* xh, const double* xl, size_t n, double* haut,
                                                       double* bas) {
     constexpr int N = Isa::Voies;
-    using V = cosinus_detail::Largeur<N>::V;
+    using V = typename cosinus_detail::Largeur<N>::V;
     size_t i = 0;
     for (; i + N <= n; i += N) {
         V a, b, h, l;

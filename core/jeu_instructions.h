@@ -35,12 +35,14 @@ __attribute__((always_inline)) inline V ErreurProduitDekker(const V& a, const V&
 // -1) is set. ErreurProduit(a, b, p, e) with p = a * b rounded: e = a * b - p,
 // exactly (a fused multiply-subtract gives it in one rounding, which is
 // exact here; without one, Dekker's splitting gives the same value).
+// Inverser(v, r): the lanes of v in reverse order.
 struct Generique {
     static constexpr int Voies = 2;
     using V = Vecteurs<Voies>::V;
     using I = Vecteurs<Voies>::I;
     static unsigned Masque(const I& m) { return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd((__m128i)m))); }
     static void ErreurProduit(const V& a, const V& b, const V& p, V& e) { e = ErreurProduitDekker(a, b, p); }
+    static void Inverser(const V& v, V& r) { r = (V)_mm_shuffle_pd((__m128d)v, (__m128d)v, 1); }
 };
 struct Avx2 {
     static constexpr int Voies = 4;
@@ -51,6 +53,9 @@ struct Avx2 {
     }
     __attribute__((target("avx2,fma"))) static void ErreurProduit(const V& a, const V& b, const V& p, V& e) {
         e = (V)_mm256_fmsub_pd((__m256d)a, (__m256d)b, (__m256d)p);
+    }
+    __attribute__((target("avx2,fma"))) static void Inverser(const V& v, V& r) {
+        r = (V)_mm256_permute4x64_pd((__m256d)v, 0x1b);
     }
 };
 struct Avx512 {
@@ -64,6 +69,9 @@ struct Avx512 {
     __attribute__((target("avx512f,avx512dq,fma"))) static void ErreurProduit(const V& a, const V& b, const V& p,
                                                                               V& e) {
         e = (V)_mm512_fmsub_pd((__m512d)a, (__m512d)b, (__m512d)p);
+    }
+    __attribute__((target("avx512f,avx512dq,fma"))) static void Inverser(const V& v, V& r) {
+        r = (V)_mm512_maskz_permutexvar_pd(0xff, _mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7), (__m512d)v);
     }
 };
 

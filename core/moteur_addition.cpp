@@ -73,13 +73,13 @@ __attribute__((always_inline)) inline void AjouterEnSuite(double* somme, const d
             AjouterVoies<Isa>(somme + i, th, tl);
         }
     } else {
-        I inverse;
-        for (int k = 0; k < Voies; ++k) inverse[k] = Voies - 1 - k;
         for (; i + Voies <= n; i += Voies) {
-            V th, tl;
+            V th, tl, thInverse, tlInverse;
             std::memcpy(&th, haut - i - (Voies - 1), sizeof th);
             std::memcpy(&tl, bas - i - (Voies - 1), sizeof tl);
-            AjouterVoies<Isa>(somme + i, __builtin_shuffle(th, inverse), __builtin_shuffle(tl, inverse));
+            Isa::Inverser(th, thInverse);
+            Isa::Inverser(tl, tlInverse);
+            AjouterVoies<Isa>(somme + i, thInverse, tlInverse);
         }
     }
     for (; i < n; ++i) {
