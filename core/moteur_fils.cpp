@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -163,50 +162,6 @@ void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
             consommees.store(n + cases);
             consommees.notify_all();
         });
-    arret.Relancer();
-}
-
-void EtapesPartagees(int32_t n, EquipeFils& equipe, const std::function<void(int32_t, int, int)>& etape,
-                     const std::function<void(int32_t)>& avancement) {
-    const int fils = equipe.Fils();
-    if (fils <= 1) {
-        for (int32_t s = 0; s < n; ++s) {
-            etape(s, 0, 1);
-            avancement(s + 1);
-        }
-        if (n == 0) avancement(0);
-        return;
-    }
-    std::atomic<int32_t> faites{0};
-    Arret arret;
-    auto finEtape = [&]() noexcept {
-        faites.fetch_add(1);
-        faites.notify_all();
-    };
-    std::barrier<decltype(finEtape)> barriere(fils, finEtape);
-    equipe.Executer(
-        [&](int f) {
-            for (int32_t s = 0; s < n; ++s) {
-                if (!arret.Arrete()) {
-                    try {
-                        etape(s, f, fils);
-                    } catch (...) {
-                        arret.Signaler(std::current_exception());
-                    }
-                }
-                barriere.arrive_and_wait();
-            }
-        },
-        [&] {
-            int32_t vu = 0;
-            while (vu < n) {
-                faites.wait(vu);
-                vu = faites.load();
-                avancement(vu);
-            }
-            if (n == 0) avancement(0);
-        },
-        [&] { arret.Demander(); });
     arret.Relancer();
 }
 

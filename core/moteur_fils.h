@@ -59,11 +59,4 @@ void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
 // A number of row buffers for LignesEnOrdre that keeps the workers busy.
 int CasesPourFils(int fils);
 
-// Steps 0..n-1 run one after the other; each one is shared by every worker:
-// `etape(s, fil, fils)` runs on each worker and the next step starts when all
-// have finished it. `avancement(fait)` runs on the calling thread as steps
-// complete (fait = steps completed so far), at least once at the end.
-void EtapesPartagees(int32_t n, EquipeFils& equipe, const std::function<void(int32_t, int, int)>& etape,
-                     const std::function<void(int32_t)>& avancement);
-
 } // namespace zonaplot::moteur
