@@ -150,6 +150,12 @@ TEST(Moteur, UneErreurDuSuiviArreteLeCalcul) {
                                         suivi, OptionsCalcul{2}),
                      std::runtime_error);
         EXPECT_EQ(suivi.lignes, 5);
+        // The threads and memory it leaves serve the next computation.
+        Suivi calme;
+        CalculerHologramme(Aleatoires(5, 3), Reglages("80", limiter, 0, "6"), Gris, etat, image, calme,
+                           OptionsCalcul{2});
+        EXPECT_EQ(image.Pixels(),
+                  reference::CalculerReference(Aleatoires(5, 3), Reglages("80", limiter, 0, "6"), Gris).Image.Pixels());
     }
 }
 
