@@ -27,13 +27,6 @@ double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
     return moteur::Normaliser(zones, taille, ligneTerminee, equipe);
 }
 
-void PassePixels(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-                 const std::function<void()>& ligneTerminee, const OptionsCalcul& options) {
-    moteur::Reserve reserve;
-    moteur::Peindre(plan, taille, image, ligneTerminee, reserve.EquipePour(moteur::NombreDeFils(options.Fils)),
-                    reserve);
-}
-
 void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
                         const SaisieCouleurs& couleurs, EtatHologramme& etat, ImageHolo& image,
                         SuiviCalcul& suivi, const OptionsCalcul& options) {

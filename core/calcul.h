@@ -79,12 +79,6 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
 double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
                           const std::function<void()>& ligneTerminee, int fils = 0);
 
-// Writes every pixel of the taille x taille square, on options.Fils threads;
-// `ligneTerminee` runs once per row, on the calling thread, which alone
-// writes into the image. The image does not depend on the thread count.
-void PassePixels(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-                 const std::function<void()>& ligneTerminee, const OptionsCalcul& options);
-
 // "Terminé (12.3s)" for 12345 ms.
 std::string TexteTermine(uint32_t millisecondes, char separateur);
 

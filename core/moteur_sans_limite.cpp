@@ -91,15 +91,7 @@ void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, si
         const int64_t a = aMin + static_cast<int64_t>(i);
         br.d2[i] = static_cast<uint32_t>(a * a + b * b);
     }
-    if (phase == 0) {
-        ArgumentsExacts(br.d2.data(), n, z.Coef, br.xh.data(), br.xl.data());
-    } else {
-        for (size_t i = 0; i < n; ++i) {
-            const Etendu x = static_cast<Etendu>(br.d2[i]) * z.Coef + static_cast<Etendu>(phase);
-            br.xh[i] = static_cast<double>(x);
-            br.xl[i] = static_cast<double>(x - br.xh[i]);
-        }
-    }
+    Arguments(br.d2.data(), n, z.Coef, phase, br.xh.data(), br.xl.data());
     CosPaires(br.xh.data(), br.xl.data(), n, br.h.data(), br.l.data());
     ArrondirPaires(br.h.data(), br.l.data(), n, haut, bas);
 }

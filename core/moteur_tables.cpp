@@ -152,15 +152,27 @@ __attribute__((always_inline)) inline void TermesPonderes(const uint32_t* d2, co
 
 } // namespace
 
-ZONAPLOT_PAR_JEU(ArgumentsExacts, (const uint32_t* d2, size_t n, float coef, double* xh, double* xl), ProduitsExacts,
-                 (d2, n, coef, xh, xl))
-
 namespace {
+ZONAPLOT_PAR_JEU(ProduitsParLots, (const uint32_t* d2, size_t n, float coef, double* xh, double* xl), ProduitsExacts,
+                 (d2, n, coef, xh, xl))
 ZONAPLOT_PAR_JEU(PonderationsExactes,
                  (const uint32_t* d2, const double* h, const double* l, size_t n, double r2, double* haut, float* bas,
                   bool* ok),
                  TermesPonderes, (d2, h, l, n, r2, haut, bas, ok))
 } // namespace
+
+void Arguments(const uint32_t* d2, size_t n, float coef, double phasePi, double* xh, double* xl) {
+    if (phasePi == 0) {
+        ProduitsParLots(d2, n, coef, xh, xl);
+        return;
+    }
+    // Adding pi rounds: as the term-by-term evaluation does, in extended precision.
+    for (size_t i = 0; i < n; ++i) {
+        const Etendu x = static_cast<Etendu>(d2[i]) * coef + static_cast<Etendu>(phasePi);
+        xh[i] = static_cast<double>(x);
+        xl[i] = static_cast<double>(x - xh[i]);
+    }
+}
 
 namespace {
 
@@ -181,15 +193,7 @@ bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int32_t r2Max,
     for (uint32_t debut = 0; debut < n; debut += lot) {
         const uint32_t m = std::min(lot, n - debut);
         const uint32_t* d2 = carres + debut;
-        if (phasePi == 0) {
-            ArgumentsExacts(d2, m, coef, xh, xl);
-        } else {
-            for (uint32_t i = 0; i < m; ++i) {
-                const Etendu x = static_cast<Etendu>(d2[i]) * coef + static_cast<Etendu>(phasePi);
-                xh[i] = static_cast<double>(x);
-                xl[i] = static_cast<double>(x - xh[i]);
-            }
-        }
+        Arguments(d2, m, coef, phasePi, xh, xl);
         CosPaires(xh, xl, m, ch, cl);
         ArrondirPaires(ch, cl, m, ch, cl);
         bool compacts = true;

@@ -69,9 +69,11 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
 // The ranks for a limit, kept when they already are for that limit.
 void PreparerRangs(int64_t limite, StructureRangs& rangs);
 
-// x[i] = d2[i] * coef exactly, as pairs (xh = x rounded to a double), for
-// d2[i] below 2^31.
-void ArgumentsExacts(const uint32_t* d2, size_t n, float coef, double* xh, double* xl);
+// The cosine arguments x[i] = d2[i] * coef + phasePi, formed as the
+// term-by-term evaluation forms them, as pairs (xh = x rounded to a double,
+// xl the rest), for d2[i] below 2^31. Without the phase the product is
+// exact and is formed in vectors.
+void Arguments(const uint32_t* d2, size_t n, float coef, double phasePi, double* xh, double* xl);
 
 // One term, exactly as the term-by-term evaluation forms it.
 Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
