@@ -14,8 +14,9 @@
 // five-part constant whose first four parts have 22 significant bits (their
 // products by k are exact), and cos x = C cos h - S sin h with C, S the
 // tabulated cos and sin of k * pi / 256 (as pairs of doubles) and short
-// Taylor series of h. The result, a pair of doubles, is rounded once to the
-// 64-bit mantissa. Larger arguments go to the library.
+// Taylor series of h. The result, a pair of doubles within ErreurPaire of
+// cos x, is rounded once to the 64-bit mantissa. Larger arguments go to
+// the library.
 #include <cmath>
 #include <cstddef>
 
@@ -42,6 +43,21 @@ inline constexpr double LimiteRapide = 0x1p24;
 
 // The pair for one argument x = xh + xl (xh = x rounded to a double).
 void CosPaire(double xh, double xl, double& haut, double& bas);
+
+// Bound on |haut + bas - cos x| for the pairs of CosPaire and CosPaires:
+// the error of the series of sin h - h, near 2^-76, with a margin.
+inline constexpr double ErreurPaire = 0x1p-73;
+
+} // namespace cosinus_detail
+
+// cos x and sin x as pairs of doubles, within ErreurCosSinPrecis of the
+// true values, for doubles |x[i]| < LimiteRapide. Not the cosine of the
+// terms: what is built on it must round as CosEtendu does (see
+// ErreurPaire).
+void CosSinPrecis(const double* x, size_t n, double* cosH, double* cosL, double* sinH, double* sinL);
+inline constexpr double ErreurCosSinPrecis = 0x1p-82;
+
+namespace cosinus_detail {
 
 } // namespace cosinus_detail
 

@@ -454,6 +454,49 @@ TEST(Cosinus, ProcheDuCosinusDeLaBibliotheque) {
     EXPECT_LE(pire, 2.5);
 }
 
+// x - pi/2 as a pair (high part, rest), from the five-part pi/256.
+std::pair<double, double> MoinsDemiPi(double x) {
+    const cosinus_detail::PasReduction& p = cosinus_detail::Reduction;
+    double haut = x, bas = 0;
+    for (const double part : {p.P1, p.P2, p.P3, p.P4, p.P5}) {
+        const double terme = -128 * part;  // exact
+        const double s = haut + terme, v = s - haut;
+        bas += (haut - (s - v)) + (terme - v);
+        haut = s;
+    }
+    const double h = haut + bas;
+    return {h, bas - (h - haut)};
+}
+
+TEST(Cosinus, PairesDansLeursTolerances) {
+    // The products of the unlimited emission rest on two bounds: the
+    // cosine's pair within ErreurPaire of cos x, the precise pairs within
+    // ErreurCosSinPrecis of cos x and sin x. Checked against each other
+    // (cos x, and sin x through cos(x - pi/2)), and against the library.
+    std::mt19937_64 gen(13);
+    std::uniform_real_distribution<double> loi(0, 20000);
+    std::uniform_real_distribution<double> bord(-1, 1);
+    std::vector<double> x;
+    for (int i = 0; i < 100000; ++i) x.push_back(loi(gen));
+    // The largest remainders, |h| near pi/512, where the series err most.
+    for (int k = 1; k < 20000; ++k) x.push_back(k * 0x1.921fb54442d18p-8 + 0x1.921fb54442d18p-9 * bord(gen));
+    std::vector<double> ch(x.size()), cl(x.size()), sh(x.size()), sl(x.size());
+    CosSinPrecis(x.data(), x.size(), ch.data(), cl.data(), sh.data(), sl.data());
+    const long double tolerance = cosinus_detail::ErreurPaire + ErreurCosSinPrecis;
+    for (size_t i = 0; i < x.size(); ++i) {
+        double h = 0, l = 0;
+        cosinus_detail::CosPaire(x[i], 0, h, l);
+        const long double ecartCos = (static_cast<long double>(h) - ch[i]) + (static_cast<long double>(l) - cl[i]);
+        ASSERT_LE(std::fabs(ecartCos), tolerance) << x[i];
+        const auto [mh, ml] = MoinsDemiPi(x[i]);
+        cosinus_detail::CosPaire(mh, ml, h, l);
+        const long double ecartSin = (static_cast<long double>(h) - sh[i]) + (static_cast<long double>(l) - sl[i]);
+        ASSERT_LE(std::fabs(ecartSin), tolerance) << x[i];
+        ASSERT_LE(std::fabs(static_cast<long double>(ch[i]) + cl[i] - std::cos(static_cast<long double>(x[i]))), 0x1p-62L);
+        ASSERT_LE(std::fabs(static_cast<long double>(sh[i]) + sl[i] - std::sin(static_cast<long double>(x[i]))), 0x1p-62L);
+    }
+}
+
 TEST(Cosinus, ParLotsIdentiqueAuCalculUnParUn) {
     // The engine's batches must give CosEtendu's bits, whatever the vector
     // width the processor picks and for a batch length that leaves a tail.
