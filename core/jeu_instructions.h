@@ -35,7 +35,10 @@ __attribute__((always_inline)) inline V ErreurProduitDekker(const V& a, const V&
 // -1) is set. ErreurProduit(a, b, p, e) with p = a * b rounded: e = a * b - p,
 // exactly (a fused multiply-subtract gives it in one rounding, which is
 // exact here; without one, Dekker's splitting gives the same value).
-// Inverser(v, r): the lanes of v in reverse order.
+// Inverser(v, r): the lanes of v in reverse order. AuMoins(a, b), Egaux(a,
+// b): the masks of a >= b and a == b; Negatifs(i): of the lanes whose sign
+// bit is set. Fma(a, b, c, r): r = a * b + c, in one rounding where the set
+// has fused operations (only for code whose result does not depend on it).
 struct Generique {
     static constexpr int Voies = 2;
     using V = Vecteurs<Voies>::V;
@@ -43,6 +46,14 @@ struct Generique {
     static unsigned Masque(const I& m) { return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd((__m128i)m))); }
     static void ErreurProduit(const V& a, const V& b, const V& p, V& e) { e = ErreurProduitDekker(a, b, p); }
     static void Inverser(const V& v, V& r) { r = (V)_mm_shuffle_pd((__m128d)v, (__m128d)v, 1); }
+    static unsigned AuMoins(const V& a, const V& b) {
+        return static_cast<unsigned>(_mm_movemask_pd(_mm_cmpge_pd((__m128d)a, (__m128d)b)));
+    }
+    static unsigned Egaux(const V& a, const V& b) {
+        return static_cast<unsigned>(_mm_movemask_pd(_mm_cmpeq_pd((__m128d)a, (__m128d)b)));
+    }
+    static unsigned Negatifs(const I& v) { return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd((__m128i)v))); }
+    static void Fma(const V& a, const V& b, const V& c, V& r) { r = a * b + c; }
 };
 struct Avx2 {
     static constexpr int Voies = 4;
@@ -56,6 +67,18 @@ struct Avx2 {
     }
     __attribute__((target("avx2,fma"))) static void Inverser(const V& v, V& r) {
         r = (V)_mm256_permute4x64_pd((__m256d)v, 0x1b);
+    }
+    __attribute__((target("avx2,fma"))) static unsigned AuMoins(const V& a, const V& b) {
+        return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd((__m256d)a, (__m256d)b, _CMP_GE_OQ)));
+    }
+    __attribute__((target("avx2,fma"))) static unsigned Egaux(const V& a, const V& b) {
+        return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd((__m256d)a, (__m256d)b, _CMP_EQ_OQ)));
+    }
+    __attribute__((target("avx2,fma"))) static unsigned Negatifs(const I& v) {
+        return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd((__m256i)v)));
+    }
+    __attribute__((target("avx2,fma"))) static void Fma(const V& a, const V& b, const V& c, V& r) {
+        r = (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
     }
 };
 struct Avx512 {
@@ -72,6 +95,18 @@ struct Avx512 {
     }
     __attribute__((target("avx512f,avx512dq,fma"))) static void Inverser(const V& v, V& r) {
         r = (V)_mm512_maskz_permutexvar_pd(0xff, _mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7), (__m512d)v);
+    }
+    __attribute__((target("avx512f,avx512dq,fma"))) static unsigned AuMoins(const V& a, const V& b) {
+        return _mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_GE_OQ);
+    }
+    __attribute__((target("avx512f,avx512dq,fma"))) static unsigned Egaux(const V& a, const V& b) {
+        return _mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_EQ_OQ);
+    }
+    __attribute__((target("avx512f,avx512dq,fma"))) static unsigned Negatifs(const I& v) {
+        return _mm512_movepi64_mask((__m512i)v);
+    }
+    __attribute__((target("avx512f,avx512dq,fma"))) static void Fma(const V& a, const V& b, const V& c, V& r) {
+        r = (V)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
     }
 };
 

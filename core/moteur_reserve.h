@@ -46,6 +46,7 @@ struct Reserve {
     StructureRangs RangsCarres;
     Tampon<double> TablesHaut;
     Tampon<float> TablesBas;
+    Tampon<double> CosSin;  // cos and sin of Coef k² (unlimited emission)
     Tampon<double> Sommes;
     Tampon<Couleur> Couleurs;
 

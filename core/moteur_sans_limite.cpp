@@ -36,8 +36,8 @@ struct Portees {
 };
 
 // Adds the terms of every zone to the sums of rows y0..y1-1.
-void BandeSansLimite(const std::vector<THoloProp>& zones, double phase, int32_t taille, int32_t y0, int32_t y1,
-                     double* sommes, Brouillon& br) {
+void BandeSansLimite(const std::vector<THoloProp>& zones, const TablesCosSin& cosSin, double phase, int32_t taille,
+                     int32_t y0, int32_t y1, double* sommes, Brouillon& br) {
     const size_t largeur = static_cast<size_t>(taille);
     std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
     for (size_t j = 0; j < zones.size(); ++j) {
@@ -45,8 +45,10 @@ void BandeSansLimite(const std::vector<THoloProp>& zones, double phase, int32_t 
         const Portees p(z, taille, y0, y1);
         const size_t n = static_cast<size_t>(p.Largeur());
         const int64_t cx = z.X, cy = z.Y;
+        const int32_t table = cosSin.TableDeZone[j];
+        const CosSinCarres* produits = table >= 0 ? &cosSin.Tables[static_cast<size_t>(table)] : nullptr;
         for (int64_t b = p.bMin; b <= p.bMax; ++b) {
-            LigneDeTermes(z, phase, b, p.aMin, n, br, br.haut.data(), br.bas.data());
+            LigneDeTermes(z, phase, b, p.aMin, n, br, br.haut.data(), br.bas.data(), produits);
             const double* haut = br.haut.data() - p.aMin;  // [a]
             const double* bas = br.bas.data() - p.aMin;
             const int64_t lignes[2] = {cy - b, cy + b};
@@ -69,10 +71,22 @@ void BandeSansLimite(const std::vector<THoloProp>& zones, double phase, int32_t 
 
 } // namespace
 
-Brouillon::Brouillon(size_t n) : d2(n), xh(n), xl(n), h(n), l(n), haut(n), bas(n) {}
+Brouillon::Brouillon(size_t n) : d2(n), difficiles(n), xh(n), xl(n), h(n), l(n), haut(n), bas(n) {}
+
+namespace {
+
+// The batched cosine's terms for the d² of br.d2[0..n), rounded, into
+// br.h and br.l.
+void TermesParCosinus(float coef, double phase, size_t n, Brouillon& br) {
+    Arguments(br.d2.data(), n, coef, phase, br.xh.data(), br.xl.data());
+    CosPaires(br.xh.data(), br.xl.data(), n, br.h.data(), br.l.data());
+    ArrondirPaires(br.h.data(), br.l.data(), n, br.h.data(), br.l.data());
+}
+
+} // namespace
 
 void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, size_t n, Brouillon& br,
-                   double* haut, double* bas) {
+                   double* haut, double* bas, const CosSinCarres* cosSin) {
     // The batched cosine needs d² below 2^31 and arguments below its limit;
     // d² grows with a, so the row's ends decide.
     const int64_t aLoin = std::max(std::abs(aMin), std::abs(aMin + static_cast<int64_t>(n) - 1));
@@ -85,6 +99,17 @@ void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, si
             haut[i] = static_cast<double>(v);
             bas[i] = static_cast<double>(v - haut[i]);
         }
+        return;
+    }
+    if (cosSin && phase == 0 && n > 0 && aMin >= 0 && b >= 0 && b <= cosSin->K &&
+        aMin + static_cast<int64_t>(n) - 1 <= cosSin->K) {
+        const size_t durs = TermesParProduits(*cosSin, b, aMin, n, haut, bas, br.difficiles.data());
+        for (size_t j = 0; j < durs; ++j) {
+            const int64_t a = aMin + br.difficiles[j];
+            br.d2[j] = static_cast<uint32_t>(a * a + b * b);
+        }
+        TermesParCosinus(z.Coef, phase, durs, br);
+        for (size_t j = 0; j < durs; ++j) haut[br.difficiles[j]] = br.h[j], bas[br.difficiles[j]] = br.l[j];
         return;
     }
     for (size_t i = 0; i < n; ++i) {
@@ -107,9 +132,11 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const auto hauteur = static_cast<int32_t>(std::clamp<int64_t>(std::min(parCache, parFils), 1, 64));
     std::vector<Brouillon> brouillons(static_cast<size_t>(equipe.Fils()), Brouillon(largeur));
     const double phase = plan.Reglages.PhasePi;
+    const TablesCosSin cosSin = PreparerCosSin(plan.Zones, taille, phase, equipe, reserve);
     PeindreParBandes(plan, taille, hauteur, image, ligneTerminee, equipe, reserve,
                      [&](int32_t y0, int32_t y1, double* sommes, int f) {
-                         BandeSansLimite(plan.Zones, phase, taille, y0, y1, sommes, brouillons[static_cast<size_t>(f)]);
+                         BandeSansLimite(plan.Zones, cosSin, phase, taille, y0, y1, sommes,
+                                         brouillons[static_cast<size_t>(f)]);
                      });
 }
 
