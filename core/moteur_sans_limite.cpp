@@ -2,10 +2,12 @@
 // stay in the cache; within a band the zones are added one after the other,
 // which keeps each pixel's order. For each zone and each distance b from
 // its centre's row that the band reaches, the row of terms of the offsets
-// a = |x - X| is computed with the batched cosine, then added to the band's
-// one or two rows at that distance, read backwards left of the centre and
-// forwards right of it. A term is computed once per offset rather than once
-// per d²: finding a d² among the others would cost more than its cosine.
+// a = |x - X| is computed, then added to the band's one or two rows at that
+// distance, read backwards left of the centre and forwards right of it.
+// Without a phase the row comes from products of tabulated cos and sin
+// (moteur_produits.h); with one, or where those do not apply, from the
+// batched cosine. A term is computed once per offset rather than once per
+// d²: finding a d² among the others would cost more than the term.
 #include "moteur_sans_limite.h"
 
 #include <algorithm>
