@@ -44,9 +44,8 @@ private:
 } // namespace
 
 EquipeFils::EquipeFils(int fils) : fils_(std::max(1, fils)) {
-    if (fils_ <= 1) return;
-    threads_.reserve(static_cast<size_t>(fils_));
-    for (int f = 0; f < fils_; ++f) threads_.emplace_back([this, f] { Boucle(f); });
+    threads_.reserve(static_cast<size_t>(fils_ - 1));
+    for (int f = 1; f < fils_; ++f) threads_.emplace_back([this, f] { Boucle(f); });
 }
 
 EquipeFils::~EquipeFils() {
@@ -119,6 +118,13 @@ void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
     std::atomic<int32_t> consommees{0};
     Arret arret;
 
+    // The calling thread only wakes for a ready row when it has found no
+    // row to compute; the workers only tell it then.
+    std::atomic<bool> attend{false};
+    auto publier = [&](int32_t y, int c) {
+        prete[c].store(y);
+        if (attend.load()) prete[c].notify_all();
+    };
     equipe.Executer(
         [&](int f) {
             try {
@@ -132,8 +138,7 @@ void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
                     if (arret.Arrete()) break;
                     const int c = static_cast<int>(y % cases);
                     produire(y, c, f);
-                    prete[c].store(y);
-                    prete[c].notify_all();
+                    publier(y, c);
                 }
             } catch (...) {
                 arret.Signaler(std::current_exception());
@@ -149,7 +154,20 @@ void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
                 const int c = static_cast<int>(y % cases);
                 for (int32_t v = prete[c].load(); v != y; v = prete[c].load()) {
                     if (v == -2) break;
-                    prete[c].wait(v);
+                    // A row not yet taken whose case is free (every row
+                    // below y + cases, since rows below y are taken).
+                    int32_t r = prochaine.load();
+                    while (r < n && r < y + cases && !prochaine.compare_exchange_weak(r, r + 1)) {
+                    }
+                    if (r < n && r < y + cases) {
+                        const int cr = static_cast<int>(r % cases);
+                        produire(r, cr, 0);
+                        prete[cr].store(r);
+                        continue;
+                    }
+                    attend.store(true);
+                    if (prete[c].load() == v) prete[c].wait(v);
+                    attend.store(false);
                 }
                 if (arret.Arrete()) break;
                 consommer(y, c);

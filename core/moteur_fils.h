@@ -1,7 +1,9 @@
 #pragma once
 // Running the rows of a pass on several threads while the calling thread
 // keeps the rhythm the window expects: it alone reports progress and writes
-// the image, row after row, in order.
+// the image, row after row, in order, and computes rows itself while the
+// next one to report is not ready (so that n threads keep n cores busy, and
+// the calling thread seldom has to be woken).
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -14,9 +16,9 @@ namespace zonaplot::moteur {
 // Number of worker threads for a request (0 = every core).
 int NombreDeFils(int demande);
 
-// Worker threads kept for the passes of one computation: starting threads
-// costs more than a small pass. With one thread or fewer, none is started
-// and the passes run on the calling thread.
+// Threads kept for the passes of one computation: starting threads costs
+// more than a small pass. Fils() threads compute: the calling thread (number
+// 0) and Fils() - 1 workers (1 and up); with one, no worker is started.
 class EquipeFils {
 public:
     explicit EquipeFils(int fils);
@@ -47,10 +49,11 @@ private:
 };
 
 // Rows 0..n-1: `produire(y, case, fil)` computes row y into buffer `case`
-// (0..cases-1; one case with one thread) on worker `fil`; on the calling thread,
-// for each row in order, `avantLigne()` runs, then `consommer(y, case)` once
-// the row is ready. With one thread everything runs on the calling thread.
-// An exception from any of them stops every worker and is rethrown here.
+// (0..cases-1; one case with one thread) on thread `fil` (0 the calling
+// thread); on the calling thread, for each row in order, `avantLigne()`
+// runs, then `consommer(y, case)` once the row is ready. With one thread
+// everything runs on the calling thread. An exception from any of them stops
+// every worker and is rethrown here.
 void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
                    const std::function<void(int32_t, int, int)>& produire,
                    const std::function<void()>& avantLigne,

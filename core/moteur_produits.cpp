@@ -175,7 +175,7 @@ TablesCosSin PreparerCosSin(const std::vector<THoloProp>& zones, int32_t taille,
     if (equipe.Fils() <= 1 || res.Tables.size() <= 1) {
         travail();
     } else {
-        equipe.Executer([&](int) { travail(); }, [] {}, [] {});
+        equipe.Executer([&](int) { travail(); }, travail, [] {});
     }
     return res;
 }

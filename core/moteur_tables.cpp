@@ -322,7 +322,7 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
     if (equipe.Fils() <= 1 || res.Tables.size() <= 1) {
         travail();
     } else {
-        equipe.Executer([&](int) { travail(); }, [] {}, [] {});
+        equipe.Executer([&](int) { travail(); }, travail, [] {});
     }
     if (erreur) std::rethrow_exception(erreur);
     for (int32_t& t : res.TableDeZone) {
