@@ -21,11 +21,15 @@ Couleur Palette::Exacte(double somme) const {
 
 namespace {
 
-
 // The colours of levels in ]marge, 256 - marge[ that lie at least marge
 // from an integer, from the colour of each unit interval; the other sums
 // are left to the exact evaluation, `exacte(palette, somme)`.
 constexpr double Marge = 0x1p-30;
+
+__attribute__((noinline)) void ColorerExactement(const double* sommes, int n, Couleur* sortie, const Palette& palette,
+                                                 Couleur (*exacte)(const Palette&, double)) {
+    for (int l = 0; l < n; ++l) sortie[l] = exacte(palette, sommes[l]);
+}
 
 template <class Isa>
 __attribute__((always_inline)) inline void ColorerParVecteurs(const double* sommes, int32_t n, double norme,
@@ -49,8 +53,12 @@ __attribute__((always_inline)) inline void ColorerParVecteurs(const double* somm
         // The comparisons also turn away a NaN.
         const unsigned facile = Isa::Masque(niveau >= Marge) & Isa::Masque(niveau < 256 - Marge) &
                                 Isa::Masque(reste >= Marge) & Isa::Masque(reste <= 1 - Marge);
-        for (int l = 0; l < Voies; ++l) {
-            sortie[x + l] = (facile >> l) & 1 ? parUnite[k[l]] : exacte(palette, s[l]);
+        if (facile == (1u << Voies) - 1) {
+            for (int l = 0; l < Voies; ++l) sortie[x + l] = parUnite[k[l]];
+        } else {
+            // Rare: the whole vector exactly (which the table agrees with
+            // where it applies), from memory.
+            ColorerExactement(sommes + x, Voies, sortie + x, palette, exacte);
         }
     }
     for (; x < n; ++x) sortie[x] = exacte(palette, sommes[x]);
