@@ -40,12 +40,19 @@ void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables
         const THoloProp& z = zones[j];
         if (z.R2Max <= 0) continue;
         const int32_t t = tables.TableDeZone[j];
+        // The chord's half-length changes little from one row to the next:
+        // it is followed rather than found again.
+        int64_t demiCorde = -1;
         for (int32_t y = y0; y < y1; ++y) {
             const int64_t dy = static_cast<int64_t>(y) - z.Y;
             const int64_t b2 = dy * dy;
             if (b2 >= z.R2Max) continue;
             double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
-            const int64_t longueur = RacineStricte(z.R2Max - b2) + 1;
+            const int64_t reste = z.R2Max - b2;
+            if (demiCorde < 0) demiCorde = RacineStricte(reste);
+            while ((demiCorde + 1) * (demiCorde + 1) < reste) ++demiCorde;
+            while (demiCorde > 0 && demiCorde * demiCorde >= reste) --demiCorde;
+            const int64_t longueur = demiCorde + 1;
             if (t >= 0) {
                 const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
                 const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
