@@ -141,7 +141,12 @@ void EcrireListeObjets(const std::string& chemin, const std::vector<THoloObj>& p
 std::string Duree(double s) {
     char texte[32];
     if (s < 0) return "-";
-    std::snprintf(texte, sizeof texte, s < 1 ? "%.1f ms" : "%.2f s", s < 1 ? s * 1000 : s);
+    // Three significant digits down to the tenth of a millisecond.
+    if (s >= 1) {
+        std::snprintf(texte, sizeof texte, "%.2f s", s);
+    } else {
+        std::snprintf(texte, sizeof texte, s < 0.01 ? "%.2f ms" : "%.1f ms", s * 1000);
+    }
     return texte;
 }
 
