@@ -559,10 +559,10 @@ TEST(Cosinus, PairesDansLeursTolerances) {
     // ErreurCosSinPrecis of cos x and sin x. Checked against each other
     // (cos x, and sin x through cos(x - pi/2)), and against the library.
     std::mt19937_64 gen(13);
-    std::uniform_real_distribution<double> loi(0, 20000);
+    std::uniform_real_distribution<double> loi(0, 20000), grand(0, 0x1p23);
     std::uniform_real_distribution<double> bord(-1, 1);
     std::vector<double> x;
-    for (int i = 0; i < 100000; ++i) x.push_back(loi(gen));
+    for (int i = 0; i < 100000; ++i) x.push_back(i % 4 == 0 ? grand(gen) : loi(gen));
     // The largest remainders, |h| near pi/512, where the series err most.
     for (int k = 1; k < 20000; ++k) x.push_back(k * 0x1.921fb54442d18p-8 + 0x1.921fb54442d18p-9 * bord(gen));
     std::vector<double> ch(x.size()), cl(x.size()), sh(x.size()), sl(x.size());
