@@ -153,7 +153,7 @@ void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
                 avantLigne();
                 const int c = static_cast<int>(y % cases);
                 for (int32_t v = prete[c].load(); v != y; v = prete[c].load()) {
-                    if (v == -2) break;
+                    if (v == -2 || arret.Arrete()) break;
                     // A row not yet taken whose case is free (every row
                     // below y + cases, since rows below y are taken).
                     int32_t r = prochaine.load();
