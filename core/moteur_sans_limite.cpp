@@ -4,9 +4,8 @@
 // its centre's row that the band reaches, the row of terms of the offsets
 // a = |x - X| is computed, then added to the band's one or two rows at that
 // distance, read backwards left of the centre and forwards right of it.
-// Without a phase the row comes from products of tabulated cos and sin
-// (moteur_produits.h); with one, or where those do not apply, from the
-// batched cosine. A term is computed once per offset rather than once per
+// The row comes from products of tabulated cos and sin (moteur_produits.h),
+// or where those do not apply, from the batched cosine. A term is computed once per offset rather than once per
 // d²: finding a d² among the others would cost more than the term.
 #include "moteur_sans_limite.h"
 
@@ -103,9 +102,9 @@ void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, si
         }
         return;
     }
-    if (cosSin && phase == 0 && n > 0 && aMin >= 0 && b >= 0 && b <= cosSin->K &&
+    if (cosSin && (phase == 0 || phase == PhaseInverse) && n > 0 && aMin >= 0 && b >= 0 && b <= cosSin->K &&
         aMin + static_cast<int64_t>(n) - 1 <= cosSin->K) {
-        const size_t durs = TermesParProduits(*cosSin, b, aMin, n, haut, bas, br.difficiles.data());
+        const size_t durs = TermesParProduits(*cosSin, z, phase, b, aMin, n, haut, bas, br.difficiles.data());
         for (size_t j = 0; j < durs; ++j) {
             const int64_t a = aMin + br.difficiles[j];
             br.d2[j] = static_cast<uint32_t>(a * a + b * b);

@@ -284,12 +284,19 @@ TEST(Tables, ChaqueTermeCommeLeCalculUnParUn) {
     }
 }
 
-// Zones at many depths on an image wide enough for offsets past a thousand.
+// Zones at many depths on an image wide enough for offsets past a thousand;
+// the last ones near the plate, where the arguments pass 2^15 and adding pi
+// to them rounds.
 std::vector<THoloProp> ZonesSansLimite(int32_t& taille) {
     std::vector<THoloObj> points = reference::PointsAleatoires(12, 21);
     points.push_back({0, 0, 0});
     points.push_back({200, 200, 200});
-    return ConstruireZones(points, LireReglages(reference::Saisie("1500", false, 0, "6"), taille));
+    SaisieReglages saisie = reference::Saisie("1500", false, 0, "6");
+    std::vector<THoloProp> zones = ConstruireZones(points, LireReglages(saisie, taille));
+    saisie.PositionZ = "0.05";
+    const std::vector<THoloProp> proches = ConstruireZones(reference::PointsAleatoires(4, 22), LireReglages(saisie, taille));
+    zones.insert(zones.end(), proches.begin(), proches.end());
+    return zones;
 }
 
 TEST(Termes, LignesParProduitsIdentiquesAuxLignesDuCosinus) {
@@ -297,8 +304,9 @@ TEST(Termes, LignesParProduitsIdentiquesAuxLignesDuCosinus) {
     // terms they leave redone by the cosine): the same values everywhere.
     int32_t taille = 0;
     const std::vector<THoloProp> zones = ZonesSansLimite(taille);
+    for (const double phase : {0.0, moteur::PhaseInverse}) {
     moteur::Reserve reserve;
-    const moteur::TablesCosSin tables = moteur::PreparerCosSin(zones, taille, 0, reserve.EquipePour(2), reserve);
+    const moteur::TablesCosSin tables = moteur::PreparerCosSin(zones, taille, phase, reserve.EquipePour(2), reserve);
     for (size_t j = 0; j < zones.size(); j += 3) {
         const moteur::CosSinCarres& t = tables.Tables[static_cast<size_t>(tables.TableDeZone[j])];
         const auto n = static_cast<size_t>(t.K + 1);
@@ -306,14 +314,15 @@ TEST(Termes, LignesParProduitsIdentiquesAuxLignesDuCosinus) {
         std::vector<double> haut(n), bas(n), hautCos(n), basCos(n);
         for (int64_t b = 0; b <= t.K; b += 5) {
             for (const auto& [aMin, m] : {std::pair<int64_t, size_t>{0, n}, {b / 2, n - static_cast<size_t>(b / 2)}, {3, 5}}) {
-                moteur::LigneDeTermes(zones[j], 0, b, aMin, m, brouillon, haut.data(), bas.data(), &t);
-                moteur::LigneDeTermes(zones[j], 0, b, aMin, m, brouillon, hautCos.data(), basCos.data());
+                moteur::LigneDeTermes(zones[j], phase, b, aMin, m, brouillon, haut.data(), bas.data(), &t);
+                moteur::LigneDeTermes(zones[j], phase, b, aMin, m, brouillon, hautCos.data(), basCos.data());
                 for (size_t i = 0; i < m; ++i) {
                     ASSERT_EQ(static_cast<long double>(haut[i]) + bas[i], static_cast<long double>(hautCos[i]) + basCos[i])
-                        << j << " " << b << " " << aMin + static_cast<int64_t>(i);
+                        << phase << " " << j << " " << b << " " << aMin + static_cast<int64_t>(i);
                 }
             }
         }
+    }
     }
 }
 
@@ -337,51 +346,53 @@ TEST(Termes, LignesSansLimiteCommeLeCalculUnParUn) {
 }
 
 TEST(Produits, LesTermesRetenusArrondissentCommeLeCosinus) {
-    // Every term the products keep has the bits of the batched cosine; the
-    // ones they leave are few.
+    // Every term the products keep has the bits of the batched cosine, with
+    // and without "Inverser couleurs"; the ones they leave are few.
     int32_t taille = 0;
     const std::vector<THoloProp> zones = ZonesSansLimite(taille);
-    moteur::Reserve reserve;
-    const moteur::TablesCosSin tables = moteur::PreparerCosSin(zones, taille, 0, reserve.EquipePour(2), reserve);
-    ASSERT_EQ(tables.TableDeZone.size(), zones.size());
-    size_t termes = 0, laisses = 0;
-    std::vector<double> haut, bas, xh, xl, ch, cl;
-    std::vector<uint32_t> difficiles;
-    for (size_t j = 0; j < zones.size(); ++j) {
-        ASSERT_GE(tables.TableDeZone[j], 0) << j;
-        const moteur::CosSinCarres& t = tables.Tables[static_cast<size_t>(tables.TableDeZone[j])];
-        const auto n = static_cast<size_t>(t.K + 1);
-        haut.assign(n, 0), bas.assign(n, 0), difficiles.assign(n, 0);
-        xh.resize(n), xl.resize(n), ch.resize(n), cl.resize(n);
-        for (int64_t b = 0; b <= t.K; b += 7) {
-            const size_t durs = moteur::TermesParProduits(t, b, 0, n, haut.data(), bas.data(), difficiles.data());
-            std::vector<char> laisse(n, 0);
-            for (size_t k = 0; k < durs; ++k) laisse[difficiles[k]] = 1;
-            std::vector<uint32_t> d2(n);
-            for (size_t a = 0; a < n; ++a) d2[a] = static_cast<uint32_t>(a * a + static_cast<size_t>(b * b));
-            moteur::Arguments(d2.data(), n, zones[j].Coef, 0, xh.data(), xl.data());
-            CosPaires(xh.data(), xl.data(), n, ch.data(), cl.data());
-            ArrondirPaires(ch.data(), cl.data(), n, ch.data(), cl.data());
-            for (size_t a = 0; a < n; ++a) {
-                if (laisse[a]) continue;
-                ASSERT_EQ(haut[a], ch[a]) << "zone " << j << ", a " << a << ", b " << b;
-                ASSERT_EQ(bas[a], cl[a]) << "zone " << j << ", a " << a << ", b " << b;
+    for (const double phase : {0.0, moteur::PhaseInverse}) {
+        moteur::Reserve reserve;
+        const moteur::TablesCosSin tables = moteur::PreparerCosSin(zones, taille, phase, reserve.EquipePour(2), reserve);
+        ASSERT_EQ(tables.TableDeZone.size(), zones.size());
+        size_t termes = 0, laisses = 0;
+        std::vector<double> haut, bas, xh, xl, ch, cl;
+        std::vector<uint32_t> difficiles, d2;
+        for (size_t j = 0; j < zones.size(); ++j) {
+            ASSERT_GE(tables.TableDeZone[j], 0) << j;
+            const moteur::CosSinCarres& t = tables.Tables[static_cast<size_t>(tables.TableDeZone[j])];
+            const auto n = static_cast<size_t>(t.K + 1);
+            haut.assign(n, 0), bas.assign(n, 0), difficiles.assign(n, 0), d2.assign(n, 0);
+            xh.resize(n), xl.resize(n), ch.resize(n), cl.resize(n);
+            for (int64_t b = 0; b <= t.K; b += 7) {
+                const size_t durs =
+                    moteur::TermesParProduits(t, zones[j], phase, b, 0, n, haut.data(), bas.data(), difficiles.data());
+                std::vector<char> laisse(n, 0);
+                for (size_t k = 0; k < durs; ++k) laisse[difficiles[k]] = 1;
+                for (size_t a = 0; a < n; ++a) d2[a] = static_cast<uint32_t>(a * a + static_cast<size_t>(b * b));
+                moteur::Arguments(d2.data(), n, zones[j].Coef, phase, xh.data(), xl.data());
+                CosPaires(xh.data(), xl.data(), n, ch.data(), cl.data());
+                ArrondirPaires(ch.data(), cl.data(), n, ch.data(), cl.data());
+                for (size_t a = 0; a < n; ++a) {
+                    if (laisse[a]) continue;
+                    ASSERT_EQ(haut[a], ch[a]) << "phase " << phase << ", zone " << j << ", a " << a << ", b " << b;
+                    ASSERT_EQ(bas[a], cl[a]) << "phase " << phase << ", zone " << j << ", a " << a << ", b " << b;
+                }
+                termes += n, laisses += durs;
             }
-            termes += n, laisses += durs;
         }
+        EXPECT_GT(laisses, 0u) << phase;
+        EXPECT_LT(laisses, termes / 20) << laisses << " / " << termes;
     }
-    EXPECT_GT(laisses, 0u);
-    EXPECT_LT(laisses, termes / 20) << laisses << " / " << termes;
 }
 
-TEST(Produits, SansPhaseSeulement) {
-    // With "Inverser couleurs" the argument is rounded after adding pi, and
-    // the products no longer give it: every term goes to the cosine.
+TEST(Produits, SeulementPourLesPhasesDesReglages) {
+    // The settings give the phase 0 or pi rounded to a double; the products
+    // are only built for those.
+    EXPECT_EQ(moteur::PhaseInverse, static_cast<double>(PiEtendu));
     int32_t taille = 0;
     const std::vector<THoloProp> zones = ZonesSansLimite(taille);
     moteur::Reserve reserve;
-    const moteur::TablesCosSin tables =
-        moteur::PreparerCosSin(zones, taille, static_cast<double>(PiEtendu), reserve.EquipePour(1), reserve);
+    const moteur::TablesCosSin tables = moteur::PreparerCosSin(zones, taille, 1.0, reserve.EquipePour(1), reserve);
     EXPECT_TRUE(tables.Tables.empty());
     EXPECT_EQ(std::count(tables.TableDeZone.begin(), tables.TableDeZone.end(), -1),
               static_cast<std::ptrdiff_t>(zones.size()));
