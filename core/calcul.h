@@ -63,7 +63,7 @@ struct PlanCalcul {
 };
 
 struct OptionsCalcul {
-    int Fils = 0;  // worker threads; 0 uses every core, 1 computes on the calling thread
+    int Fils = 0;  // computing threads, the calling one included; 0 uses every core, 1 only the calling thread
 };
 
 // Computes the image. Throws ErreurConversion / ErreurFlottante before

@@ -13,7 +13,8 @@
 
 namespace zonaplot::moteur {
 
-// Number of worker threads for a request (0 = every core).
+// Number of computing threads for a request, the calling one included (0 =
+// every core).
 int NombreDeFils(int demande);
 
 // Threads kept for the passes of one computation: starting threads costs
