@@ -80,15 +80,20 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const size_t largeur = static_cast<size_t>(taille);
     // A band as tall as the largest disc lets each zone reuse its table
     // (cached) over the whole disc; enough bands to keep every thread busy;
-    // a bounded size for the sums; and at most 64 rows, since the window
-    // only gets its turns (once per row) as whole bands are written.
+    // a bounded size for the sums; and at most 64 rows and a few
+    // milliseconds of terms, since the window only gets its turns (once per
+    // row) between bands.
     int64_t diametre = 2;
+    double termes = 0;  // about the covered terms
+    const double aire = static_cast<double>(taille) * taille;
     for (const THoloProp& z : plan.Zones) {
         if (z.R2Max > 0) diametre = std::max(diametre, 2 * RacineStricte(z.R2Max) + 1);
+        termes += std::min(3.14159 * std::max(0, z.R2Max), aire);
     }
     const int64_t parMemoire = std::max<int64_t>(2, (int64_t{8} << 20) / static_cast<int64_t>(largeur * 8));
     const int64_t parFils = std::max<int64_t>(2, taille / (4 * fils));
-    const auto hauteur = static_cast<int32_t>(std::min({diametre, parMemoire, parFils, int64_t{64}}));
+    const int64_t parTravail = HauteurPourLaFenetre(termes / taille);
+    const auto hauteur = static_cast<int32_t>(std::min({diametre, parMemoire, parFils, parTravail}));
     PeindreParBandes(plan, taille, hauteur, image, ligneTerminee, equipe, reserve,
                      [&](int32_t y0, int32_t y1, double* sommes, int) {
                          BandeLimitee(plan.Zones, tables, plan.Reglages.PhasePi, taille, y0, y1, sommes);

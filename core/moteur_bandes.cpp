@@ -16,6 +16,12 @@ void EcrireLigne(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t tail
 
 } // namespace
 
+int32_t HauteurPourLaFenetre(double termesParLigne) {
+    constexpr double TermesParBande = 4e6;  // a few milliseconds on one core
+    if (!(termesParLigne > TermesParBande / 64)) return 64;
+    return static_cast<int32_t>(std::max(1.0, TermesParBande / termesParLigne));
+}
+
 void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, ImageHolo& image,
                       const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
                       const std::function<void(int32_t, int32_t, double*, int)>& bande) {

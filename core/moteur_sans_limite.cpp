@@ -127,10 +127,13 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     if (taille <= 0) return;
     const size_t largeur = static_cast<size_t>(taille);
     // Sums of a band within 256 KiB; enough bands for every thread; at most
-    // 64 rows, since the window only gets its turns as bands are written.
+    // 64 rows and a few milliseconds of terms, since the window only gets
+    // its turns between bands.
     const int64_t parCache = static_cast<int64_t>((size_t{256} << 10) / (largeur * sizeof(double)));
     const int64_t parFils = taille / (4 * equipe.Fils());
-    const auto hauteur = static_cast<int32_t>(std::clamp<int64_t>(std::min(parCache, parFils), 1, 64));
+    const int64_t parTravail =
+        HauteurPourLaFenetre(static_cast<double>(taille) * static_cast<double>(plan.Zones.size()));
+    const auto hauteur = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parTravail}), 1, 64));
     std::vector<Brouillon> brouillons(static_cast<size_t>(equipe.Fils()), Brouillon(largeur));
     const double phase = plan.Reglages.PhasePi;
     const TablesCosSin cosSin = PreparerCosSin(plan.Zones, taille, phase, equipe, reserve);
