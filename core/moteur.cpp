@@ -84,11 +84,12 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     // milliseconds of terms, since the window only gets its turns (once per
     // row) between bands.
     int64_t diametre = 2;
-    double termes = 0;  // about the covered terms
+    double termes = 0;  // about the covered terms, those without a table (one by one) counting for 30
     const double aire = static_cast<double>(taille) * taille;
-    for (const THoloProp& z : plan.Zones) {
+    for (size_t j = 0; j < plan.Zones.size(); ++j) {
+        const THoloProp& z = plan.Zones[j];
         if (z.R2Max > 0) diametre = std::max(diametre, 2 * RacineStricte(z.R2Max) + 1);
-        termes += std::min(3.14159 * std::max(0, z.R2Max), aire);
+        termes += std::min(3.14159 * std::max(0, z.R2Max), aire) * (tables.TableDeZone[j] < 0 ? 30 : 1);
     }
     const int64_t parMemoire = std::max<int64_t>(2, (int64_t{8} << 20) / static_cast<int64_t>(largeur * 8));
     const int64_t parFils = std::max<int64_t>(2, taille / (4 * fils));
