@@ -11,6 +11,7 @@
 #include "moteur_bandes.h"
 #include "moteur_couleurs.h"
 #include "moteur_fils.h"
+#include "moteur_produits.h"
 #include "moteur_sans_limite.h"
 #include "moteur_tables.h"
 
@@ -29,17 +30,54 @@ inline void ParcourirCorde(int64_t centre, int64_t longueur, int32_t taille, F&&
     for (int64_t x = std::max(debut, centre); x <= fin; ++x) f(x, x - centre);
 }
 
+// Adds the terms of zone z (one without a table) on its chord debut..fin of
+// the row at distance b: the row's cosines for the offsets it needs (from
+// the products where they apply), then their weights, as a table would hold
+// them. False when a term does not fit the compact split: nothing is added
+// then, and the caller goes term by term.
+bool AjouterLigneCalculee(const THoloProp& z, double phasePi, const CosSinCarres* produits, int64_t b,
+                          int64_t debut, int64_t fin, double* somme, Brouillon& br) {
+    const int64_t cx = z.X;
+    const int64_t ecartDebut = std::abs(debut - cx), ecartFin = std::abs(fin - cx);
+    const int64_t aMin = debut <= cx && cx <= fin ? 0 : std::min(ecartDebut, ecartFin);
+    const auto n = static_cast<size_t>(std::max(ecartDebut, ecartFin) - aMin + 1);  // at most the image's width
+    LigneDeTermes(z, phasePi, b, aMin, n, br, br.haut.data(), br.bas.data(), produits);
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t a = aMin + static_cast<int64_t>(i);
+        br.carres[i] = static_cast<uint32_t>(a * a + b * b);  // below R2Max
+    }
+    if (!Ponderer(br.carres.data(), br.haut.data(), br.bas.data(), n, z.R2Max, br.termesHaut.data(),
+                  br.termesBas.data())) {
+        return false;
+    }
+    const double* haut = br.termesHaut.data() - aMin;  // [a]
+    const float* bas = br.termesBas.data() - aMin;
+    const int64_t finGauche = std::min(fin, cx - 1);
+    if (debut <= finGauche) {
+        AjouterSuite(somme + debut, haut + (cx - debut), bas + (cx - debut), -1,
+                     static_cast<size_t>(finGauche - debut + 1));
+    }
+    const int64_t debutDroite = std::max(debut, cx);
+    if (debutDroite <= fin) {
+        AjouterSuite(somme + debutDroite, haut + (debutDroite - cx), bas + (debutDroite - cx), 1,
+                     static_cast<size_t>(fin - debutDroite + 1));
+    }
+    return true;
+}
+
 // Adds to the sums of rows y0..y1-1 (each `largeur` wide) the terms of
 // every zone, zone after zone, which keeps each pixel's order. Going zone
 // by zone over a band of rows keeps the zone's table in the cache.
-void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables, double phasePi,
-                  int32_t taille, int32_t y0, int32_t y1, double* sommes) {
+void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables, const TablesCosSin& cosSin,
+                  double phasePi, int32_t taille, int32_t y0, int32_t y1, double* sommes, Brouillon* br) {
     const size_t largeur = static_cast<size_t>(taille);
     std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
     for (size_t j = 0; j < zones.size(); ++j) {
         const THoloProp& z = zones[j];
         if (z.R2Max <= 0) continue;
         const int32_t t = tables.TableDeZone[j];
+        const int32_t p = cosSin.TableDeZone[j];
+        const CosSinCarres* produits = p >= 0 ? &cosSin.Tables[static_cast<size_t>(p)] : nullptr;
         // The chord's half-length changes little from one row to the next:
         // it is followed rather than found again.
         int64_t demiCorde = -1;
@@ -53,16 +91,16 @@ void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables
             while ((demiCorde + 1) * (demiCorde + 1) < reste) ++demiCorde;
             while (demiCorde > 0 && demiCorde * demiCorde >= reste) --demiCorde;
             const int64_t longueur = demiCorde + 1;
+            const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
+            const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
+            if (debut > fin) continue;
             if (t >= 0) {
-                const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
-                const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
-                if (debut > fin) continue;
                 const TableTermes& table = tables.Tables[static_cast<size_t>(t)];
                 const StructureRangs& structure = *tables.Structure;
                 const uint32_t* rangs = structure.RangLigne.data() +
                                         structure.DebutLigne[static_cast<size_t>(dy < 0 ? -dy : dy)] + (debut - z.X);
                 AjouterTermes(somme + debut, table.Haut, table.Bas, rangs, static_cast<size_t>(fin - debut + 1));
-            } else {
+            } else if (!br || !AjouterLigneCalculee(z, phasePi, produits, dy < 0 ? -dy : dy, debut, fin, somme, *br)) {
                 ParcourirCorde(z.X, longueur, taille, [&](int64_t x, int64_t a) {
                     somme[x] = static_cast<double>(static_cast<Etendu>(somme[x]) +
                                                    TermeDirect(a * a + b2, z.Coef, z.R2Max, phasePi));
@@ -76,28 +114,40 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                    const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
     const int fils = equipe.Fils();
     if (taille <= 0) return;
-    const TablesZones tables = ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, equipe, reserve);
+    const TablesZones tables =
+        ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, equipe, reserve, reserve.BudgetTables);
     const size_t largeur = static_cast<size_t>(taille);
+    // The zones left without a table (beyond the budget, or with terms the
+    // tables cannot hold) have their rows computed, from products where
+    // those apply.
+    std::vector<char> sansTable(plan.Zones.size(), 0);
+    for (size_t j = 0; j < plan.Zones.size(); ++j) sansTable[j] = tables.TableDeZone[j] < 0 && plan.Zones[j].R2Max > 0;
+    const bool calculees = std::find(sansTable.begin(), sansTable.end(), 1) != sansTable.end();
+    TablesCosSin cosSin;
+    cosSin.TableDeZone.assign(plan.Zones.size(), -1);
+    if (calculees) cosSin = PreparerCosSin(plan.Zones, taille, plan.Reglages.PhasePi, equipe, reserve, &sansTable);
+    std::vector<Brouillon> brouillons(calculees ? static_cast<size_t>(fils) : 0, Brouillon(largeur));
     // A band as tall as the largest disc lets each zone reuse its table
     // (cached) over the whole disc; enough bands to keep every thread busy;
     // a bounded size for the sums; and at most 64 rows and a few
     // milliseconds of terms, since the window only gets its turns (once per
     // row) between bands.
     int64_t diametre = 2;
-    double termes = 0;  // about the covered terms, those without a table (one by one) counting for 30
+    double termes = 0;  // about the covered terms, those computed without a table counting for 4
     const double aire = static_cast<double>(taille) * taille;
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         const THoloProp& z = plan.Zones[j];
         if (z.R2Max > 0) diametre = std::max(diametre, 2 * RacineStricte(z.R2Max) + 1);
-        termes += std::min(3.14159 * std::max(0, z.R2Max), aire) * (tables.TableDeZone[j] < 0 ? 30 : 1);
+        termes += std::min(3.14159 * std::max(0, z.R2Max), aire) * (sansTable[j] ? 4 : 1);
     }
     const int64_t parMemoire = std::max<int64_t>(2, (int64_t{8} << 20) / static_cast<int64_t>(largeur * 8));
     const int64_t parFils = std::max<int64_t>(2, taille / (4 * fils));
     const int64_t parTravail = HauteurPourLaFenetre(termes / taille);
     const auto hauteur = static_cast<int32_t>(std::min({diametre, parMemoire, parFils, parTravail}));
     PeindreParBandes(plan, taille, hauteur, image, ligneTerminee, equipe, reserve,
-                     [&](int32_t y0, int32_t y1, double* sommes, int) {
-                         BandeLimitee(plan.Zones, tables, plan.Reglages.PhasePi, taille, y0, y1, sommes);
+                     [&](int32_t y0, int32_t y1, double* sommes, int f) {
+                         Brouillon* br = calculees ? &brouillons[static_cast<size_t>(f)] : nullptr;
+                         BandeLimitee(plan.Zones, tables, cosSin, plan.Reglages.PhasePi, taille, y0, y1, sommes, br);
                      });
 }
 

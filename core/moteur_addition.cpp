@@ -60,23 +60,36 @@ __attribute__((always_inline)) inline void AjouterParRangs(double* somme, const 
     for (; i < n; ++i) somme[i] = AjoutDirect(somme[i], haut[rangs[i]], bas[rangs[i]]);
 }
 
-template <class Isa>
-__attribute__((always_inline)) inline void AjouterEnSuite(double* somme, const double* haut, const double* bas,
-                                                          int pas, size_t n) {
+// Voies rests from bas (doubles or floats) as doubles.
+template <class Isa, class Bas>
+__attribute__((always_inline)) inline void ChargerRestes(const Bas* bas, typename Isa::V& tl) {
+    if constexpr (sizeof(Bas) == sizeof(double)) {
+        std::memcpy(&tl, bas, sizeof tl);
+    } else {
+        typedef float F __attribute__((vector_size(Isa::Voies * sizeof(float))));
+        F f;
+        std::memcpy(&f, bas, sizeof f);
+        tl = __builtin_convertvector(f, typename Isa::V);
+    }
+}
+
+template <class Isa, class Bas>
+__attribute__((always_inline)) inline void AjouterEnSuite(double* somme, const double* haut, const Bas* bas, int pas,
+                                                          size_t n) {
     ZONAPLOT_TYPES_DE(Isa);
     size_t i = 0;
     if (pas > 0) {
         for (; i + Voies <= n; i += Voies) {
             V th, tl;
             std::memcpy(&th, haut + i, sizeof th);
-            std::memcpy(&tl, bas + i, sizeof tl);
+            ChargerRestes<Isa>(bas + i, tl);
             AjouterVoies<Isa>(somme + i, th, tl);
         }
     } else {
         for (; i + Voies <= n; i += Voies) {
             V th, tl, thInverse, tlInverse;
             std::memcpy(&th, haut - i - (Voies - 1), sizeof th);
-            std::memcpy(&tl, bas - i - (Voies - 1), sizeof tl);
+            ChargerRestes<Isa>(bas - i - (Voies - 1), tl);
             Isa::Inverser(th, thInverse);
             Isa::Inverser(tl, tlInverse);
             AjouterVoies<Isa>(somme + i, thInverse, tlInverse);
@@ -93,6 +106,8 @@ __attribute__((always_inline)) inline void AjouterEnSuite(double* somme, const d
 ZONAPLOT_PAR_JEU(AjouterTermes, (double* somme, const double* haut, const float* bas, const uint32_t* rangs, size_t n),
                  AjouterParRangs, (somme, haut, bas, rangs, n))
 ZONAPLOT_PAR_JEU(AjouterSuite, (double* somme, const double* haut, const double* bas, int pas, size_t n),
+                 AjouterEnSuite, (somme, haut, bas, pas, n))
+ZONAPLOT_PAR_JEU(AjouterSuite, (double* somme, const double* haut, const float* bas, int pas, size_t n),
                  AjouterEnSuite, (somme, haut, bas, pas, n))
 
 } // namespace zonaplot::moteur

@@ -22,5 +22,6 @@ void AjouterTermes(double* somme, const double* haut, const float* bas, const ui
 
 // somme[i] = somme[i] + (haut[pas * i] + bas[pas * i]), i < n, pas = 1 or -1.
 void AjouterSuite(double* somme, const double* haut, const double* bas, int pas, size_t n);
+void AjouterSuite(double* somme, const double* haut, const float* bas, int pas, size_t n);
 
 } // namespace zonaplot::moteur

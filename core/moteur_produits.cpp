@@ -229,7 +229,7 @@ ZONAPLOT_PAR_JEU(ProduitsPhaseArrondieParJeu, ZONAPLOT_PARAMETRES_PRODUITS, Prod
 } // namespace
 
 TablesCosSin PreparerCosSin(const std::vector<THoloProp>& zones, int32_t taille, double phase, EquipeFils& equipe,
-                            Reserve& reserve) {
+                            Reserve& reserve, const std::vector<char>* retenues) {
     TablesCosSin res;
     res.TableDeZone.assign(zones.size(), -1);
     if (!(phase == 0 || phase == PhaseInverse) || taille <= 0) return res;
@@ -240,6 +240,7 @@ TablesCosSin PreparerCosSin(const std::vector<THoloProp>& zones, int32_t taille,
     std::vector<int64_t> portees;
     std::vector<float> coefs;
     for (size_t j = 0; j < zones.size(); ++j) {
+        if (retenues && !(*retenues)[j]) continue;
         const THoloProp& z = zones[j];
         const int64_t k = std::max(Portee(z.X, taille), Portee(z.Y, taille));
         const auto d2 = static_cast<double>(2 * k * k);

@@ -45,8 +45,9 @@ struct TablesCosSin {
     std::vector<int32_t> TableDeZone;
 };
 
+// Only for the zones j with retenues[j] when retenues is given.
 TablesCosSin PreparerCosSin(const std::vector<THoloProp>& zones, int32_t taille, double phase, EquipeFils& equipe,
-                            Reserve& reserve);
+                            Reserve& reserve, const std::vector<char>* retenues = nullptr);
 
 // The terms of zone z (whose depth's table is t) with the phase 0 or
 // PhaseInverse, for the offsets a = aMin..aMin+n-1 at distance b (aMin, b

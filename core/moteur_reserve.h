@@ -44,6 +44,9 @@ struct StructureRangs {
 struct Reserve {
     std::unique_ptr<EquipeFils> Equipe;
     StructureRangs RangsCarres;
+    // The tables of the limited emission, within a budget in bytes: beyond
+    // it the zones' rows of terms are computed (see moteur.cpp).
+    size_t BudgetTables = size_t{192} << 20;
     Tampon<double> TablesHaut;
     Tampon<float> TablesBas;
     Tampon<double> CosSin;  // cos and sin of Coef k² (unlimited emission)

@@ -72,7 +72,8 @@ void BandeSansLimite(const std::vector<THoloProp>& zones, const TablesCosSin& co
 
 } // namespace
 
-Brouillon::Brouillon(size_t n) : d2(n), difficiles(n), xh(n), xl(n), h(n), l(n), haut(n), bas(n) {}
+Brouillon::Brouillon(size_t n)
+    : d2(n), difficiles(n), carres(n), xh(n), xl(n), h(n), l(n), haut(n), bas(n), termesHaut(n), termesBas(n) {}
 
 namespace {
 

@@ -13,8 +13,9 @@ namespace zonaplot::moteur {
 
 // Working rows of one thread, for rows up to n terms.
 struct Brouillon {
-    std::vector<uint32_t> d2, difficiles;
-    std::vector<double> xh, xl, h, l, haut, bas;
+    std::vector<uint32_t> d2, difficiles, carres;
+    std::vector<double> xh, xl, h, l, haut, bas, termesHaut;
+    std::vector<float> termesBas;
     explicit Brouillon(size_t n);
 };
 

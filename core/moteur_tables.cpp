@@ -161,6 +161,13 @@ ZONAPLOT_PAR_JEU(PonderationsExactes,
                  TermesPonderes, (d2, h, l, n, r2, haut, bas, ok))
 } // namespace
 
+bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int32_t r2Max, double* haut,
+              float* bas) {
+    bool compacts = true;
+    PonderationsExactes(d2, ch, cl, n, static_cast<double>(r2Max), haut, bas, &compacts);
+    return compacts;
+}
+
 void Arguments(const uint32_t* d2, size_t n, float coef, double phasePi, double* xh, double* xl) {
     if (phasePi == 0) {
         ProduitsParLots(d2, n, coef, xh, xl);

@@ -75,6 +75,13 @@ void PreparerRangs(int64_t limite, StructureRangs& rangs);
 // exact and is formed in vectors.
 void Arguments(const uint32_t* d2, size_t n, float coef, double phasePi, double* xh, double* xl);
 
+// The terms c[i] * (1 - d2[i] / r2Max) for cosines c[i] = ch[i] + cl[i]
+// already rounded to 64 bits, as the term-by-term evaluation forms them,
+// kept as haut[i] + bas[i]; false when one of them does not fit the
+// compact split (its value is then not to be used).
+bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int32_t r2Max, double* haut,
+              float* bas);
+
 // One term, exactly as the term-by-term evaluation forms it.
 Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
 

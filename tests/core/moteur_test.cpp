@@ -13,6 +13,7 @@
 #include "core/moteur_addition.h"
 #include "core/moteur_couleurs.h"
 #include "core/moteur_produits.h"
+#include "core/moteur_reserve.h"
 #include "core/moteur_sans_limite.h"
 #include "core/moteur_tables.h"
 #include "reference_hologramme.h"
@@ -111,6 +112,14 @@ TEST_P(MoteurContreReference, MemeImageQuelQueSoitLeNombreDeFils) {
             EXPECT_EQ(PasseNormalisation(zones, t, [] {}, fils), attendu.Norme) << fils << " fils";
         }
     }
+    // With no room for tables, the limited zones' rows are all computed.
+    EtatHologramme etat;
+    etat.Reserve = std::make_shared<moteur::Reserve>();
+    etat.Reserve->BudgetTables = 0;
+    ImageHolo image(taille, taille, 0x123456);
+    Suivi suivi;
+    CalculerHologramme(cas.points, cas.saisie, cas.couleurs, etat, image, suivi, OptionsCalcul{2});
+    EXPECT_EQ(image.Pixels(), attendu.Image.Pixels()) << "sans tables";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MoteurContreReference, testing::ValuesIn(TableDeCas()),
