@@ -114,12 +114,12 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                    const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
     const int fils = equipe.Fils();
     if (taille <= 0) return;
-    const TablesZones tables =
-        ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, equipe, reserve, reserve.BudgetTables);
+    const TablesZones tables = ConstruireTables(plan.Zones, taille, plan.Reglages.PhasePi, equipe, reserve,
+                                                reserve.BudgetTables, LimiteRentable);
     const size_t largeur = static_cast<size_t>(taille);
-    // The zones left without a table (beyond the budget, or with terms the
-    // tables cannot hold) have their rows computed, from products where
-    // those apply.
+    // The zones left without a table (large discs, beyond the budget, or
+    // with terms the tables cannot hold) have their rows computed, from
+    // products where those apply.
     std::vector<char> sansTable(plan.Zones.size(), 0);
     for (size_t j = 0; j < plan.Zones.size(); ++j) sansTable[j] = tables.TableDeZone[j] < 0 && plan.Zones[j].R2Max > 0;
     const bool calculees = std::find(sansTable.begin(), sansTable.end(), 1) != sansTable.end();

@@ -254,7 +254,7 @@ void PreparerRangs(int64_t limite, StructureRangs& r) {
 }
 
 TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
-                             EquipeFils& equipe, Reserve& reserve, size_t budget) {
+                             EquipeFils& equipe, Reserve& reserve, size_t budget, int64_t limite) {
     TablesZones res;
     res.TableDeZone.assign(zones.size(), -1);
     std::map<Cle, int32_t> index;
@@ -272,7 +272,7 @@ TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille
 
     int64_t limiteMax = 0;
     for (const Demande& d : demandes) {
-        if (d.Limite() <= LimiteRang) limiteMax = std::max(limiteMax, d.Limite());
+        if (d.Limite() <= std::min(limite, LimiteRang)) limiteMax = std::max(limiteMax, d.Limite());
     }
     PreparerRangs(limiteMax, reserve.RangsCarres);
     const StructureRangs& rangs = reserve.RangsCarres;

@@ -62,9 +62,15 @@ struct TablesZones {
 // Largest total size of the tables, in bytes, and largest d² tabulated.
 inline constexpr size_t BudgetTables = size_t{192} << 20;
 inline constexpr int64_t LimiteRang = int64_t{1} << 23;
+// Largest d² worth a table in the pixel pass: beyond it (a table of some
+// 350 KB, more than a core's share of the caches) computing a zone's rows
+// costs less than reading them from its table.
+inline constexpr int64_t LimiteRentable = int64_t{1} << 17;
 
+// Tables for the pairs whose limit is at most `limite`, within `budget`.
 TablesZones ConstruireTables(const std::vector<THoloProp>& zones, int32_t taille, double phasePi,
-                             EquipeFils& equipe, Reserve& reserve, size_t budget = BudgetTables);
+                             EquipeFils& equipe, Reserve& reserve, size_t budget = BudgetTables,
+                             int64_t limite = LimiteRang);
 
 // The ranks for a limit, kept when they already are for that limit.
 void PreparerRangs(int64_t limite, StructureRangs& rangs);
