@@ -50,18 +50,7 @@ bool AjouterLigneCalculee(const THoloProp& z, double phasePi, const CosSinCarres
                   br.termesBas.data())) {
         return false;
     }
-    const double* haut = br.termesHaut.data() - aMin;  // [a]
-    const float* bas = br.termesBas.data() - aMin;
-    const int64_t finGauche = std::min(fin, cx - 1);
-    if (debut <= finGauche) {
-        AjouterSuite(somme + debut, haut + (cx - debut), bas + (cx - debut), -1,
-                     static_cast<size_t>(finGauche - debut + 1));
-    }
-    const int64_t debutDroite = std::max(debut, cx);
-    if (debutDroite <= fin) {
-        AjouterSuite(somme + debutDroite, haut + (debutDroite - cx), bas + (debutDroite - cx), 1,
-                     static_cast<size_t>(fin - debutDroite + 1));
-    }
+    AjouterCorde(somme, br.termesHaut.data() - aMin, br.termesBas.data() - aMin, cx, debut, fin);
     return true;
 }
 

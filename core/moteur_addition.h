@@ -12,6 +12,7 @@
 // (Below a power of two r the boundary is nearer, but there the rounding to
 // 64 bits lands at worst on it, a tie that goes back to r.) The few
 // additions that fail that test are redone in extended precision.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,5 +24,23 @@ void AjouterTermes(double* somme, const double* haut, const float* bas, const ui
 // somme[i] = somme[i] + (haut[pas * i] + bas[pas * i]), i < n, pas = 1 or -1.
 void AjouterSuite(double* somme, const double* haut, const double* bas, int pas, size_t n);
 void AjouterSuite(double* somme, const double* haut, const float* bas, int pas, size_t n);
+
+// somme[x] = somme[x] + (haut[a] + bas[a]), a = |x - centre|, for x = debut..
+// fin: a row of terms indexed by the offset from a zone's centre, read
+// backwards left of the centre and forwards right of it.
+template <class Bas>
+inline void AjouterCorde(double* somme, const double* haut, const Bas* bas, int64_t centre, int64_t debut,
+                         int64_t fin) {
+    const int64_t finGauche = std::min(fin, centre - 1);
+    if (debut <= finGauche) {
+        AjouterSuite(somme + debut, haut + (centre - debut), bas + (centre - debut), -1,
+                     static_cast<size_t>(finGauche - debut + 1));
+    }
+    const int64_t debutDroite = std::max(debut, centre);
+    if (debutDroite <= fin) {
+        AjouterSuite(somme + debutDroite, haut + (debutDroite - centre), bas + (debutDroite - centre), 1,
+                     static_cast<size_t>(fin - debutDroite + 1));
+    }
+}
 
 } // namespace zonaplot::moteur

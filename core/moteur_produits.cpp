@@ -9,6 +9,7 @@
 
 #include "cosinus.h"
 #include "jeu_instructions.h"
+#include "moteur_tables.h"
 
 namespace zonaplot::moteur {
 
@@ -24,11 +25,6 @@ constexpr double Tolerance = cosinus_detail::ErreurPaire + 4 * ErreurCosSinPreci
 // With the phase, also eps²/2 (eps below 2^-39 for arguments below 2^24)
 // and the roundings of eps sin X.
 constexpr double TolerancePhase = Tolerance + 0x1p-78;
-
-// Farthest offset from a centre to a pixel of 0..taille-1 along one axis.
-int64_t Portee(int64_t centre, int32_t taille) {
-    return std::max(std::abs(centre), std::abs(static_cast<int64_t>(taille) - 1 - centre));
-}
 
 // One vector of products Ca Cb - Sa Sb = cos X as a pair (t, e), |e| at
 // most half an ulp of t (exact while |t| is not tiny), and sin X roughly.

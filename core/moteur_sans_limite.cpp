@@ -29,7 +29,7 @@ struct Portees {
     Portees(const THoloProp& z, int32_t taille, int32_t y0, int32_t y1) {
         const int64_t cx = z.X, cy = z.Y;
         aMin = cx < 0 ? -cx : (cx >= taille ? cx - (taille - 1) : 0);
-        aMax = std::max(std::abs(cx), std::abs(taille - 1 - cx));
+        aMax = Portee(cx, taille);
         bMin = cy < y0 ? y0 - cy : (cy >= y1 ? cy - (y1 - 1) : 0);
         bMax = std::max(std::abs(y0 - cy), std::abs(y1 - 1 - cy));
     }
@@ -50,21 +50,12 @@ void BandeSansLimite(const std::vector<THoloProp>& zones, const TablesCosSin& co
         const CosSinCarres* produits = table >= 0 ? &cosSin.Tables[static_cast<size_t>(table)] : nullptr;
         for (int64_t b = p.bMin; b <= p.bMax; ++b) {
             LigneDeTermes(z, phase, b, p.aMin, n, br, br.haut.data(), br.bas.data(), produits);
-            const double* haut = br.haut.data() - p.aMin;  // [a]
-            const double* bas = br.bas.data() - p.aMin;
             const int64_t lignes[2] = {cy - b, cy + b};
             for (int k = 0; k < (b == 0 ? 1 : 2); ++k) {
                 const int64_t y = lignes[k];
                 if (y < y0 || y >= y1) continue;
-                double* somme = sommes + static_cast<size_t>(y - y0) * largeur;
-                // Left of the centre a = cx - x falls as x grows; right of it a = x - cx rises.
-                const int64_t finGauche = std::min<int64_t>(cx, taille);  // x < finGauche
-                if (finGauche > 0) AjouterSuite(somme, haut + cx, bas + cx, -1, static_cast<size_t>(finGauche));
-                const int64_t debutDroite = std::max<int64_t>(cx, 0);
-                if (debutDroite < taille) {
-                    AjouterSuite(somme + debutDroite, haut + (debutDroite - cx), bas + (debutDroite - cx), 1,
-                                 static_cast<size_t>(taille - debutDroite));
-                }
+                AjouterCorde(sommes + static_cast<size_t>(y - y0) * largeur, br.haut.data() - p.aMin,
+                             br.bas.data() - p.aMin, cx, 0, taille - 1);
             }
         }
     }
@@ -78,11 +69,11 @@ Brouillon::Brouillon(size_t n)
 namespace {
 
 // The batched cosine's terms for the d² of br.d2[0..n), rounded, into
-// br.h and br.l.
-void TermesParCosinus(float coef, double phase, size_t n, Brouillon& br) {
+// haut and bas (which may be br.h and br.l).
+void TermesParCosinus(float coef, double phase, size_t n, Brouillon& br, double* haut, double* bas) {
     Arguments(br.d2.data(), n, coef, phase, br.xh.data(), br.xl.data());
     CosPaires(br.xh.data(), br.xl.data(), n, br.h.data(), br.l.data());
-    ArrondirPaires(br.h.data(), br.l.data(), n, br.h.data(), br.l.data());
+    ArrondirPaires(br.h.data(), br.l.data(), n, haut, bas);
 }
 
 } // namespace
@@ -110,7 +101,7 @@ void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, si
             const int64_t a = aMin + br.difficiles[j];
             br.d2[j] = static_cast<uint32_t>(a * a + b * b);
         }
-        TermesParCosinus(z.Coef, phase, durs, br);
+        TermesParCosinus(z.Coef, phase, durs, br, br.h.data(), br.l.data());
         for (size_t j = 0; j < durs; ++j) haut[br.difficiles[j]] = br.h[j], bas[br.difficiles[j]] = br.l[j];
         return;
     }
@@ -118,9 +109,7 @@ void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, si
         const int64_t a = aMin + static_cast<int64_t>(i);
         br.d2[i] = static_cast<uint32_t>(a * a + b * b);
     }
-    Arguments(br.d2.data(), n, z.Coef, phase, br.xh.data(), br.xl.data());
-    CosPaires(br.xh.data(), br.xl.data(), n, br.h.data(), br.l.data());
-    ArrondirPaires(br.h.data(), br.l.data(), n, haut, bas);
+    TermesParCosinus(z.Coef, phase, n, br, haut, bas);
 }
 
 void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,

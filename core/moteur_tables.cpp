@@ -25,12 +25,11 @@ int64_t RacineStricte(int64_t limite) {
     return a;
 }
 
-namespace {
-
-// Farthest offset from a centre to a pixel of 0..taille-1 along one axis.
 int64_t Portee(int64_t centre, int32_t taille) {
     return std::max(std::abs(centre), std::abs(static_cast<int64_t>(taille) - 1 - centre));
 }
+
+namespace {
 
 struct Cle {
     float Coef;

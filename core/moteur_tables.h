@@ -94,4 +94,7 @@ Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
 // Largest a >= 0 with a² < limite (limite > 0).
 int64_t RacineStricte(int64_t limite);
 
+// Farthest offset from a centre to a pixel of 0..taille-1 along one axis.
+int64_t Portee(int64_t centre, int32_t taille);
+
 } // namespace zonaplot::moteur

@@ -314,24 +314,24 @@ TEST(Termes, LignesParProduitsIdentiquesAuxLignesDuCosinus) {
     int32_t taille = 0;
     const std::vector<THoloProp> zones = ZonesSansLimite(taille);
     for (const double phase : {0.0, moteur::PhaseInverse}) {
-    moteur::Reserve reserve;
-    const moteur::TablesCosSin tables = moteur::PreparerCosSin(zones, taille, phase, reserve.EquipePour(2), reserve);
-    for (size_t j = 0; j < zones.size(); j += 3) {
-        const moteur::CosSinCarres& t = tables.Tables[static_cast<size_t>(tables.TableDeZone[j])];
-        const auto n = static_cast<size_t>(t.K + 1);
-        moteur::Brouillon brouillon(n);
-        std::vector<double> haut(n), bas(n), hautCos(n), basCos(n);
-        for (int64_t b = 0; b <= t.K; b += 5) {
-            for (const auto& [aMin, m] : {std::pair<int64_t, size_t>{0, n}, {b / 2, n - static_cast<size_t>(b / 2)}, {3, 5}}) {
-                moteur::LigneDeTermes(zones[j], phase, b, aMin, m, brouillon, haut.data(), bas.data(), &t);
-                moteur::LigneDeTermes(zones[j], phase, b, aMin, m, brouillon, hautCos.data(), basCos.data());
-                for (size_t i = 0; i < m; ++i) {
-                    ASSERT_EQ(static_cast<long double>(haut[i]) + bas[i], static_cast<long double>(hautCos[i]) + basCos[i])
-                        << phase << " " << j << " " << b << " " << aMin + static_cast<int64_t>(i);
+        moteur::Reserve reserve;
+        const moteur::TablesCosSin tables = moteur::PreparerCosSin(zones, taille, phase, reserve.EquipePour(2), reserve);
+        for (size_t j = 0; j < zones.size(); j += 3) {
+            const moteur::CosSinCarres& t = tables.Tables[static_cast<size_t>(tables.TableDeZone[j])];
+            const auto n = static_cast<size_t>(t.K + 1);
+            moteur::Brouillon brouillon(n);
+            std::vector<double> haut(n), bas(n), hautCos(n), basCos(n);
+            for (int64_t b = 0; b <= t.K; b += 5) {
+                for (const auto& [aMin, m] : {std::pair<int64_t, size_t>{0, n}, {b / 2, n - static_cast<size_t>(b / 2)}, {3, 5}}) {
+                    moteur::LigneDeTermes(zones[j], phase, b, aMin, m, brouillon, haut.data(), bas.data(), &t);
+                    moteur::LigneDeTermes(zones[j], phase, b, aMin, m, brouillon, hautCos.data(), basCos.data());
+                    for (size_t i = 0; i < m; ++i) {
+                        ASSERT_EQ(static_cast<long double>(haut[i]) + bas[i], static_cast<long double>(hautCos[i]) + basCos[i])
+                            << phase << " " << j << " " << b << " " << aMin + static_cast<int64_t>(i);
+                    }
                 }
             }
         }
-    }
     }
 }
 
