@@ -150,3 +150,18 @@ inline JeuInstructions JeuDuProcesseur() {
         default: return NOM##Generique ARGUMENTS;                                                            \
         }                                                                                                    \
     }
+
+// The same for a routine with a result of type TYPE.
+#define ZONAPLOT_PAR_JEU_RESULTAT(TYPE, NOM, PARAMETRES, NOYAU, ARGUMENTS)                                   \
+    namespace {                                                                                              \
+    __attribute__((target("avx512f,avx512dq,fma"))) TYPE NOM##Avx512 PARAMETRES { return NOYAU<::zonaplot::vecteurs::Avx512> ARGUMENTS; } \
+    __attribute__((target("avx2,fma"))) TYPE NOM##Avx2 PARAMETRES { return NOYAU<::zonaplot::vecteurs::Avx2> ARGUMENTS; }                 \
+    TYPE NOM##Generique PARAMETRES { return NOYAU<::zonaplot::vecteurs::Generique> ARGUMENTS; }                                        \
+    }                                                                                                        \
+    TYPE NOM PARAMETRES {                                                                                    \
+        switch (::zonaplot::JeuDuProcesseur()) {                                                             \
+        case ::zonaplot::JeuInstructions::Avx512: return NOM##Avx512 ARGUMENTS;                              \
+        case ::zonaplot::JeuInstructions::Avx2: return NOM##Avx2 ARGUMENTS;                                  \
+        default: return NOM##Generique ARGUMENTS;                                                            \
+        }                                                                                                    \
+    }

@@ -8,6 +8,7 @@
 
 #include "cosinus.h"
 #include "moteur_addition.h"
+#include "moteur_approche.h"
 #include "moteur_bandes.h"
 #include "moteur_couleurs.h"
 #include "moteur_fils.h"
@@ -144,6 +145,7 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
 
 void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
              const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
+    if (reserve.Approcher && PeindreApproche(plan, taille, image, ligneTerminee, equipe, reserve)) return;
     if (plan.Reglages.Limiter) {
         PeindreLimite(plan, taille, image, ligneTerminee, equipe, reserve);
     } else {

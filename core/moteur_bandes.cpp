@@ -22,26 +22,21 @@ int32_t HauteurPourLaFenetre(double termesParLigne) {
     return static_cast<int32_t>(std::max(1.0, TermesParBande / termesParLigne));
 }
 
-void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, ImageHolo& image,
-                      const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
-                      const std::function<void(int32_t, int32_t, double*, int)>& bande) {
+void PeindreParBandesColorees(int32_t taille, int32_t hauteur, ImageHolo& image,
+                              const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
+                              const std::function<void(int32_t, int32_t, Couleur*, int)>& colorer) {
     if (taille <= 0) return;
     const int fils = equipe.Fils();
-    const Palette palette(plan);
     const size_t largeur = static_cast<size_t>(taille);
     const int32_t bandes = (taille + hauteur - 1) / hauteur;
     const int cases = fils <= 1 ? 1 : 2 * fils + 2;
     // Left uninitialised: each page is first touched by the thread that uses it.
-    double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(fils) * hauteur * largeur);
     Couleur* const couleurs = reserve.Couleurs.Preparer(static_cast<size_t>(cases) * hauteur * largeur);
     LignesEnOrdre(
         bandes, equipe, cases,
         [&](int32_t b, int c, int f) {
             const int32_t y0 = b * hauteur, y1 = std::min(taille, y0 + hauteur);
-            double* s = sommes + static_cast<size_t>(f) * hauteur * largeur;
-            bande(y0, y1, s, f);
-            Couleur* sortie = couleurs + static_cast<size_t>(c) * hauteur * largeur;
-            palette.Colorer(s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur), sortie);
+            colorer(y0, y1, couleurs + static_cast<size_t>(c) * hauteur * largeur, f);
         },
         [] {},
         [&](int32_t b, int c) {
@@ -52,6 +47,22 @@ void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, I
                 EcrireLigne(image, y, ligne, taille);
             }
         });
+}
+
+void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, ImageHolo& image,
+                      const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
+                      const std::function<void(int32_t, int32_t, double*, int)>& bande) {
+    if (taille <= 0) return;
+    const Palette palette(plan);
+    const size_t largeur = static_cast<size_t>(taille);
+    double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(equipe.Fils()) * hauteur * largeur);
+    PeindreParBandesColorees(taille, hauteur, image, ligneTerminee, equipe, reserve,
+                             [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
+                                 double* s = sommes + static_cast<size_t>(f) * hauteur * largeur;
+                                 bande(y0, y1, s, f);
+                                 palette.Colorer(s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur),
+                                                 sortie);
+                             });
 }
 
 } // namespace zonaplot::moteur

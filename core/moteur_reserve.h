@@ -50,7 +50,12 @@ struct Reserve {
     Tampon<double> TablesHaut;
     Tampon<float> TablesBas;
     Tampon<double> CosSin;  // cos and sin of Coef k² (unlimited emission)
+    Tampon<double> Approchees;  // cos and sin of Coef k² as doubles (moteur_approche.h)
+    // The pixel pass from approximate sums where it applies; off, the exact
+    // passes always run (the tests compare both).
+    bool Approcher = true;
     Tampon<double> Sommes;
+    Tampon<int32_t> Comptes;
     Tampon<Couleur> Couleurs;
 
     // The team, started again only when the number of threads changes.

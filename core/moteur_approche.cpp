@@ -1,0 +1,293 @@
+#include "moteur_approche.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "arithmetique.h"
+#include "cosinus.h"
+#include "jeu_instructions.h"
+#include "moteur_bandes.h"
+#include "moteur_couleurs.h"
+#include "moteur_produits.h"
+#include "moteur_tables.h"
+
+namespace zonaplot::moteur {
+
+namespace {
+
+// Widest vector of the instruction sets: the rows of sums and of cos and
+// sin have this much room past their ends, which the last vector of a chord
+// may touch.
+constexpr int64_t Debord = 8;
+
+// Adds to s[0..n) the terms of one zone on one chord: cos and sin of Coef a²
+// for the chord's offsets in c and sn, cb and sb those of Coef b². With
+// Limite, each term has its weight 1 - d²/R2Max, and the offsets with d² >=
+// R2Max that the last vector reaches past the chord add nothing.
+template <class Isa, bool Limite>
+__attribute__((always_inline)) inline void AjouterCordeApprochee(double* s, const double* c, const double* sn,
+                                                                 int64_t n, double cb, double sb, double a0, double b2,
+                                                                 double inverseR2, double r2) {
+    using V = typename Isa::V;
+    constexpr int Voies = Isa::Voies;
+    V a;
+    for (int l = 0; l < Voies; ++l) a[l] = a0 + l;
+    const V vcb = V{} + cb, vsb = V{} + sb, vb2 = V{} + b2, vr2 = V{} + r2, vinv = V{} - inverseR2, un = V{} + 1;
+    for (int64_t i = 0; i < n; i += Voies) {
+        V vc, vs, somme;
+        std::memcpy(&vc, c + i, sizeof vc);
+        std::memcpy(&vs, sn + i, sizeof vs);
+        std::memcpy(&somme, s + i, sizeof somme);
+        V terme;
+        Isa::Fma(vcb, vc, -(vsb * vs), terme);
+        if constexpr (Limite) {
+            const V d2 = a * a + vb2;  // exact: integers below 2^53
+            V poids;
+            Isa::Fma(d2, vinv, un, poids);
+            poids = d2 < vr2 ? poids : V{};
+            Isa::Fma(terme, poids, somme, somme);
+            a += Voies;
+        } else {
+            somme += terme;
+        }
+        std::memcpy(s + i, &somme, sizeof somme);
+    }
+}
+
+template <class Isa>
+__attribute__((always_inline)) inline void CordeLimitee(double* s, const double* c, const double* sn, int64_t n,
+                                                        double cb, double sb, double a0, double b2, double inverseR2,
+                                                        double r2) {
+    AjouterCordeApprochee<Isa, true>(s, c, sn, n, cb, sb, a0, b2, inverseR2, r2);
+}
+
+template <class Isa>
+__attribute__((always_inline)) inline void CordeSansLimite(double* s, const double* c, const double* sn, int64_t n,
+                                                           double cb, double sb) {
+    AjouterCordeApprochee<Isa, false>(s, c, sn, n, cb, sb, 0, 0, 0, 0);
+}
+
+} // namespace
+
+ZONAPLOT_PAR_JEU(AjouterCordeLimitee,
+                 (double* s, const double* c, const double* sn, int64_t n, double cb, double sb, double a0, double b2,
+                  double inverseR2, double r2),
+                 CordeLimitee, (s, c, sn, n, cb, sb, a0, b2, inverseR2, r2))
+ZONAPLOT_PAR_JEU(AjouterCordeSansLimite, (double* s, const double* c, const double* sn, int64_t n, double cb, double sb),
+                 CordeSansLimite, (s, c, sn, n, cb, sb))
+
+PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFils& equipe, Reserve& reserve)
+    : plan_(plan), taille_(taille), pas_(static_cast<size_t>(std::max(taille, 0) + Debord)) {
+    const double phase = plan.Reglages.PhasePi;
+    const bool limiter = plan.Reglages.Limiter;
+    if (taille <= 0 || !(phase == 0 || phase == PhaseInverse)) return;
+    if (!plan.NoirBlanc && !(std::isfinite(plan.Norme) && std::isfinite(plan.Facteur) && plan.Facteur > 0)) return;
+    signe_ = phase == 0 ? 1 : -1;
+
+    // The largest offset per depth; every argument Coef d² (plus the phase)
+    // below the limit where the shared cosine's error is bounded, and Coef k²
+    // exact in a double (k² below 2^29).
+    std::map<float, int32_t> index;
+    std::vector<int64_t> portees;
+    std::vector<float> coefs;
+    tableDeZone_.assign(plan.Zones.size(), -1);
+    double argumentMax = 0;
+    for (size_t j = 0; j < plan.Zones.size(); ++j) {
+        const THoloProp& z = plan.Zones[j];
+        if (limiter && z.R2Max <= 0) continue;
+        const int64_t px = Portee(z.X, taille), py = Portee(z.Y, taille);
+        int64_t k = std::max(px, py);
+        int64_t d2Max = px * px + py * py;
+        if (limiter) {
+            k = std::min(k, RacineStricte(z.R2Max));
+            d2Max = std::min<int64_t>(d2Max, z.R2Max - 1);
+        }
+        const double argument = std::fabs(static_cast<double>(z.Coef)) * static_cast<double>(d2Max) + 4;
+        if (!std::isfinite(z.Coef) || k * k >= (int64_t{1} << 29) || !(argument < cosinus_detail::LimiteRapide)) {
+            return;
+        }
+        argumentMax = std::max(argumentMax, argument);
+        auto [it, nouveau] = index.try_emplace(z.Coef, static_cast<int32_t>(coefs.size()));
+        if (nouveau) coefs.push_back(z.Coef), portees.push_back(0);
+        portees[static_cast<size_t>(it->second)] = std::max(portees[static_cast<size_t>(it->second)], k);
+        tableDeZone_[j] = it->second;
+    }
+    // Per term, the approximate one is within 12 units of 2^-53 of the true
+    // value (cos and sin rounded to doubles, two products, the weight's
+    // three roundings, the product); the exact one within 2^-62, plus, with
+    // the phase pi, |pi_d - pi| and the rounding of the argument to 64 bits.
+    // Each of the k additions of either sum rounds a value at most k (plus
+    // an extended rounding for the exact one): k² (2^-53 + 2^-53 (1 + 2^-11))
+    // in all. Alpha and beta take each about twice that.
+    alpha_ = 0x1p-48;
+    if (signe_ < 0) alpha_ += 0x1p-51 + argumentMax * 0x1p-63;
+    beta_ = 0x1p-51;
+
+    // Per table, Cos then Sin, each over -K..K and Debord zeros after.
+    size_t entrees = 0;
+    for (const int64_t k : portees) entrees += static_cast<size_t>(2 * (2 * k + 1 + Debord));
+    double* memoire = reserve.Approchees.Preparer(entrees);
+    tables_.resize(coefs.size());
+    std::vector<double*> debuts(coefs.size());
+    double* suivant = memoire;
+    for (size_t i = 0; i < coefs.size(); ++i) {
+        const int64_t k = portees[i];
+        debuts[i] = suivant;
+        tables_[i].K = k;
+        tables_[i].Cos = suivant + k;
+        tables_[i].Sin = suivant + (2 * k + 1 + Debord) + k;
+        suivant += 2 * (2 * k + 1 + Debord);
+    }
+    std::atomic<size_t> prochaine{0};
+    auto travail = [&] {
+        std::vector<double> x, bas;
+        for (size_t i = prochaine.fetch_add(1); i < tables_.size(); i = prochaine.fetch_add(1)) {
+            const int64_t k = tables_[i].K;
+            const auto n = static_cast<size_t>(k + 1);
+            x.resize(n);
+            bas.resize(2 * n);
+            const double coef = coefs[i];
+            for (size_t a = 0; a < n; ++a) x[a] = coef * static_cast<double>(a * a);  // exact
+            double* cos = const_cast<double*>(tables_[i].Cos);
+            double* sin = const_cast<double*>(tables_[i].Sin);
+            CosSinPrecis(x.data(), n, cos, bas.data(), sin, bas.data() + n);
+            for (int64_t a = 1; a <= k; ++a) cos[-a] = cos[a], sin[-a] = sin[a];
+            std::fill(cos + k + 1, cos + k + 1 + Debord, 0.0);
+            std::fill(sin + k + 1, sin + k + 1 + Debord, 0.0);
+        }
+    };
+    if (equipe.Fils() <= 1 || tables_.size() <= 1) {
+        travail();
+    } else {
+        equipe.Executer([&](int) { travail(); }, travail, [] {});
+    }
+    applicable_ = true;
+}
+
+void PasseApprochee::Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes) const {
+    const bool limiter = plan_.Reglages.Limiter;
+    const size_t largeurComptes = static_cast<size_t>(taille_) + 1;
+    std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * pas_, 0.0);
+    if (limiter) std::fill(comptes, comptes + static_cast<size_t>(y1 - y0) * largeurComptes, 0);
+    for (size_t j = 0; j < plan_.Zones.size(); ++j) {
+        if (tableDeZone_[j] < 0) continue;
+        const THoloProp& z = plan_.Zones[j];
+        const Table& t = tables_[static_cast<size_t>(tableDeZone_[j])];
+        const int64_t cx = z.X;
+        if (!limiter) {
+            for (int32_t y = y0; y < y1; ++y) {
+                const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
+                AjouterCordeSansLimite(sommes + static_cast<size_t>(y - y0) * pas_, t.Cos - cx, t.Sin - cx, taille_,
+                                       signe_ * t.Cos[b], signe_ * t.Sin[b]);
+            }
+            continue;
+        }
+        const double r2 = z.R2Max;
+        const double inverse = 1.0 / r2;
+        const int64_t rayon = RacineStricte(z.R2Max);
+        const int32_t debutY = static_cast<int32_t>(std::max<int64_t>(y0, z.Y - rayon));
+        const int32_t finY = static_cast<int32_t>(std::min<int64_t>(y1 - 1, z.Y + rayon));
+        int64_t demiCorde = -1;
+        for (int32_t y = debutY; y <= finY; ++y) {
+            const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
+            const int64_t reste = z.R2Max - b * b;
+            if (demiCorde < 0) demiCorde = RacineStricte(reste);
+            while ((demiCorde + 1) * (demiCorde + 1) < reste) ++demiCorde;
+            while (demiCorde > 0 && demiCorde * demiCorde >= reste) --demiCorde;
+            const int64_t debut = std::max<int64_t>(0, cx - demiCorde);
+            const int64_t fin = std::min<int64_t>(taille_ - 1, cx + demiCorde);
+            if (debut > fin) continue;
+            int32_t* compte = comptes + static_cast<size_t>(y - y0) * largeurComptes;
+            ++compte[debut];
+            --compte[fin + 1];
+            AjouterCordeLimitee(sommes + static_cast<size_t>(y - y0) * pas_ + debut, t.Cos + (debut - cx),
+                                t.Sin + (debut - cx), fin - debut + 1, signe_ * t.Cos[b], signe_ * t.Sin[b],
+                                static_cast<double>(debut - cx), static_cast<double>(b * b), inverse, r2);
+        }
+    }
+}
+
+double SommeExacte(const std::vector<THoloProp>& zones, bool limiter, double phase, int64_t x, int64_t y) {
+    double somme = 0;
+    for (const THoloProp& z : zones) {
+        const int64_t d2 = (z.X - x) * (z.X - x) + (z.Y - y) * (z.Y - y);
+        if (limiter && !(d2 < z.R2Max)) continue;
+        Etendu terme = CosEtendu(static_cast<Etendu>(d2) * z.Coef + static_cast<Etendu>(phase));
+        if (limiter) terme = terme * (1 - static_cast<Etendu>(d2) / static_cast<Etendu>(z.R2Max));
+        somme = static_cast<double>(static_cast<Etendu>(somme) + terme);
+    }
+    return somme;
+}
+
+namespace {
+
+// One thread's bounds and uncertain pixels, for one row.
+struct Atelier {
+    std::vector<double> ecarts;
+    std::vector<int32_t> incertains;
+};
+
+} // namespace
+
+bool PeindreApproche(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+                     const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
+    const PasseApprochee passe(plan, taille, equipe, reserve);
+    if (!passe.Applicable()) return false;
+    const Palette palette(plan);
+    const bool limiter = plan.Reglages.Limiter;
+    const size_t largeur = static_cast<size_t>(taille);
+    // Bands whose sums stay in the core's cache while every zone goes over
+    // them; enough bands for every thread; a bounded share of work between
+    // two turns of the window.
+    double termes = 0;
+    const double aire = static_cast<double>(taille) * taille;
+    for (const THoloProp& z : plan.Zones) {
+        termes += limiter ? std::min(3.14159 * std::max(0, z.R2Max), aire) : aire;
+    }
+    const int64_t parCache = std::max<int64_t>(1, (int64_t{512} << 10) / static_cast<int64_t>(passe.Pas() * 8));
+    const int64_t parFils = std::max<int64_t>(1, taille / (4 * equipe.Fils()));
+    const int64_t parTravail = HauteurPourLaFenetre(termes / taille / 8);
+    const auto hauteur = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parTravail}), 1, 64));
+    // Sums and counts of the bands: memory kept from one computation to the
+    // next, left uninitialised (each page is first touched by the thread
+    // that uses it).
+    const size_t parBandeSommes = static_cast<size_t>(hauteur) * passe.Pas();
+    const size_t parBandeComptes = limiter ? static_cast<size_t>(hauteur) * (largeur + 1) : 0;
+    double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(equipe.Fils()) * parBandeSommes);
+    int32_t* const comptes = reserve.Comptes.Preparer(static_cast<size_t>(equipe.Fils()) * parBandeComptes);
+    std::vector<Atelier> ateliers(static_cast<size_t>(equipe.Fils()));
+    for (Atelier& a : ateliers) {
+        a.ecarts.assign(largeur, limiter ? 0 : passe.Ecart(static_cast<double>(plan.Zones.size())));
+        a.incertains.resize(largeur);
+    }
+    const double phase = plan.Reglages.PhasePi;
+    PeindreParBandesColorees(
+        taille, hauteur, image, ligneTerminee, equipe, reserve, [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
+            Atelier& a = ateliers[static_cast<size_t>(f)];
+            double* const sommesBande = sommes + static_cast<size_t>(f) * parBandeSommes;
+            int32_t* const comptesBande = comptes + static_cast<size_t>(f) * parBandeComptes;
+            passe.Bande(y0, y1, sommesBande, comptesBande);
+            for (int32_t y = y0; y < y1; ++y, sortie += largeur) {
+                const double* ligne = sommesBande + static_cast<size_t>(y - y0) * passe.Pas();
+                if (limiter) {
+                    const int32_t* difference = comptesBande + static_cast<size_t>(y - y0) * (largeur + 1);
+                    int32_t k = 0;
+                    for (size_t x = 0; x < largeur; ++x) {
+                        k += difference[x];
+                        a.ecarts[x] = passe.Ecart(k);
+                    }
+                }
+                const int32_t n = palette.ColorerApproche(ligne, a.ecarts.data(), taille, sortie, a.incertains.data());
+                for (int32_t i = 0; i < n; ++i) {
+                    const int32_t x = a.incertains[static_cast<size_t>(i)];
+                    sortie[x] = palette.Exacte(SommeExacte(plan.Zones, limiter, phase, x, y));
+                }
+            }
+        });
+    return true;
+}
+
+} // namespace zonaplot::moteur

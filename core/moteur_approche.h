@@ -1,0 +1,75 @@
+#pragma once
+// The pixel pass by approximate sums with a proven bound.
+//
+// What the image shows of a pixel is its colour, not its sum: in 256 levels
+// the colour only changes where the level crosses an integer, in black and
+// white where the sum crosses the threshold. So each pixel's sum is first
+// formed in plain double arithmetic, fast and in any order: a zone's term at
+// offset (a, b) from its centre is cos(Coef a²) cos(Coef b²) - sin(Coef a²)
+// sin(Coef b²) (the argument Coef (a² + b²) is exact), read from per-depth
+// rows of cos and sin, times the rim weight, all in vectors. With k zones
+// covering the pixel, both that sum and the extended-precision one of the
+// term-by-term evaluation lie within a few k (1 + k) units of 2^-52 of the
+// true sum (see Ecart). When every sum within that distance has the same
+// colour, that is the colour of the exact sum; the few other pixels are
+// summed exactly, zone after zone, as the term-by-term evaluation does.
+//
+// It applies when the phase is 0 or "Inverser couleurs"' pi, and every
+// argument lies below 2^24, where the shared cosine's error is bounded;
+// otherwise the exact passes of moteur.h run.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "calcul.h"
+#include "moteur_fils.h"
+#include "moteur_reserve.h"
+
+namespace zonaplot::moteur {
+
+class PasseApprochee {
+public:
+    // Builds the rows of cos and sin (in the reserve's memory) when the pass
+    // applies.
+    PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFils& equipe, Reserve& reserve);
+
+    bool Applicable() const { return applicable_; }
+    // Distance between two rows of sums (taille and room for a vector).
+    size_t Pas() const { return pas_; }
+
+    // The approximate sums of rows y0..y1-1 (y1 - y0 rows of Pas() doubles)
+    // and, with a limited emission, in comptes (y1 - y0 rows of taille + 1)
+    // the differences of the number of zones covering each pixel: each
+    // chord adds 1 at its start and -1 after its end.
+    void Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes) const;
+
+    // Bound on |exact sum - approximate sum| for a pixel covered by k
+    // zones, with room for the rounding of sum +- bound.
+    double Ecart(double k) const { return 2 * k * (alpha_ + k * beta_); }
+
+private:
+    struct Table {
+        int64_t K = -1;
+        const double* Cos = nullptr;  // Cos[a] = cos(Coef a²), a = -K..K (and zeros past K)
+        const double* Sin = nullptr;
+    };
+
+    const PlanCalcul& plan_;
+    int32_t taille_;
+    size_t pas_;
+    bool applicable_ = false;
+    double signe_ = 1;  // -1 with the phase pi
+    double alpha_ = 0, beta_ = 0;
+    std::vector<Table> tables_;
+    std::vector<int32_t> tableDeZone_;
+};
+
+// The sum of pixel (x, y) as the term-by-term evaluation forms it.
+double SommeExacte(const std::vector<THoloProp>& zones, bool limiter, double phase, int64_t x, int64_t y);
+
+// Writes the image from the approximate sums; false (nothing done) when the
+// pass does not apply.
+bool PeindreApproche(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+                     const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve);
+
+} // namespace zonaplot::moteur
