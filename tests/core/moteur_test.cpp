@@ -112,14 +112,19 @@ TEST_P(MoteurContreReference, MemeImageQuelQueSoitLeNombreDeFils) {
             EXPECT_EQ(PasseNormalisation(zones, t, [] {}, fils), attendu.Norme) << fils << " fils";
         }
     }
-    // With no room for tables, the limited zones' rows are all computed.
-    EtatHologramme etat;
-    etat.Reserve = std::make_shared<moteur::Reserve>();
-    etat.Reserve->BudgetTables = 0;
-    ImageHolo image(taille, taille, 0x123456);
-    Suivi suivi;
-    CalculerHologramme(cas.points, cas.saisie, cas.couleurs, etat, image, suivi, OptionsCalcul{2});
-    EXPECT_EQ(image.Pixels(), attendu.Image.Pixels()) << "sans tables";
+    // The exact passes, which run where the approximate sums do not apply:
+    // with tables, and with no room for them (the limited zones' rows are
+    // then all computed).
+    for (const size_t budget : {moteur::Reserve{}.BudgetTables, size_t{0}}) {
+        EtatHologramme etat;
+        etat.Reserve = std::make_shared<moteur::Reserve>();
+        etat.Reserve->Approcher = false;
+        etat.Reserve->BudgetTables = budget;
+        ImageHolo image(taille, taille, 0x123456);
+        Suivi suivi;
+        CalculerHologramme(cas.points, cas.saisie, cas.couleurs, etat, image, suivi, OptionsCalcul{2});
+        EXPECT_EQ(image.Pixels(), attendu.Image.Pixels()) << "passes exactes, budget " << budget;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MoteurContreReference, testing::ValuesIn(TableDeCas()),

@@ -32,6 +32,18 @@ SaisieReglages Saisie(const char* cote, bool limiter, int mode, const char* eten
     return s;
 }
 
+double SommeDuPixel(const std::vector<THoloProp>& zones, const ReglagesHolo& r, int32_t x, int32_t y) {
+    double somme = 0;
+    for (const THoloProp& z : zones) {
+        const int64_t d2 = int64_t(z.X - x) * (z.X - x) + int64_t(z.Y - y) * (z.Y - y);
+        if (r.Limiter && !(d2 < z.R2Max)) continue;
+        long double terme = CosEtendu((long double)d2 * (long double)z.Coef + (long double)r.PhasePi);
+        if (r.Limiter) terme = terme * (1 - (long double)d2 / (long double)z.R2Max);
+        somme = (double)((long double)somme + terme);
+    }
+    return somme;
+}
+
 Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
                            const SaisieCouleurs& couleurs, const EtatCouleurs& couleursAvant) {
     int32_t taille = 0;
@@ -67,14 +79,7 @@ Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieRegl
     res.Image = ImageHolo(taille, taille);
     for (int32_t y = 0; y < taille; ++y) {
         for (int32_t x = 0; x < taille; ++x) {
-            double somme = 0;
-            for (const THoloProp& z : zones) {
-                const int64_t d2 = int64_t(z.X - x) * (z.X - x) + int64_t(z.Y - y) * (z.Y - y);
-                if (r.Limiter && !(d2 < z.R2Max)) continue;
-                long double terme = CosEtendu((long double)d2 * (long double)z.Coef + (long double)r.PhasePi);
-                if (r.Limiter) terme = terme * (1 - (long double)d2 / (long double)z.R2Max);
-                somme = (double)((long double)somme + terme);
-            }
+            const double somme = SommeDuPixel(zones, r, x, y);
             Couleur c;
             if (noirBlanc) {
                 c = somme >= r.Seuil ? Blanc : Noir;

@@ -22,6 +22,9 @@ std::vector<THoloObj> PointsAleatoires(int nombre, unsigned graine);
 SaisieReglages Saisie(const char* cote, bool limiter, int mode, const char* etendue,
                       bool inverser = false, bool fondBlanc = false);
 
+// The sum of the zones' terms at pixel (x, y).
+double SommeDuPixel(const std::vector<THoloProp>& zones, const ReglagesHolo& r, int32_t x, int32_t y);
+
 // Computes the taille x taille image from the points and the settings; the
 // colour state starts from `couleursAvant` (ramps persist between runs).
 Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
