@@ -57,27 +57,59 @@ __attribute__((always_inline)) inline void AjouterCordeApprochee(double* s, cons
     }
 }
 
-template <class Isa>
-__attribute__((always_inline)) inline void CordeLimitee(double* s, const double* c, const double* sn, int64_t n,
-                                                        double cb, double sb, double a0, double b2, double inverseR2,
-                                                        double r2) {
-    AjouterCordeApprochee<Isa, true>(s, c, sn, n, cb, sb, a0, b2, inverseR2, r2);
-}
+using ZoneApprochee = PasseApprochee::Zone;
 
+// The chords of the zones on rows y0..y1-1 (see PasseApprochee::Bande).
 template <class Isa>
-__attribute__((always_inline)) inline void CordeSansLimite(double* s, const double* c, const double* sn, int64_t n,
-                                                           double cb, double sb) {
-    AjouterCordeApprochee<Isa, false>(s, c, sn, n, cb, sb, 0, 0, 0, 0);
+__attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee* zones, size_t n, bool limiter,
+                                                            double signe, int32_t taille, int32_t y0, int32_t y1,
+                                                            double* sommes, size_t pas, int32_t* comptes) {
+    const size_t largeurComptes = static_cast<size_t>(taille) + 1;
+    for (size_t j = 0; j < n; ++j) {
+        const THoloProp& z = *zones[j].z;
+        const double* cos = zones[j].cos;
+        const double* sin = zones[j].sin;
+        const int64_t cx = z.X;
+        if (!limiter) {
+            for (int32_t y = y0; y < y1; ++y) {
+                const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
+                AjouterCordeApprochee<Isa, false>(sommes + static_cast<size_t>(y - y0) * pas, cos - cx, sin - cx, taille,
+                                                  signe * cos[b], signe * sin[b], 0, 0, 0, 0);
+            }
+            continue;
+        }
+        const double r2 = z.R2Max;
+        const double inverse = 1.0 / r2;
+        const int64_t rayon = RacineStricte(z.R2Max);
+        const int32_t debutY = static_cast<int32_t>(std::max<int64_t>(y0, z.Y - rayon));
+        const int32_t finY = static_cast<int32_t>(std::min<int64_t>(y1 - 1, z.Y + rayon));
+        // The chord's half-length changes little from one row to the next:
+        // it is followed rather than found again.
+        int64_t demiCorde = rayon;
+        for (int32_t y = debutY; y <= finY; ++y) {
+            const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
+            const int64_t reste = z.R2Max - b * b;
+            while ((demiCorde + 1) * (demiCorde + 1) < reste) ++demiCorde;
+            while (demiCorde > 0 && demiCorde * demiCorde >= reste) --demiCorde;
+            const int64_t debut = std::max<int64_t>(0, cx - demiCorde);
+            const int64_t fin = std::min<int64_t>(taille - 1, cx + demiCorde);
+            if (debut > fin) continue;
+            int32_t* compte = comptes + static_cast<size_t>(y - y0) * largeurComptes;
+            ++compte[debut];
+            --compte[fin + 1];
+            AjouterCordeApprochee<Isa, true>(sommes + static_cast<size_t>(y - y0) * pas + debut, cos + (debut - cx),
+                                             sin + (debut - cx), fin - debut + 1, signe * cos[b], signe * sin[b],
+                                             static_cast<double>(debut - cx), static_cast<double>(b * b), inverse, r2);
+        }
+    }
 }
 
 } // namespace
 
-ZONAPLOT_PAR_JEU(AjouterCordeLimitee,
-                 (double* s, const double* c, const double* sn, int64_t n, double cb, double sb, double a0, double b2,
-                  double inverseR2, double r2),
-                 CordeLimitee, (s, c, sn, n, cb, sb, a0, b2, inverseR2, r2))
-ZONAPLOT_PAR_JEU(AjouterCordeSansLimite, (double* s, const double* c, const double* sn, int64_t n, double cb, double sb),
-                 CordeSansLimite, (s, c, sn, n, cb, sb))
+ZONAPLOT_PAR_JEU(BandeApprochee,
+                 (const ZoneApprochee* zones, size_t n, bool limiter, double signe, int32_t taille, int32_t y0,
+                  int32_t y1, double* sommes, size_t pas, int32_t* comptes),
+                 BandeParVecteurs, (zones, n, limiter, signe, taille, y0, y1, sommes, pas, comptes))
 
 PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFils& equipe, Reserve& reserve)
     : plan_(plan), taille_(taille), pas_(static_cast<size_t>(std::max(taille, 0) + Debord)) {
@@ -164,50 +196,20 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     } else {
         equipe.Executer([&](int) { travail(); }, travail, [] {});
     }
+    for (size_t j = 0; j < plan.Zones.size(); ++j) {
+        if (tableDeZone_[j] < 0) continue;
+        const Table& t = tables_[static_cast<size_t>(tableDeZone_[j])];
+        zones_.push_back({&plan.Zones[j], t.Cos, t.Sin});
+    }
     applicable_ = true;
 }
 
 void PasseApprochee::Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes) const {
-    const bool limiter = plan_.Reglages.Limiter;
-    const size_t largeurComptes = static_cast<size_t>(taille_) + 1;
     std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * pas_, 0.0);
-    if (limiter) std::fill(comptes, comptes + static_cast<size_t>(y1 - y0) * largeurComptes, 0);
-    for (size_t j = 0; j < plan_.Zones.size(); ++j) {
-        if (tableDeZone_[j] < 0) continue;
-        const THoloProp& z = plan_.Zones[j];
-        const Table& t = tables_[static_cast<size_t>(tableDeZone_[j])];
-        const int64_t cx = z.X;
-        if (!limiter) {
-            for (int32_t y = y0; y < y1; ++y) {
-                const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
-                AjouterCordeSansLimite(sommes + static_cast<size_t>(y - y0) * pas_, t.Cos - cx, t.Sin - cx, taille_,
-                                       signe_ * t.Cos[b], signe_ * t.Sin[b]);
-            }
-            continue;
-        }
-        const double r2 = z.R2Max;
-        const double inverse = 1.0 / r2;
-        const int64_t rayon = RacineStricte(z.R2Max);
-        const int32_t debutY = static_cast<int32_t>(std::max<int64_t>(y0, z.Y - rayon));
-        const int32_t finY = static_cast<int32_t>(std::min<int64_t>(y1 - 1, z.Y + rayon));
-        int64_t demiCorde = -1;
-        for (int32_t y = debutY; y <= finY; ++y) {
-            const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
-            const int64_t reste = z.R2Max - b * b;
-            if (demiCorde < 0) demiCorde = RacineStricte(reste);
-            while ((demiCorde + 1) * (demiCorde + 1) < reste) ++demiCorde;
-            while (demiCorde > 0 && demiCorde * demiCorde >= reste) --demiCorde;
-            const int64_t debut = std::max<int64_t>(0, cx - demiCorde);
-            const int64_t fin = std::min<int64_t>(taille_ - 1, cx + demiCorde);
-            if (debut > fin) continue;
-            int32_t* compte = comptes + static_cast<size_t>(y - y0) * largeurComptes;
-            ++compte[debut];
-            --compte[fin + 1];
-            AjouterCordeLimitee(sommes + static_cast<size_t>(y - y0) * pas_ + debut, t.Cos + (debut - cx),
-                                t.Sin + (debut - cx), fin - debut + 1, signe_ * t.Cos[b], signe_ * t.Sin[b],
-                                static_cast<double>(debut - cx), static_cast<double>(b * b), inverse, r2);
-        }
+    if (plan_.Reglages.Limiter) {
+        std::fill(comptes, comptes + static_cast<size_t>(y1 - y0) * (static_cast<size_t>(taille_) + 1), 0);
     }
+    BandeApprochee(zones_.data(), zones_.size(), plan_.Reglages.Limiter, signe_, taille_, y0, y1, sommes, pas_, comptes);
 }
 
 double SommeExacte(const std::vector<THoloProp>& zones, bool limiter, double phase, int64_t x, int64_t y) {

@@ -47,6 +47,14 @@ public:
     // zones, with room for the rounding of sum +- bound.
     double Ecart(double k) const { return 2 * k * (alpha_ + k * beta_); }
 
+    // A zone as the vector routines take it: cos[a] = cos(Coef a²) and
+    // sin[a] likewise, a = -K..K, then zeros.
+    struct Zone {
+        const THoloProp* z;
+        const double* cos;
+        const double* sin;
+    };
+
 private:
     struct Table {
         int64_t K = -1;
@@ -62,6 +70,7 @@ private:
     double alpha_ = 0, beta_ = 0;
     std::vector<Table> tables_;
     std::vector<int32_t> tableDeZone_;
+    std::vector<Zone> zones_;  // the zones covering something, in index order
 };
 
 // The sum of pixel (x, y) as the term-by-term evaluation forms it.

@@ -36,6 +36,8 @@ double Ecart(size_t n) {
 struct ZoneFixe {
     int64_t X, Y, R2Max;
     uint64_t Facteur;  // 2^K / R2Max rounded to nearest
+    int64_t Rayon;     // largest |y - Y| of the disc
+    size_t Cordes;     // DemiCordes[Cordes + |y - Y|]: the chord's half-length on row y
 };
 
 // Rows are handed out by blocks of this many.
@@ -48,6 +50,7 @@ struct Normalisation {
     int K = 0;
     uint64_t Un = 0;     // 2^K
     uint64_t Erreur = 0; // bound on |fixed weight - 2^K * true weight|, in units
+    std::vector<int32_t> DemiCordes;
 };
 
 // Farthest squared distance from a centre to a pixel of the image.
@@ -64,7 +67,12 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
     n.Un = uint64_t{1} << n.K;
     for (const THoloProp& z : zones) {
         if (z.R2Max <= 0) continue;
-        ZoneFixe f{z.X, z.Y, z.R2Max, 0};
+        ZoneFixe f{z.X, z.Y, z.R2Max, 0, RacineStricte(z.R2Max), n.DemiCordes.size()};
+        // Each half-length found from the previous one: they shrink slowly.
+        for (int64_t b = 0, demi = f.Rayon; b <= f.Rayon; ++b) {
+            while (demi > 0 && demi * demi >= z.R2Max - b * b) --demi;
+            n.DemiCordes.push_back(static_cast<int32_t>(demi));
+        }
         const uint64_t r2 = static_cast<uint64_t>(z.R2Max);
         f.Facteur = (n.Un + r2 / 2) / r2;
         // |Facteur - 2^K / R2Max| <= 1/2, times d² < R2Max (and within reach).
@@ -78,7 +86,7 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
     std::vector<std::vector<uint32_t>> parBloc(static_cast<size_t>(blocs));
     for (size_t i = 0; i < n.zones.size(); ++i) {
         const ZoneFixe& z = n.zones[i];
-        const int64_t r = RacineStricte(z.R2Max);
+        const int64_t r = z.Rayon;
         const int64_t haut = std::max<int64_t>(0, z.Y - r), bas = std::min<int64_t>(taille - 1, z.Y + r);
         for (int64_t b = haut / LignesParBloc; haut <= bas && b <= bas / LignesParBloc; ++b) {
             parBloc[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
@@ -92,20 +100,52 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
     return n;
 }
 
-// Fixed-point weights of row y into w (when not null); d0..d2 are
-// taille + 1 zeros, left zero. Returns the largest of them, or Vide where
-// no zone covers a pixel of the row.
+struct TamponLigne {
+    explicit TamponLigne(int32_t taille)
+        : d(3 * (static_cast<size_t>(taille) + 1), 0), marques(static_cast<size_t>(taille) / 64 + 1, 0),
+          w(static_cast<size_t>(taille)) {}
+    uint64_t* D(int i) { return d.data() + static_cast<size_t>(i) * (w.size() + 1); }
+    // Difference arrays of the three coefficients (modulo 2^64) and the
+    // positions where they change, as bits. All zero between rows.
+    std::vector<uint64_t> d;
+    std::vector<uint64_t> marques;
+    std::vector<int64_t> w;
+};
+
+// Largest fixed-point weight of the pixels x0..x1 of a piece of row where
+// the same zones cover every pixel. There the weight is a0 + a1 x + a2 x²
+// (modulo 2^64, where the weights fit), with a2 = -F, F the sum of the
+// zones' Facteur: a parabola open downwards. Its steps P(x + 1) - P(x) =
+// a1 + a2 (2x + 1) fit too, and fall by 2F from one to the next: the
+// largest weight is at the first pixel whose step is not positive.
+int64_t PlusGrandDuMorceau(uint64_t a0, uint64_t a1, uint64_t a2, int64_t x0, int64_t x1) {
+    const auto poids = [&](int64_t x) {
+        const uint64_t ux = static_cast<uint64_t>(x);
+        return static_cast<int64_t>(a0 + ux * (a1 + ux * a2));
+    };
+    const auto f = static_cast<int64_t>(uint64_t{0} - a2);
+    if (f == 0 || x0 == x1) return poids(x0);  // without a zone, 0 throughout
+    const auto pas = static_cast<int64_t>(a1 + a2 * (2 * static_cast<uint64_t>(x0) + 1));
+    if (pas <= 0) return poids(x0);
+    return poids(x0 + std::min(x1 - x0, (pas + 2 * f - 1) / (2 * f)));
+}
+
+// Fixed-point weights of row y into w (when not null), else only their
+// largest, or Vide where no zone covers a pixel of the row. The row's
+// buffers are left zero.
 constexpr int64_t Vide = INT64_MIN;
-int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, uint64_t* d0, uint64_t* d1,
-               uint64_t* d2, int64_t* w) {
+int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, TamponLigne& t, int64_t* w) {
+    uint64_t* const d0 = t.D(0);
+    uint64_t* const d1 = t.D(1);
+    uint64_t* const d2 = t.D(2);
     bool couvert = false;
     const size_t bloc = static_cast<size_t>(y / LignesParBloc);
     for (uint32_t k = n.DebutBloc[bloc]; k < n.DebutBloc[bloc + 1]; ++k) {
         const ZoneFixe& z = n.zones[n.ParBloc[k]];
         const int64_t dy = y - z.Y;
         const int64_t b2 = dy * dy;
-        if (b2 >= z.R2Max) continue;
-        const int64_t longueur = RacineStricte(z.R2Max - b2) + 1;
+        if (dy < -z.Rayon || dy > z.Rayon) continue;
+        const int64_t longueur = n.DemiCordes[z.Cordes + static_cast<size_t>(std::abs(dy))] + 1;
         const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
         const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
         if (debut > fin) continue;
@@ -118,19 +158,36 @@ int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, uint64_t* d
         const uint64_t c2 = uint64_t{0} - f;
         d0[debut] += c0, d1[debut] += c1, d2[debut] += c2;
         d0[fin + 1] -= c0, d1[fin + 1] -= c1, d2[fin + 1] -= c2;
+        t.marques[static_cast<size_t>(debut) / 64] |= uint64_t{1} << (debut % 64);
+        t.marques[static_cast<size_t>(fin + 1) / 64] |= uint64_t{1} << ((fin + 1) % 64);
     }
     if (!couvert) return Vide;
     uint64_t a0 = 0, a1 = 0, a2 = 0;
     int64_t plus = Vide;
-    for (int32_t x = 0; x < taille; ++x) {
-        a0 += d0[x], a1 += d1[x], a2 += d2[x];
-        d0[x] = d1[x] = d2[x] = 0;
-        const uint64_t ux = static_cast<uint64_t>(x);
-        const auto poids = static_cast<int64_t>(a0 + ux * (a1 + ux * a2));
-        if (w) w[x] = poids;
-        plus = std::max(plus, poids);
+    // From one marked position to the next, the same zones cover the row.
+    int64_t debut = 0;
+    const auto morceau = [&](int64_t fin) {
+        if (fin < debut) return;
+        if (w) {
+            for (int64_t x = debut; x <= fin; ++x) {
+                const uint64_t ux = static_cast<uint64_t>(x);
+                w[x] = static_cast<int64_t>(a0 + ux * (a1 + ux * a2));
+            }
+        }
+        plus = std::max(plus, PlusGrandDuMorceau(a0, a1, a2, debut, fin));
+    };
+    for (size_t mot = 0; mot < t.marques.size(); ++mot) {
+        for (uint64_t bits = t.marques[mot]; bits != 0; bits &= bits - 1) {
+            const auto x = static_cast<int64_t>(mot * 64 + static_cast<size_t>(std::countr_zero(bits)));
+            morceau(x - 1);
+            const auto ux = static_cast<size_t>(x);
+            a0 += d0[ux], a1 += d1[ux], a2 += d2[ux];
+            d0[ux] = d1[ux] = d2[ux] = 0;
+            debut = x;
+        }
+        t.marques[mot] = 0;
     }
-    d0[taille] = d1[taille] = d2[taille] = 0;
+    morceau(taille - 1);
     return plus;
 }
 
@@ -143,14 +200,6 @@ double PoidsExact(const std::vector<THoloProp>& zones, int64_t x, int64_t y) {
     }
     return w;
 }
-
-struct TamponLigne {
-    explicit TamponLigne(int32_t taille)
-        : d(3 * (static_cast<size_t>(taille) + 1), 0), w(static_cast<size_t>(taille)) {}
-    uint64_t* D(int i) { return d.data() + static_cast<size_t>(i) * (w.size() + 1); }
-    std::vector<uint64_t> d;
-    std::vector<int64_t> w;
-};
 
 } // namespace
 
@@ -174,7 +223,7 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
         [&](int32_t b, int, int f) {
             TamponLigne& t = tampons[static_cast<size_t>(f)];
             for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) {
-                maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), nullptr);
+                maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t, nullptr);
             }
         },
         [] {},
@@ -192,7 +241,7 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     TamponLigne& t = tampons[0];
     for (int32_t y = 0; y < taille; ++y) {
         if (maxLigne[static_cast<size_t>(y)] < seuil) continue;
-        LigneFixe(n, taille, y, t.D(0), t.D(1), t.D(2), t.w.data());
+        LigneFixe(n, taille, y, t, t.w.data());
         for (int32_t x = 0; x < taille; ++x) {
             if (t.w[static_cast<size_t>(x)] >= seuil) norme = std::max(norme, PoidsExact(zones, x, y));
         }
