@@ -25,18 +25,19 @@ constexpr int64_t Debord = 8;
 
 // Adds to s[0..n) the terms of one zone on one chord: cos and sin of Coef a²
 // for the chord's offsets in c and sn, cb and sb those of Coef b². With
-// Limite, each term has its weight 1 - d²/R2Max, and the offsets with d² >=
-// R2Max that the last vector reaches past the chord add nothing.
+// Limite, each term has its weight 1 - d²/R2Max. The last vector may reach
+// past the chord, into the room after the row; with Limite, those lanes add
+// nothing (they may lie in the image, outside the disc).
 template <class Isa, bool Limite>
 __attribute__((always_inline)) inline void AjouterCordeApprochee(double* s, const double* c, const double* sn,
                                                                  int64_t n, double cb, double sb, double a0, double b2,
-                                                                 double inverseR2, double r2) {
+                                                                 double inverseR2) {
     using V = typename Isa::V;
     constexpr int Voies = Isa::Voies;
-    V a;
-    for (int l = 0; l < Voies; ++l) a[l] = a0 + l;
-    const V vcb = V{} + cb, vsb = V{} + sb, vb2 = V{} + b2, vr2 = V{} + r2, vinv = V{} - inverseR2, un = V{} + 1;
-    for (int64_t i = 0; i < n; i += Voies) {
+    V a, voie;
+    for (int l = 0; l < Voies; ++l) a[l] = a0 + l, voie[l] = l;
+    const V vcb = V{} + cb, vsb = V{} + sb, vb2 = V{} + b2, vinv = V{} - inverseR2, un = V{} + 1;
+    const auto vecteur = [&](int64_t i, bool dernier) __attribute__((always_inline)) {
         V vc, vs, somme;
         std::memcpy(&vc, c + i, sizeof vc);
         std::memcpy(&vs, sn + i, sizeof vs);
@@ -44,17 +45,20 @@ __attribute__((always_inline)) inline void AjouterCordeApprochee(double* s, cons
         V terme;
         Isa::Fma(vcb, vc, -(vsb * vs), terme);
         if constexpr (Limite) {
-            const V d2 = a * a + vb2;  // exact: integers below 2^53
-            V poids;
+            V d2, poids;
+            Isa::Fma(a, a, vb2, d2);  // exact: integers below 2^53
             Isa::Fma(d2, vinv, un, poids);
-            poids = d2 < vr2 ? poids : V{};
+            if (dernier) poids = voie < static_cast<double>(n - i) ? poids : V{};
             Isa::Fma(terme, poids, somme, somme);
             a += Voies;
         } else {
             somme += terme;
         }
         std::memcpy(s + i, &somme, sizeof somme);
-    }
+    };
+    int64_t i = 0;
+    for (; i + Voies <= n; i += Voies) vecteur(i, false);
+    if (i < n) vecteur(i, true);
 }
 
 using ZoneApprochee = PasseApprochee::Zone;
@@ -74,12 +78,11 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
             for (int32_t y = y0; y < y1; ++y) {
                 const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
                 AjouterCordeApprochee<Isa, false>(sommes + static_cast<size_t>(y - y0) * pas, cos - cx, sin - cx, taille,
-                                                  signe * cos[b], signe * sin[b], 0, 0, 0, 0);
+                                                  signe * cos[b], signe * sin[b], 0, 0, 0);
             }
             continue;
         }
-        const double r2 = z.R2Max;
-        const double inverse = 1.0 / r2;
+        const double inverse = 1.0 / z.R2Max;
         const int64_t rayon = RacineStricte(z.R2Max);
         const int32_t debutY = static_cast<int32_t>(std::max<int64_t>(y0, z.Y - rayon));
         const int32_t finY = static_cast<int32_t>(std::min<int64_t>(y1 - 1, z.Y + rayon));
@@ -99,7 +102,7 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
             --compte[fin + 1];
             AjouterCordeApprochee<Isa, true>(sommes + static_cast<size_t>(y - y0) * pas + debut, cos + (debut - cx),
                                              sin + (debut - cx), fin - debut + 1, signe * cos[b], signe * sin[b],
-                                             static_cast<double>(debut - cx), static_cast<double>(b * b), inverse, r2);
+                                             static_cast<double>(debut - cx), static_cast<double>(b * b), inverse);
         }
     }
 }
@@ -275,12 +278,11 @@ bool PeindreApproche(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
             for (int32_t y = y0; y < y1; ++y, sortie += largeur) {
                 const double* ligne = sommesBande + static_cast<size_t>(y - y0) * passe.Pas();
                 if (limiter) {
-                    const int32_t* difference = comptesBande + static_cast<size_t>(y - y0) * (largeur + 1);
-                    int32_t k = 0;
-                    for (size_t x = 0; x < largeur; ++x) {
-                        k += difference[x];
-                        a.ecarts[x] = passe.Ecart(k);
-                    }
+                    // The counts in place of their differences, then their
+                    // bounds (a loop the compiler puts in vectors).
+                    int32_t* compte = comptesBande + static_cast<size_t>(y - y0) * (largeur + 1);
+                    for (size_t x = 1; x < largeur; ++x) compte[x] += compte[x - 1];
+                    for (size_t x = 0; x < largeur; ++x) a.ecarts[x] = passe.Ecart(compte[x]);
                 }
                 const int32_t n = palette.ColorerApproche(ligne, a.ecarts.data(), taille, sortie, a.incertains.data());
                 for (int32_t i = 0; i < n; ++i) {
