@@ -157,9 +157,9 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     // Each of the k additions of either sum rounds a value at most k (plus
     // an extended rounding for the exact one): k² (2^-53 + 2^-53 (1 + 2^-11))
     // in all. Alpha and beta take each about twice that.
-    alpha_ = 0x1p-48;
-    if (signe_ < 0) alpha_ += 0x1p-51 + argumentMax * 0x1p-63;
-    beta_ = 0x1p-51;
+    borne_.Alpha = 0x1p-48;
+    if (signe_ < 0) borne_.Alpha += 0x1p-51 + argumentMax * 0x1p-63;
+    borne_.Beta = 0x1p-51;
 
     // Per table, Cos then Sin, each over -K..K and Debord zeros after.
     size_t entrees = 0;
@@ -194,7 +194,8 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
             std::fill(sin + k + 1, sin + k + 1 + Debord, 0.0);
         }
     };
-    if (equipe.Fils() <= 1 || tables_.size() <= 1) {
+    // Waking the workers costs more than a few thousand values.
+    if (equipe.Fils() <= 1 || entrees < 50000) {
         travail();
     } else {
         equipe.Executer([&](int) { travail(); }, travail, [] {});
@@ -227,16 +228,6 @@ double SommeExacte(const std::vector<THoloProp>& zones, bool limiter, double pha
     return somme;
 }
 
-namespace {
-
-// One thread's bounds and uncertain pixels, for one row.
-struct Atelier {
-    std::vector<double> ecarts;
-    std::vector<int32_t> incertains;
-};
-
-} // namespace
-
 bool PeindreApproche(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                      const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
     const PasseApprochee passe(plan, taille, equipe, reserve);
@@ -263,30 +254,29 @@ bool PeindreApproche(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     const size_t parBandeComptes = limiter ? static_cast<size_t>(hauteur) * (largeur + 1) : 0;
     double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(equipe.Fils()) * parBandeSommes);
     int32_t* const comptes = reserve.Comptes.Preparer(static_cast<size_t>(equipe.Fils()) * parBandeComptes);
-    std::vector<Atelier> ateliers(static_cast<size_t>(equipe.Fils()));
-    for (Atelier& a : ateliers) {
-        a.ecarts.assign(largeur, limiter ? 0 : passe.Ecart(static_cast<double>(plan.Zones.size())));
-        a.incertains.resize(largeur);
-    }
+    // Per thread, the positions left uncertain in a row; every pixel's count
+    // with an unlimited emission.
+    std::vector<std::vector<int32_t>> incertains(static_cast<size_t>(equipe.Fils()), std::vector<int32_t>(largeur));
+    const std::vector<int32_t> tous(limiter ? 0 : largeur, static_cast<int32_t>(plan.Zones.size()));
     const double phase = plan.Reglages.PhasePi;
     PeindreParBandesColorees(
         taille, hauteur, image, ligneTerminee, equipe, reserve, [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
-            Atelier& a = ateliers[static_cast<size_t>(f)];
+            int32_t* const liste = incertains[static_cast<size_t>(f)].data();
             double* const sommesBande = sommes + static_cast<size_t>(f) * parBandeSommes;
             int32_t* const comptesBande = comptes + static_cast<size_t>(f) * parBandeComptes;
             passe.Bande(y0, y1, sommesBande, comptesBande);
             for (int32_t y = y0; y < y1; ++y, sortie += largeur) {
                 const double* ligne = sommesBande + static_cast<size_t>(y - y0) * passe.Pas();
+                const int32_t* compte = tous.data();
                 if (limiter) {
-                    // The counts in place of their differences, then their
-                    // bounds (a loop the compiler puts in vectors).
-                    int32_t* compte = comptesBande + static_cast<size_t>(y - y0) * (largeur + 1);
-                    for (size_t x = 1; x < largeur; ++x) compte[x] += compte[x - 1];
-                    for (size_t x = 0; x < largeur; ++x) a.ecarts[x] = passe.Ecart(compte[x]);
+                    // The counts in place of their differences.
+                    int32_t* c = comptesBande + static_cast<size_t>(y - y0) * (largeur + 1);
+                    for (size_t x = 1; x < largeur; ++x) c[x] += c[x - 1];
+                    compte = c;
                 }
-                const int32_t n = palette.ColorerApproche(ligne, a.ecarts.data(), taille, sortie, a.incertains.data());
+                const int32_t n = palette.ColorerApproche(ligne, compte, passe.Borne(), taille, sortie, liste);
                 for (int32_t i = 0; i < n; ++i) {
-                    const int32_t x = a.incertains[static_cast<size_t>(i)];
+                    const int32_t x = liste[i];
                     sortie[x] = palette.Exacte(SommeExacte(plan.Zones, limiter, phase, x, y));
                 }
             }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "calcul.h"
+#include "moteur_couleurs.h"
 #include "moteur_fils.h"
 #include "moteur_reserve.h"
 
@@ -45,7 +46,7 @@ public:
 
     // Bound on |exact sum - approximate sum| for a pixel covered by k
     // zones, with room for the rounding of sum +- bound.
-    double Ecart(double k) const { return 2 * k * (alpha_ + k * beta_); }
+    BorneSommes Borne() const { return borne_; }
 
     // A zone as the vector routines take it: cos[a] = cos(Coef a²) and
     // sin[a] likewise, a = -K..K, then zeros.
@@ -67,7 +68,7 @@ private:
     size_t pas_;
     bool applicable_ = false;
     double signe_ = 1;  // -1 with the phase pi
-    double alpha_ = 0, beta_ = 0;
+    BorneSommes borne_;
     std::vector<Table> tables_;
     std::vector<int32_t> tableDeZone_;
     std::vector<Zone> zones_;  // the zones covering something, in index order

@@ -13,6 +13,13 @@ Palette::Palette(const PlanCalcul& plan)
     : noirBlanc_(plan.NoirBlanc), seuil_(plan.Reglages.Seuil), norme_(plan.Norme), facteur_(plan.Facteur),
       rouge_(plan.Rouge), vert_(plan.Vert), bleu_(plan.Bleu) {
     for (int k = 0; k < 256; ++k) parUnite_[k] = CouleurNiveau(k + 0.5, rouge_, vert_, bleu_);
+    // Each channel rises, falls or stays by one per level: unless a channel
+    // leaves 0..255 (a start colour changed alone), the colour of unit
+    // interval k is an affine function of k.
+    base_ = parUnite_[0];
+    pas_ = int64_t{parUnite_[1]} - parUnite_[0];
+    lineaire_ = !noirBlanc_;
+    for (int k = 0; k < 256; ++k) lineaire_ &= base_ + k * pas_ == int64_t{parUnite_[k]};
 }
 
 Couleur Palette::Exacte(double somme) const {
@@ -29,18 +36,54 @@ namespace {
 // Facteur is added.
 constexpr double Marge = 0x1p-30;
 
-// Lanes x..x+Voies-1 of sums s and bounds e, of which only the first
-// `voies` exist: colours them where certain, lists the others.
+// What the kernels need of the palette. The colour of unit interval k is
+// Base + k Pas when Lineaire, else ParUnite[k].
+struct Teinte {
+    double Norme, Facteur, Seuil;
+    const Couleur* ParUnite;
+    bool Lineaire;
+    int64_t Base, Pas;
+};
+
+// The lanes' types beside the doubles: 32-bit integers, colours.
+template <class Isa>
+struct Voisins {
+    typedef int32_t Entiers __attribute__((vector_size(Isa::Voies * 4)));
+    typedef uint32_t Couleurs __attribute__((vector_size(Isa::Voies * 4)));
+};
+
+// The bounds of sums of k[i] terms: 2 k (Alpha + k Beta).
+template <class Isa, bool AvecEcarts>
+__attribute__((always_inline)) inline void Ecarts(const int32_t* comptes, int32_t x, int voies,
+                                                  const BorneSommes& borne, typename Isa::V& e) {
+    using V = typename Isa::V;
+    if constexpr (!AvecEcarts) {
+        e = V{};
+    } else {
+        typename Voisins<Isa>::Entiers k{};
+        std::memcpy(&k, comptes + x, sizeof(int32_t) * static_cast<size_t>(voies));
+        const V kd = __builtin_convertvector(k, V);
+        e = 2 * kd * (borne.Alpha + kd * borne.Beta);
+    }
+}
+
+template <class Isa>
+__attribute__((always_inline)) inline void Ecrire(const typename Isa::I& couleurs, int voies, Couleur* sortie) {
+    const auto c = __builtin_convertvector(couleurs, typename Voisins<Isa>::Couleurs);
+    std::memcpy(sortie, &c, sizeof(Couleur) * static_cast<size_t>(voies));
+}
+
+// Lanes x..x+voies-1 of sums s and bounds e (voies at most a vector):
+// colours them where certain, lists the others.
 template <class Isa, bool AvecEcarts>
 __attribute__((always_inline)) inline void NiveauxDesVoies(int32_t x, const typename Isa::V& s,
-                                                           const typename Isa::V& e, int voies, double norme,
-                                                           double facteur, const Couleur* parUnite, Couleur* sortie,
-                                                           int32_t* incertains, int32_t& compte) {
+                                                           const typename Isa::V& e, int voies, const Teinte& teinte,
+                                                           Couleur* sortie, int32_t* incertains, int32_t& compte) {
     using V = typename Isa::V;
     using I = typename Isa::I;
     V marge = V{} + Marge;
-    if constexpr (AvecEcarts) marge = e * facteur + marge;
-    const V niveau = (s + norme) * facteur;
+    if constexpr (AvecEcarts) marge = e * teinte.Facteur + marge;
+    const V niveau = (s + teinte.Norme) * teinte.Facteur;
     // floor(niveau) for the levels kept: adding 1.5 * 2^52 to niveau - 1/2
     // rounds it to an integer (an integer level may come out one below or
     // above, and then fails the test on the rest).
@@ -50,91 +93,97 @@ __attribute__((always_inline)) inline void NiveauxDesVoies(int32_t x, const type
     // The comparisons also turn away a NaN.
     const unsigned facile = Isa::AuMoins(niveau, marge) & Isa::AuMoins(256 - marge, niveau) &
                             Isa::AuMoins(reste, marge) & Isa::AuMoins(1 - marge, reste);
-    for (int l = 0; l < voies; ++l) sortie[x + l] = parUnite[k[l]];
+    if (teinte.Lineaire) {
+        Ecrire<Isa>(teinte.Base + k * teinte.Pas, voies, sortie + x);
+    } else {
+        for (int l = 0; l < voies; ++l) sortie[x + l] = teinte.ParUnite[k[l]];
+    }
     for (unsigned m = ~facile & ((1u << voies) - 1); m != 0; m &= m - 1) incertains[compte++] = x + __builtin_ctz(m);
 }
 
-// Colours the sums whose colour is certain, lists the others.
+// The same in black and white: white where even the sum minus its bound
+// reaches the threshold, black where even the sum plus its bound stays below.
 template <class Isa, bool AvecEcarts>
-__attribute__((always_inline)) inline int32_t NiveauxParVecteurs(const double* sommes, const double* ecarts, int32_t n,
-                                                                 double norme, double facteur, const Couleur* parUnite,
+__attribute__((always_inline)) inline void NoirBlancDesVoies(int32_t x, const typename Isa::V& s,
+                                                             const typename Isa::V& e, int voies, const Teinte& teinte,
+                                                             Couleur* sortie, int32_t* incertains, int32_t& compte) {
+    using V = typename Isa::V;
+    using I = typename Isa::I;
+    const V seuil = V{} + teinte.Seuil;
+    const I blanc = (s - e) >= seuil;
+    Ecrire<Isa>(blanc & (I{} + static_cast<int64_t>(Blanc)), voies, sortie + x);
+    if constexpr (AvecEcarts) {
+        const unsigned certain = Isa::AuMoins(s - e, seuil) | ~Isa::AuMoins(s + e, seuil);
+        for (unsigned m = ~certain & ((1u << voies) - 1); m != 0; m &= m - 1) incertains[compte++] = x + __builtin_ctz(m);
+    }
+}
+
+// Colours the sums whose colour is certain (every sum, without bounds) and
+// lists the others; returns their number.
+template <class Isa, bool AvecEcarts, bool NoirBlanc>
+__attribute__((always_inline)) inline int32_t ColorerParVecteurs(const double* sommes, const int32_t* comptes,
+                                                                 BorneSommes borne, int32_t n, Teinte teinte,
                                                                  Couleur* sortie, int32_t* incertains) {
     using V = typename Isa::V;
     constexpr int Voies = Isa::Voies;
     int32_t compte = 0;
+    const auto voies = [&](int32_t x, const V& s, int nombre) __attribute__((always_inline)) {
+        V e;
+        Ecarts<Isa, AvecEcarts>(comptes, x, nombre, borne, e);
+        if constexpr (NoirBlanc) {
+            NoirBlancDesVoies<Isa, AvecEcarts>(x, s, e, nombre, teinte, sortie, incertains, compte);
+        } else {
+            NiveauxDesVoies<Isa, AvecEcarts>(x, s, e, nombre, teinte, sortie, incertains, compte);
+        }
+    };
     int32_t x = 0;
-    V s{}, e{};
+    V s{};
     for (; x + Voies <= n; x += Voies) {
         std::memcpy(&s, sommes + x, sizeof s);
-        if constexpr (AvecEcarts) std::memcpy(&e, ecarts + x, sizeof e);
-        NiveauxDesVoies<Isa, AvecEcarts>(x, s, e, Voies, norme, facteur, parUnite, sortie, incertains, compte);
+        voies(x, s, Voies);
     }
     if (x < n) {
-        s = V{}, e = V{};
-        for (int l = 0; x + l < n; ++l) {
-            s[l] = sommes[x + l];
-            if constexpr (AvecEcarts) e[l] = ecarts[x + l];
-        }
-        NiveauxDesVoies<Isa, AvecEcarts>(x, s, e, n - x, norme, facteur, parUnite, sortie, incertains, compte);
+        s = V{};
+        std::memcpy(&s, sommes + x, sizeof(double) * static_cast<size_t>(n - x));
+        voies(x, s, n - x);
     }
     return compte;
 }
 
-template <class Isa, bool AvecEcarts>
-__attribute__((always_inline)) inline int32_t NoirOuBlanc(const double* sommes, const double* ecarts, int32_t n,
-                                                          double seuil, Couleur* sortie, int32_t* incertains) {
-    int32_t compte = 0;
-    for (int32_t x = 0; x < n; ++x) {
-        const double s = sommes[x];
-        if constexpr (AvecEcarts) {
-            const double e = ecarts[x];
-            sortie[x] = s - e >= seuil ? Blanc : Noir;
-            if (!(s - e >= seuil) && !(s + e < seuil)) incertains[compte++] = x;
-        } else {
-            sortie[x] = s >= seuil ? Blanc : Noir;
-        }
+#define ZONAPLOT_COLORER(NOM, BORNES, NOIR_BLANC)                                                          \
+    template <class Isa>                                                                                   \
+    __attribute__((always_inline)) inline int32_t NOM(const double* sommes, const int32_t* comptes,        \
+                                                      BorneSommes borne, int32_t n, Teinte teinte,         \
+                                                      Couleur* sortie, int32_t* incertains) {              \
+        return ColorerParVecteurs<Isa, BORNES, NOIR_BLANC>(sommes, comptes, borne, n, teinte, sortie, incertains); \
     }
-    return compte;
-}
-
-template <class Isa>
-__attribute__((always_inline)) inline int32_t NiveauxExacts(const double* sommes, int32_t n, double norme,
-                                                            double facteur, const Couleur* parUnite, Couleur* sortie,
-                                                            int32_t* incertains) {
-    return NiveauxParVecteurs<Isa, false>(sommes, nullptr, n, norme, facteur, parUnite, sortie, incertains);
-}
-
-template <class Isa>
-__attribute__((always_inline)) inline int32_t NiveauxApproches(const double* sommes, const double* ecarts, int32_t n,
-                                                               double norme, double facteur, const Couleur* parUnite,
-                                                               Couleur* sortie, int32_t* incertains) {
-    return NiveauxParVecteurs<Isa, true>(sommes, ecarts, n, norme, facteur, parUnite, sortie, incertains);
-}
-
-template <class Isa>
-__attribute__((always_inline)) inline int32_t NoirBlancApproche(const double* sommes, const double* ecarts, int32_t n,
-                                                                double seuil, Couleur* sortie, int32_t* incertains) {
-    return NoirOuBlanc<Isa, true>(sommes, ecarts, n, seuil, sortie, incertains);
-}
+ZONAPLOT_COLORER(NiveauxExacts, false, false)
+ZONAPLOT_COLORER(NiveauxApproches, true, false)
+ZONAPLOT_COLORER(NoirBlancExacts, false, true)
+ZONAPLOT_COLORER(NoirBlancApproches, true, true)
+#undef ZONAPLOT_COLORER
 
 } // namespace
 
-ZONAPLOT_PAR_JEU_RESULTAT(int32_t, ColorerNiveaux,
-                          (const double* sommes, int32_t n, double norme, double facteur, const Couleur* parUnite,
-                           Couleur* sortie, int32_t* incertains),
-                          NiveauxExacts, (sommes, n, norme, facteur, parUnite, sortie, incertains))
-ZONAPLOT_PAR_JEU_RESULTAT(int32_t, ColorerNiveauxApproches,
-                          (const double* sommes, const double* ecarts, int32_t n, double norme, double facteur,
-                           const Couleur* parUnite, Couleur* sortie, int32_t* incertains),
-                          NiveauxApproches, (sommes, ecarts, n, norme, facteur, parUnite, sortie, incertains))
-ZONAPLOT_PAR_JEU_RESULTAT(int32_t, ColorerNoirBlancApproche,
-                          (const double* sommes, const double* ecarts, int32_t n, double seuil, Couleur* sortie,
-                           int32_t* incertains),
-                          NoirBlancApproche, (sommes, ecarts, n, seuil, sortie, incertains))
+#define ZONAPLOT_PARAMETRES_COLORER                                                                        \
+    (const double* sommes, const int32_t* comptes, BorneSommes borne, int32_t n, Teinte teinte, Couleur* sortie, \
+     int32_t* incertains)
+#define ZONAPLOT_ARGUMENTS_COLORER (sommes, comptes, borne, n, teinte, sortie, incertains)
+ZONAPLOT_PAR_JEU_RESULTAT(int32_t, ColorerNiveaux, ZONAPLOT_PARAMETRES_COLORER, NiveauxExacts,
+                          ZONAPLOT_ARGUMENTS_COLORER)
+ZONAPLOT_PAR_JEU_RESULTAT(int32_t, ColorerNiveauxApproches, ZONAPLOT_PARAMETRES_COLORER, NiveauxApproches,
+                          ZONAPLOT_ARGUMENTS_COLORER)
+ZONAPLOT_PAR_JEU_RESULTAT(int32_t, ColorerNoirBlanc, ZONAPLOT_PARAMETRES_COLORER, NoirBlancExacts,
+                          ZONAPLOT_ARGUMENTS_COLORER)
+ZONAPLOT_PAR_JEU_RESULTAT(int32_t, ColorerNoirBlancApproche, ZONAPLOT_PARAMETRES_COLORER, NoirBlancApproches,
+                          ZONAPLOT_ARGUMENTS_COLORER)
+#undef ZONAPLOT_PARAMETRES_COLORER
+#undef ZONAPLOT_ARGUMENTS_COLORER
 
 void Palette::Colorer(const double* sommes, int32_t n, Couleur* sortie) const {
+    const Teinte teinte{norme_, facteur_, seuil_, parUnite_, lineaire_, base_, pas_};
     if (noirBlanc_) {
-        NoirOuBlanc<vecteurs::Generique, false>(sommes, nullptr, n, seuil_, sortie, nullptr);
+        ColorerNoirBlanc(sommes, nullptr, {}, n, teinte, sortie, nullptr);
         return;
     }
     // By pieces, so that the rare positions left over fit on the stack.
@@ -142,15 +191,16 @@ void Palette::Colorer(const double* sommes, int32_t n, Couleur* sortie) const {
     int32_t incertains[Piece];
     for (int32_t debut = 0; debut < n; debut += Piece) {
         const int32_t m = std::min(Piece, n - debut);
-        const int32_t compte = ColorerNiveaux(sommes + debut, m, norme_, facteur_, parUnite_, sortie + debut, incertains);
+        const int32_t compte = ColorerNiveaux(sommes + debut, nullptr, {}, m, teinte, sortie + debut, incertains);
         for (int32_t i = 0; i < compte; ++i) sortie[debut + incertains[i]] = Exacte(sommes[debut + incertains[i]]);
     }
 }
 
-int32_t Palette::ColorerApproche(const double* sommes, const double* ecarts, int32_t n, Couleur* sortie,
-                                 int32_t* incertains) const {
-    if (noirBlanc_) return ColorerNoirBlancApproche(sommes, ecarts, n, seuil_, sortie, incertains);
-    return ColorerNiveauxApproches(sommes, ecarts, n, norme_, facteur_, parUnite_, sortie, incertains);
+int32_t Palette::ColorerApproche(const double* sommes, const int32_t* comptes, BorneSommes borne, int32_t n,
+                                 Couleur* sortie, int32_t* incertains) const {
+    const Teinte teinte{norme_, facteur_, seuil_, parUnite_, lineaire_, base_, pas_};
+    if (noirBlanc_) return ColorerNoirBlancApproche(sommes, comptes, borne, n, teinte, sortie, incertains);
+    return ColorerNiveauxApproches(sommes, comptes, borne, n, teinte, sortie, incertains);
 }
 
 } // namespace zonaplot::moteur

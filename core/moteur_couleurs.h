@@ -16,18 +16,26 @@
 
 namespace zonaplot::moteur {
 
+// Bound on how far a sum of k terms may lie from the exact one:
+// 2 k (Alpha + k Beta).
+struct BorneSommes {
+    double Alpha = 0, Beta = 0;
+    double operator()(double k) const { return 2 * k * (Alpha + k * Beta); }
+};
+
 class Palette {
 public:
     explicit Palette(const PlanCalcul& plan);
     // Colours of n sums.
     void Colorer(const double* sommes, int32_t n, Couleur* sortie) const;
-    // Colours of n approximate sums, the exact sum i lying within ecarts[i]
-    // of sommes[i] (ecarts[i] also covering the rounding of sommes[i] plus or
-    // minus itself): where every sum within the bound has the same colour it
-    // goes to sortie; the other positions are listed in incertains (room for
-    // n), and their number returned.
-    int32_t ColorerApproche(const double* sommes, const double* ecarts, int32_t n, Couleur* sortie,
-                            int32_t* incertains) const;
+    // Colours of n approximate sums, sum i of comptes[i] terms lying within
+    // 2 k (Alpha + k Beta) of the exact one, k = comptes[i] (a bound that
+    // also covers the rounding of the sum plus or minus itself): where
+    // every sum within the bound has the same colour it goes to sortie; the
+    // other positions are listed in incertains (room for n), and their
+    // number returned.
+    int32_t ColorerApproche(const double* sommes, const int32_t* comptes, BorneSommes borne, int32_t n,
+                            Couleur* sortie, int32_t* incertains) const;
     // The exact colour of one sum.
     Couleur Exacte(double somme) const;
 
@@ -36,6 +44,9 @@ private:
     double seuil_, norme_, facteur_;
     TChgtCoul rouge_, vert_, bleu_;
     Couleur parUnite_[256];
+    // parUnite_[k] = base_ + k pas_ for every k, when lineaire_.
+    bool lineaire_ = false;
+    int64_t base_ = 0, pas_ = 0;
 };
 
 } // namespace zonaplot::moteur

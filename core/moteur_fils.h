@@ -52,8 +52,9 @@ private:
 // Rows 0..n-1: `produire(y, case, fil)` computes row y into buffer `case`
 // (0..cases-1; one case with one thread) on thread `fil` (0 the calling
 // thread); on the calling thread, for each row in order, `avantLigne()`
-// runs, then `consommer(y, case)` once the row is ready. With one thread
-// everything runs on the calling thread. An exception from any of them stops
+// runs, then `consommer(y, case)` once the row is ready. With one thread,
+// or no case (cases 0: work too small to wake the workers for), everything
+// runs on the calling thread, with case 0. An exception from any of them stops
 // every worker and is rethrown here.
 void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
                    const std::function<void(int32_t, int, int)>& produire,

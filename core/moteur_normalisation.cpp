@@ -218,8 +218,13 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     // once it is done.
     constexpr int32_t bloc = LignesParBloc;
     const int32_t blocs = (taille + bloc - 1) / bloc;
+    // Each chord of a zone on a row costs some 15 ns: below a few thousand,
+    // waking a worker (tens of microseconds here) does not pay.
+    size_t cordes = 0;
+    for (const ZoneFixe& z : n.zones) cordes += static_cast<size_t>(std::min<int64_t>(2 * z.Rayon + 1, taille));
+    const int cases = cordes < 20000 ? 0 : CasesPourFils(fils);
     LignesEnOrdre(
-        blocs, equipe, CasesPourFils(fils),
+        blocs, equipe, cases,
         [&](int32_t b, int, int f) {
             TamponLigne& t = tampons[static_cast<size_t>(f)];
             for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) {

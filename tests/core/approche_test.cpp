@@ -99,7 +99,7 @@ TEST_P(SommesApprochees, DansLeurBorneDesSommesExactes) {
                 const double exacte = reference::SommeDuPixel(plan.Zones, plan.Reglages, x, y);
                 ASSERT_EQ(moteur::SommeExacte(plan.Zones, limiter, plan.Reglages.PhasePi, x, y), exacte);
                 const double approchee = sommes[static_cast<size_t>(y - y0) * passe.Pas() + static_cast<size_t>(x)];
-                const double ecart = passe.Ecart(k);
+                const double ecart = passe.Borne()(k);
                 ASSERT_LE(std::fabs(approchee - exacte), ecart / 2) << x << ", " << y << ", k = " << k;
                 ASSERT_LE(ecart, 1e-10);
                 if (k == 0) {
@@ -151,10 +151,12 @@ TEST(Palette, CouleursCertainesDesSommesApprochees) {
         const moteur::Palette palette(*c.plan);
         // Several lanes, so that the vectors and the tail both see the case.
         constexpr int32_t N = 11;
-        std::vector<double> sommes(N, c.somme), ecarts(N, c.ecart);
+        std::vector<double> sommes(N, c.somme);
+        std::vector<int32_t> comptes(N, 1);  // one term, within c.ecart
         std::vector<Couleur> sortie(N, 0x123456);
         std::vector<int32_t> incertains(N, -1);
-        const int32_t n = palette.ColorerApproche(sommes.data(), ecarts.data(), N, sortie.data(), incertains.data());
+        const int32_t n = palette.ColorerApproche(sommes.data(), comptes.data(), moteur::BorneSommes{c.ecart / 2, 0}, N,
+                                                  sortie.data(), incertains.data());
         if (c.certaine) {
             EXPECT_EQ(n, 0) << c.somme << " +- " << c.ecart;
             for (int32_t i = 0; i < N; ++i) {
