@@ -82,18 +82,14 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
             }
             continue;
         }
-        const double inverse = 1.0 / z.R2Max;
-        const int64_t rayon = RacineStricte(z.R2Max);
+        const double inverse = zones[j].inverseR2;
+        const int64_t rayon = zones[j].rayon;
+        const int32_t* demiCordes = zones[j].demiCordes;
         const int32_t debutY = static_cast<int32_t>(std::max<int64_t>(y0, z.Y - rayon));
         const int32_t finY = static_cast<int32_t>(std::min<int64_t>(y1 - 1, z.Y + rayon));
-        // The chord's half-length changes little from one row to the next:
-        // it is followed rather than found again.
-        int64_t demiCorde = rayon;
         for (int32_t y = debutY; y <= finY; ++y) {
             const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
-            const int64_t reste = z.R2Max - b * b;
-            while ((demiCorde + 1) * (demiCorde + 1) < reste) ++demiCorde;
-            while (demiCorde > 0 && demiCorde * demiCorde >= reste) --demiCorde;
+            const int64_t demiCorde = demiCordes[b];
             const int64_t debut = std::max<int64_t>(0, cx - demiCorde);
             const int64_t fin = std::min<int64_t>(taille - 1, cx + demiCorde);
             if (debut > fin) continue;
@@ -202,9 +198,23 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     }
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         if (tableDeZone_[j] < 0) continue;
+        const THoloProp& z = plan.Zones[j];
         const Table& t = tables_[static_cast<size_t>(tableDeZone_[j])];
-        zones_.push_back({&plan.Zones[j], t.Cos, t.Sin});
+        Zone zone{&z, t.Cos, t.Sin};
+        if (limiter) {
+            zone.inverseR2 = 1.0 / z.R2Max;
+            // Only the rows the image holds.
+            zone.rayon = std::min(RacineStricte(z.R2Max), Portee(z.Y, taille));
+            zone.cordes = demiCordes_.size();
+            // Each half-length from the previous one: they shrink slowly.
+            for (int64_t b = 0, demi = RacineStricte(z.R2Max); b <= zone.rayon; ++b) {
+                while (demi > 0 && demi * demi >= z.R2Max - b * b) --demi;
+                demiCordes_.push_back(static_cast<int32_t>(demi));
+            }
+        }
+        zones_.push_back(zone);
     }
+    for (Zone& zone : zones_) zone.demiCordes = demiCordes_.data() + zone.cordes;
     applicable_ = true;
 }
 

@@ -54,6 +54,12 @@ public:
         const THoloProp* z;
         const double* cos;
         const double* sin;
+        // With a limited emission: 1 / R2Max, the largest |y - Y| of the
+        // disc, and the half-length of its chord at each |y - Y| up to it.
+        double inverseR2 = 0;
+        int64_t rayon = 0;
+        size_t cordes = 0;
+        const int32_t* demiCordes = nullptr;
     };
 
 private:
@@ -71,7 +77,8 @@ private:
     BorneSommes borne_;
     std::vector<Table> tables_;
     std::vector<int32_t> tableDeZone_;
-    std::vector<Zone> zones_;  // the zones covering something, in index order
+    std::vector<Zone> zones_;
+    std::vector<int32_t> demiCordes_;  // the zones covering something, in index order
 };
 
 // The sum of pixel (x, y) as the term-by-term evaluation forms it.

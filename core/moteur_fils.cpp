@@ -1,7 +1,10 @@
 #include "moteur_fils.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -40,6 +43,21 @@ private:
     std::exception_ptr erreur_;
     std::atomic<bool> arrete_{false};
 };
+
+// Waits a little for fait() by polling before the caller goes to sleep:
+// on a virtual machine, being woken from a sleep costs tens of
+// microseconds, about what a band of rows of a small image takes. True
+// when fait() came true meanwhile.
+template <class F>
+bool AttendreUnPeu(F&& fait) {
+    constexpr auto Patience = std::chrono::microseconds(50);
+    const auto debut = std::chrono::steady_clock::now();
+    for (int tour = 0;; ++tour) {
+        if (fait()) return true;
+        _mm_pause();
+        if (tour % 64 == 63 && std::chrono::steady_clock::now() - debut > Patience) return false;
+    }
+}
 
 } // namespace
 
@@ -90,6 +108,10 @@ void EquipeFils::Executer(const std::function<void(int)>& travail, const std::fu
         erreur = std::current_exception();
     }
     reveiller();
+    AttendreUnPeu([&] {
+        std::lock_guard<std::mutex> verrou(m_);
+        return enCours_ == 0;
+    });
     std::unique_lock<std::mutex> verrou(m_);
     arrivee_.wait(verrou, [&] { return enCours_ == 0; });
     travail_ = nullptr;
@@ -165,6 +187,7 @@ void LignesEnOrdre(int32_t n, EquipeFils& equipe, int cases,
                         prete[cr].store(r);
                         continue;
                     }
+                    if (AttendreUnPeu([&] { return prete[c].load() != v; })) continue;
                     attend.store(true);
                     if (prete[c].load() == v) prete[c].wait(v);
                     attend.store(false);
