@@ -60,8 +60,9 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     } rendre{etat, reserve};
     // One team of workers for both passes.
     moteur::EquipeFils& equipe = reserve->EquipePour(moteur::NombreDeFils(options.Fils));
+    moteur::Passes passes(plan, taille, equipe, *reserve);
     if (plan.Reglages.Limiter && plan.Zones.size() >= 2 && !plan.NoirBlanc) {
-        plan.Norme = moteur::Normaliser(plan.Zones, taille, ligne, equipe);
+        plan.Norme = passes.Normaliser(ligne);
     } else {
         plan.Norme = static_cast<double>(plan.Zones.size());
     }
@@ -71,7 +72,7 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     suivi.Etape("Calcul");
     suivi.ProgressionAZero();
 
-    moteur::Peindre(plan, taille, image, ligne, equipe, *reserve);
+    passes.Peindre(image, ligne);
 
     const uint32_t ecoule = suivi.TopMs() - debut; // modulo 2^32
     suivi.Etape(TexteTermine(ecoule, saisie.Separateur));

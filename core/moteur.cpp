@@ -143,13 +143,31 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
 
 } // namespace
 
-void Peindre(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-             const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
-    if (reserve.Approcher && PeindreApproche(plan, taille, image, ligneTerminee, equipe, reserve)) return;
-    if (plan.Reglages.Limiter) {
-        PeindreLimite(plan, taille, image, ligneTerminee, equipe, reserve);
+Passes::Passes(const PlanCalcul& plan, int32_t taille, EquipeFils& equipe, Reserve& reserve)
+    : plan_(plan), taille_(taille), equipe_(equipe), reserve_(reserve) {
+    if (reserve.Approcher) {
+        approche_ = std::make_unique<PeintreApproche>(plan, taille, equipe, reserve);
+        if (!approche_->Applicable()) approche_.reset();
+    }
+}
+
+Passes::~Passes() = default;
+
+double Passes::Normaliser(const std::function<void()>& ligneTerminee) {
+    if (approche_ && NormalisationLegere(plan_.Zones, taille_)) {
+        double norme = 0;
+        approche_->Avancer([&] { norme = moteur::Normaliser(plan_.Zones, taille_, ligneTerminee, equipe_, true); });
+        return norme;
+    }
+    return moteur::Normaliser(plan_.Zones, taille_, ligneTerminee, equipe_);
+}
+
+void Passes::Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee) {
+    if (approche_ && approche_->Peindre(image, ligneTerminee)) return;
+    if (plan_.Reglages.Limiter) {
+        PeindreLimite(plan_, taille_, image, ligneTerminee, equipe_, reserve_);
     } else {
-        PeindreSansLimite(plan, taille, image, ligneTerminee, equipe, reserve);
+        PeindreSansLimite(plan_, taille_, image, ligneTerminee, equipe_, reserve_);
     }
 }
 

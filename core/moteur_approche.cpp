@@ -115,7 +115,6 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     const double phase = plan.Reglages.PhasePi;
     const bool limiter = plan.Reglages.Limiter;
     if (taille <= 0 || !(phase == 0 || phase == PhaseInverse)) return;
-    if (!plan.NoirBlanc && !(std::isfinite(plan.Norme) && std::isfinite(plan.Facteur) && plan.Facteur > 0)) return;
     signe_ = phase == 0 ? 1 : -1;
 
     // The largest offset per depth; every argument Coef d² (plus the phase)
@@ -238,11 +237,9 @@ double SommeExacte(const std::vector<THoloProp>& zones, bool limiter, double pha
     return somme;
 }
 
-bool PeindreApproche(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-                     const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
-    const PasseApprochee passe(plan, taille, equipe, reserve);
-    if (!passe.Applicable()) return false;
-    const Palette palette(plan);
+PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeFils& equipe, Reserve& reserve)
+    : plan_(plan), taille_(taille), equipe_(equipe), reserve_(reserve), passe_(plan, taille, equipe, reserve) {
+    if (!passe_.Applicable()) return;
     const bool limiter = plan.Reglages.Limiter;
     const size_t largeur = static_cast<size_t>(taille);
     // Bands whose sums stay in the core's cache while every zone goes over
@@ -253,30 +250,81 @@ bool PeindreApproche(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
     for (const THoloProp& z : plan.Zones) {
         termes += limiter ? std::min(3.14159 * std::max(0, z.R2Max), aire) : aire;
     }
-    const int64_t parCache = std::max<int64_t>(1, (int64_t{512} << 10) / static_cast<int64_t>(passe.Pas() * 8));
+    const int64_t parCache = std::max<int64_t>(1, (int64_t{512} << 10) / static_cast<int64_t>(passe_.Pas() * 8));
     const int64_t parFils = std::max<int64_t>(1, taille / (4 * equipe.Fils()));
     const int64_t parTravail = HauteurPourLaFenetre(termes / taille / 8);
-    const auto hauteur = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parTravail}), 1, 64));
-    // Sums and counts of the bands: memory kept from one computation to the
-    // next, left uninitialised (each page is first touched by the thread
-    // that uses it).
-    const size_t parBandeSommes = static_cast<size_t>(hauteur) * passe.Pas();
-    const size_t parBandeComptes = limiter ? static_cast<size_t>(hauteur) * (largeur + 1) : 0;
-    double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(equipe.Fils()) * parBandeSommes);
-    int32_t* const comptes = reserve.Comptes.Preparer(static_cast<size_t>(equipe.Fils()) * parBandeComptes);
+    hauteur_ = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parTravail}), 1, 64));
+    bandes_ = (taille + hauteur_ - 1) / hauteur_;
+    parBandeSommes_ = static_cast<size_t>(hauteur_) * passe_.Pas();
+    parBandeComptes_ = limiter ? static_cast<size_t>(hauteur_) * (largeur + 1) : 0;
+    // Room for bands computed ahead, within a few megabytes.
+    constexpr size_t MemoireAvance = size_t{8} << 20;
+    const size_t parBande = parBandeSommes_ * sizeof(double) + parBandeComptes_ * sizeof(int32_t);
+    avance_ = equipe.Fils() > 1 ? static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(bandes_),
+                                                                         MemoireAvance / parBande))
+                                : 0;
+    // Sums and counts: one slot per thread, then the bands ahead; memory
+    // kept from one computation to the next, left uninitialised (each page
+    // is first touched by the thread that uses it).
+    const size_t places = static_cast<size_t>(equipe.Fils()) + static_cast<size_t>(avance_);
+    sommes_ = reserve.Sommes.Preparer(places * parBandeSommes_);
+    comptes_ = reserve.Comptes.Preparer(places * parBandeComptes_);
+    faites_ = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(avance_));
+    for (int32_t b = 0; b < avance_; ++b) faites_[b].store(false);
+}
+
+void PeintreApproche::Bande(int32_t b, double* sommes, int32_t* comptes) const {
+    passe_.Bande(b * hauteur_, std::min(taille_, (b + 1) * hauteur_), sommes, comptes);
+}
+
+void PeintreApproche::Avancer(const std::function<void()>& pendant) {
+    if (avance_ == 0) {
+        pendant();
+        return;
+    }
+    const auto fils = static_cast<size_t>(equipe_.Fils());
+    std::atomic<int32_t> prochaine{0};
+    std::atomic<bool> arret{false};
+    equipe_.Executer(
+        [&](int) {
+            for (int32_t b = prochaine.fetch_add(1); b < avance_ && !arret.load(); b = prochaine.fetch_add(1)) {
+                const auto place = fils + static_cast<size_t>(b);
+                Bande(b, sommes_ + place * parBandeSommes_, comptes_ + place * parBandeComptes_);
+                faites_[b].store(true);
+            }
+        },
+        pendant, [&] { arret.store(true); });
+}
+
+bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee) {
+    if (!passe_.Applicable()) return false;
+    if (!plan_.NoirBlanc && !(std::isfinite(plan_.Norme) && std::isfinite(plan_.Facteur) && plan_.Facteur > 0)) {
+        return false;
+    }
+    const Palette palette(plan_);
+    const bool limiter = plan_.Reglages.Limiter;
+    const size_t largeur = static_cast<size_t>(taille_);
+    const auto fils = static_cast<size_t>(equipe_.Fils());
     // Per thread, the positions left uncertain in a row; every pixel's count
     // with an unlimited emission.
-    std::vector<std::vector<int32_t>> incertains(static_cast<size_t>(equipe.Fils()), std::vector<int32_t>(largeur));
-    const std::vector<int32_t> tous(limiter ? 0 : largeur, static_cast<int32_t>(plan.Zones.size()));
-    const double phase = plan.Reglages.PhasePi;
+    std::vector<std::vector<int32_t>> incertains(fils, std::vector<int32_t>(largeur));
+    const std::vector<int32_t> tous(limiter ? 0 : largeur, static_cast<int32_t>(plan_.Zones.size()));
+    const double phase = plan_.Reglages.PhasePi;
     PeindreParBandesColorees(
-        taille, hauteur, image, ligneTerminee, equipe, reserve, [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
+        taille_, hauteur_, image, ligneTerminee, equipe_, reserve_,
+        [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
             int32_t* const liste = incertains[static_cast<size_t>(f)].data();
-            double* const sommesBande = sommes + static_cast<size_t>(f) * parBandeSommes;
-            int32_t* const comptesBande = comptes + static_cast<size_t>(f) * parBandeComptes;
-            passe.Bande(y0, y1, sommesBande, comptesBande);
+            const int32_t b = y0 / hauteur_;
+            size_t place = static_cast<size_t>(f);
+            if (b < avance_ && faites_[b].load()) {
+                place = fils + static_cast<size_t>(b);
+            } else {
+                Bande(b, sommes_ + place * parBandeSommes_, comptes_ + place * parBandeComptes_);
+            }
+            const double* sommesBande = sommes_ + place * parBandeSommes_;
+            int32_t* const comptesBande = comptes_ + place * parBandeComptes_;
             for (int32_t y = y0; y < y1; ++y, sortie += largeur) {
-                const double* ligne = sommesBande + static_cast<size_t>(y - y0) * passe.Pas();
+                const double* ligne = sommesBande + static_cast<size_t>(y - y0) * passe_.Pas();
                 const int32_t* compte = tous.data();
                 if (limiter) {
                     // The counts in place of their differences.
@@ -284,10 +332,10 @@ bool PeindreApproche(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
                     for (size_t x = 1; x < largeur; ++x) c[x] += c[x - 1];
                     compte = c;
                 }
-                const int32_t n = palette.ColorerApproche(ligne, compte, passe.Borne(), taille, sortie, liste);
+                const int32_t n = palette.ColorerApproche(ligne, compte, passe_.Borne(), taille_, sortie, liste);
                 for (int32_t i = 0; i < n; ++i) {
                     const int32_t x = liste[i];
-                    sortie[x] = palette.Exacte(SommeExacte(plan.Zones, limiter, phase, x, y));
+                    sortie[x] = palette.Exacte(SommeExacte(plan_.Zones, limiter, phase, x, y));
                 }
             }
         });

@@ -17,8 +17,10 @@
 // It applies when the phase is 0 or "Inverser couleurs"' pi, and every
 // argument lies below 2^24, where the shared cosine's error is bounded;
 // otherwise the exact passes of moteur.h run.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "calcul.h"
@@ -84,9 +86,41 @@ private:
 // The sum of pixel (x, y) as the term-by-term evaluation forms it.
 double SommeExacte(const std::vector<THoloProp>& zones, bool limiter, double phase, int64_t x, int64_t y);
 
-// Writes the image from the approximate sums; false (nothing done) when the
-// pass does not apply.
-bool PeindreApproche(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
-                     const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve);
+// The pixel pass from the approximate sums, prepared before the
+// normalisation: while a normalisation runs on the calling thread alone,
+// the workers compute the sums of the first bands ahead.
+class PeintreApproche {
+public:
+    PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeFils& equipe, Reserve& reserve);
+
+    // Whether the settings and the zones let the pass apply.
+    bool Applicable() const { return passe_.Applicable(); }
+
+    // Runs pendant() on the calling thread (it must not use the team) while
+    // the workers compute sums ahead; an exception from pendant() comes back
+    // once they have stopped.
+    void Avancer(const std::function<void()>& pendant);
+
+    // Writes the image, with the plan's Norme and Facteur as they are by
+    // then; false (nothing done) when the pass does not apply.
+    bool Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee);
+
+private:
+    void Bande(int32_t b, double* sommes, int32_t* comptes) const;
+
+    const PlanCalcul& plan_;
+    int32_t taille_;
+    EquipeFils& equipe_;
+    Reserve& reserve_;
+    PasseApprochee passe_;
+    int32_t hauteur_ = 1, bandes_ = 0;
+    size_t parBandeSommes_ = 0, parBandeComptes_ = 0;
+    // Bands 0..avance_-1 may have been computed ahead, into the slots after
+    // the threads' ones; faites_[b] tells which.
+    int32_t avance_ = 0;
+    std::unique_ptr<std::atomic<bool>[]> faites_;
+    double* sommes_ = nullptr;
+    int32_t* comptes_ = nullptr;
+};
 
 } // namespace zonaplot::moteur

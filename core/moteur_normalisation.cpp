@@ -203,8 +203,18 @@ double PoidsExact(const std::vector<THoloProp>& zones, int64_t x, int64_t y) {
 
 } // namespace
 
+bool NormalisationLegere(const std::vector<THoloProp>& zones, int32_t taille) {
+    // Each chord of a zone on a row costs some 15 ns: below a few thousand,
+    // waking a worker (tens of microseconds here) does not pay.
+    size_t cordes = 0;
+    for (const THoloProp& z : zones) {
+        if (z.R2Max > 0) cordes += static_cast<size_t>(std::min<int64_t>(2 * RacineStricte(z.R2Max) + 1, taille));
+    }
+    return cordes < 20000;
+}
+
 double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
-                  const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
+                  const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul) {
     const int fils = equipe.Fils();
     if (taille <= 0) {
         for (int32_t y = 0; y < taille; ++y) ligneTerminee();
@@ -218,11 +228,7 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     // once it is done.
     constexpr int32_t bloc = LignesParBloc;
     const int32_t blocs = (taille + bloc - 1) / bloc;
-    // Each chord of a zone on a row costs some 15 ns: below a few thousand,
-    // waking a worker (tens of microseconds here) does not pay.
-    size_t cordes = 0;
-    for (const ZoneFixe& z : n.zones) cordes += static_cast<size_t>(std::min<int64_t>(2 * z.Rayon + 1, taille));
-    const int cases = cordes < 20000 ? 0 : CasesPourFils(fils);
+    const int cases = seul || NormalisationLegere(zones, taille) ? 0 : CasesPourFils(fils);
     LignesEnOrdre(
         blocs, equipe, cases,
         [&](int32_t b, int, int f) {
