@@ -93,9 +93,11 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
             const int64_t debut = std::max<int64_t>(0, cx - demiCorde);
             const int64_t fin = std::min<int64_t>(taille - 1, cx + demiCorde);
             if (debut > fin) continue;
-            int32_t* compte = comptes + static_cast<size_t>(y - y0) * largeurComptes;
-            ++compte[debut];
-            --compte[fin + 1];
+            if (comptes) {
+                int32_t* compte = comptes + static_cast<size_t>(y - y0) * largeurComptes;
+                ++compte[debut];
+                --compte[fin + 1];
+            }
             AjouterCordeApprochee<Isa, true>(sommes + static_cast<size_t>(y - y0) * pas + debut, cos + (debut - cx),
                                              sin + (debut - cx), fin - debut + 1, signe * cos[b], signe * sin[b],
                                              static_cast<double>(debut - cx), static_cast<double>(b * b), inverse);
@@ -219,7 +221,7 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
 
 void PasseApprochee::Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes) const {
     std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * pas_, 0.0);
-    if (plan_.Reglages.Limiter) {
+    if (plan_.Reglages.Limiter && comptes) {
         std::fill(comptes, comptes + static_cast<size_t>(y1 - y0) * (static_cast<size_t>(taille_) + 1), 0);
     }
     BandeApprochee(zones_.data(), zones_.size(), plan_.Reglages.Limiter, signe_, taille_, y0, y1, sommes, pas_, comptes);
@@ -256,7 +258,11 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
     hauteur_ = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parTravail}), 1, 64));
     bandes_ = (taille + hauteur_ - 1) / hauteur_;
     parBandeSommes_ = static_cast<size_t>(hauteur_) * passe_.Pas();
-    parBandeComptes_ = limiter ? static_cast<size_t>(hauteur_) * (largeur + 1) : 0;
+    // A pixel's bound with the number of zones covering it: black and white
+    // needs it, where a pixel no zone covers must keep its sum of exactly 0
+    // against a threshold of 0. In 256 levels, the bound for all the zones
+    // leaves as few colours uncertain.
+    parBandeComptes_ = limiter && plan.NoirBlanc ? static_cast<size_t>(hauteur_) * (largeur + 1) : 0;
     // Room for bands computed ahead, within a few megabytes.
     constexpr size_t MemoireAvance = size_t{8} << 20;
     const size_t parBande = parBandeSommes_ * sizeof(double) + parBandeComptes_ * sizeof(int32_t);
@@ -274,7 +280,7 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
 }
 
 void PeintreApproche::Bande(int32_t b, double* sommes, int32_t* comptes) const {
-    passe_.Bande(b * hauteur_, std::min(taille_, (b + 1) * hauteur_), sommes, comptes);
+    passe_.Bande(b * hauteur_, std::min(taille_, (b + 1) * hauteur_), sommes, parBandeComptes_ > 0 ? comptes : nullptr);
 }
 
 void PeintreApproche::Avancer(const std::function<void()>& pendant) {
@@ -305,10 +311,11 @@ bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& lig
     const bool limiter = plan_.Reglages.Limiter;
     const size_t largeur = static_cast<size_t>(taille_);
     const auto fils = static_cast<size_t>(equipe_.Fils());
-    // Per thread, the positions left uncertain in a row; every pixel's count
-    // with an unlimited emission.
+    // Per thread, the positions left uncertain in a row; without counts,
+    // every pixel's bound is that of all the zones.
     std::vector<std::vector<int32_t>> incertains(fils, std::vector<int32_t>(largeur));
-    const std::vector<int32_t> tous(limiter ? 0 : largeur, static_cast<int32_t>(plan_.Zones.size()));
+    const bool compter = parBandeComptes_ > 0;
+    const std::vector<int32_t> tous(compter ? 0 : largeur, static_cast<int32_t>(plan_.Zones.size()));
     const double phase = plan_.Reglages.PhasePi;
     PeindreParBandesColorees(
         taille_, hauteur_, image, ligneTerminee, equipe_, reserve_,
@@ -326,7 +333,7 @@ bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& lig
             for (int32_t y = y0; y < y1; ++y, sortie += largeur) {
                 const double* ligne = sommesBande + static_cast<size_t>(y - y0) * passe_.Pas();
                 const int32_t* compte = tous.data();
-                if (limiter) {
+                if (compter) {
                     // The counts in place of their differences.
                     int32_t* c = comptesBande + static_cast<size_t>(y - y0) * (largeur + 1);
                     for (size_t x = 1; x < largeur; ++x) c[x] += c[x - 1];

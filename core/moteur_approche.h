@@ -41,9 +41,9 @@ public:
     size_t Pas() const { return pas_; }
 
     // The approximate sums of rows y0..y1-1 (y1 - y0 rows of Pas() doubles)
-    // and, with a limited emission, in comptes (y1 - y0 rows of taille + 1)
-    // the differences of the number of zones covering each pixel: each
-    // chord adds 1 at its start and -1 after its end.
+    // and, with a limited emission and comptes not null, in comptes (y1 - y0
+    // rows of taille + 1) the differences of the number of zones covering
+    // each pixel: each chord adds 1 at its start and -1 after its end.
     void Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes) const;
 
     // Bound on |exact sum - approximate sum| for a pixel covered by k
