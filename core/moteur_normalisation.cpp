@@ -127,7 +127,11 @@ int64_t PlusGrandDuMorceau(uint64_t a0, uint64_t a1, uint64_t a2, int64_t x0, in
     if (f == 0 || x0 == x1) return poids(x0);  // without a zone, 0 throughout
     const auto pas = static_cast<int64_t>(a1 + a2 * (2 * static_cast<uint64_t>(x0) + 1));
     if (pas <= 0) return poids(x0);
-    return poids(x0 + std::min(x1 - x0, (pas + 2 * f - 1) / (2 * f)));
+    // Most pieces rise or fall throughout: only a piece holding the top
+    // needs the division.
+    const auto dernierPas = static_cast<int64_t>(a1 + a2 * (2 * static_cast<uint64_t>(x1) - 1));
+    if (dernierPas > 0) return poids(x1);
+    return poids(x0 + (pas + 2 * f - 1) / (2 * f));
 }
 
 // Fixed-point weights of row y into w (when not null), else only their
