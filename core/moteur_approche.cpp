@@ -275,6 +275,11 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
     const size_t places = static_cast<size_t>(equipe.Fils()) + static_cast<size_t>(avance_);
     sommes_ = reserve.Sommes.Preparer(places * parBandeSommes_);
     comptes_ = reserve.Comptes.Preparer(places * parBandeComptes_);
+    // A small image is computed whole ahead: the calling thread takes its
+    // share of the bands once the normalisation is done, and the pixel pass
+    // only colours them. The window gets no turn meanwhile, hence "small".
+    constexpr double TermesSansTour = 4e6;
+    toutEnAvance_ = avance_ == bandes_ && termes <= TermesSansTour;
     faites_ = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(avance_));
     for (int32_t b = 0; b < avance_; ++b) faites_[b].store(false);
 }
@@ -291,15 +296,19 @@ void PeintreApproche::Avancer(const std::function<void()>& pendant) {
     const auto fils = static_cast<size_t>(equipe_.Fils());
     std::atomic<int32_t> prochaine{0};
     std::atomic<bool> arret{false};
-    equipe_.Executer(
-        [&](int) {
-            for (int32_t b = prochaine.fetch_add(1); b < avance_ && !arret.load(); b = prochaine.fetch_add(1)) {
-                const auto place = fils + static_cast<size_t>(b);
-                Bande(b, sommes_ + place * parBandeSommes_, comptes_ + place * parBandeComptes_);
-                faites_[b].store(true);
-            }
-        },
-        pendant, [&] { arret.store(true); });
+    const auto avancer = [&] {
+        for (int32_t b = prochaine.fetch_add(1); b < avance_ && !arret.load(); b = prochaine.fetch_add(1)) {
+            const auto place = fils + static_cast<size_t>(b);
+            Bande(b, sommes_ + place * parBandeSommes_, comptes_ + place * parBandeComptes_);
+            faites_[b].store(true);
+        }
+    };
+    equipe_.Executer([&](int) { avancer(); },
+                     [&] {
+                         pendant();
+                         if (toutEnAvance_) avancer();
+                     },
+                     [&] { arret.store(true); });
 }
 
 bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee) {
@@ -317,8 +326,12 @@ bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& lig
     const bool compter = parBandeComptes_ > 0;
     const std::vector<int32_t> tous(compter ? 0 : largeur, static_cast<int32_t>(plan_.Zones.size()));
     const double phase = plan_.Reglages.PhasePi;
+    // With every band's sums ready, colouring them alone costs less than
+    // waking the workers.
+    bool prets = avance_ == bandes_;
+    for (int32_t b = 0; prets && b < avance_; ++b) prets = faites_[b].load();
     PeindreParBandesColorees(
-        taille_, hauteur_, image, ligneTerminee, equipe_, reserve_,
+        taille_, hauteur_, image, ligneTerminee, equipe_, reserve_, prets,
         [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
             int32_t* const liste = incertains[static_cast<size_t>(f)].data();
             const int32_t b = y0 / hauteur_;

@@ -118,6 +118,7 @@ private:
     // Bands 0..avance_-1 may have been computed ahead, into the slots after
     // the threads' ones; faites_[b] tells which.
     int32_t avance_ = 0;
+    bool toutEnAvance_ = false;  // every band computed ahead (small images)
     std::unique_ptr<std::atomic<bool>[]> faites_;
     double* sommes_ = nullptr;
     int32_t* comptes_ = nullptr;
