@@ -39,6 +39,7 @@ __attribute__((always_inline)) inline V ErreurProduitDekker(const V& a, const V&
 // b): the masks of a >= b and a == b; Negatifs(i): of the lanes whose sign
 // bit is set. Fma(a, b, c, r): r = a * b + c, in one rounding where the set
 // has fused operations (only for code whose result does not depend on it).
+// Entre(x, bas, haut, v): v where bas <= x <= haut, 0 elsewhere.
 struct Generique {
     static constexpr int Voies = 2;
     using V = Vecteurs<Voies>::V;
@@ -54,6 +55,10 @@ struct Generique {
     }
     static unsigned Negatifs(const I& v) { return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd((__m128i)v))); }
     static void Fma(const V& a, const V& b, const V& c, V& r) { r = a * b + c; }
+    static void Entre(const V& x, const V& bas, const V& haut, V& v) {
+        const __m128d garde = _mm_and_pd(_mm_cmpge_pd((__m128d)x, (__m128d)bas), _mm_cmple_pd((__m128d)x, (__m128d)haut));
+        v = (V)_mm_and_pd(garde, (__m128d)v);
+    }
 };
 struct Avx2 {
     static constexpr int Voies = 4;
@@ -79,6 +84,11 @@ struct Avx2 {
     }
     __attribute__((target("avx2,fma"))) static void Fma(const V& a, const V& b, const V& c, V& r) {
         r = (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
+    }
+    __attribute__((target("avx2,fma"))) static void Entre(const V& x, const V& bas, const V& haut, V& v) {
+        const __m256d garde = _mm256_and_pd(_mm256_cmp_pd((__m256d)x, (__m256d)bas, _CMP_GE_OQ),
+                                            _mm256_cmp_pd((__m256d)x, (__m256d)haut, _CMP_LE_OQ));
+        v = (V)_mm256_and_pd(garde, (__m256d)v);
     }
 };
 struct Avx512 {
@@ -107,6 +117,11 @@ struct Avx512 {
     }
     __attribute__((target("avx512f,avx512dq,fma"))) static void Fma(const V& a, const V& b, const V& c, V& r) {
         r = (V)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
+    }
+    __attribute__((target("avx512f,avx512dq,fma"))) static void Entre(const V& x, const V& bas, const V& haut, V& v) {
+        const __mmask8 garde = _mm512_cmp_pd_mask((__m512d)x, (__m512d)bas, _CMP_GE_OQ) &
+                               _mm512_cmp_pd_mask((__m512d)x, (__m512d)haut, _CMP_LE_OQ);
+        v = (V)_mm512_maskz_mov_pd(garde, (__m512d)v);
     }
 };
 

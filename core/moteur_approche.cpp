@@ -18,47 +18,52 @@ namespace zonaplot::moteur {
 
 namespace {
 
-// Widest vector of the instruction sets: the rows of sums and of cos and
-// sin have this much room past their ends, which the last vector of a chord
-// may touch.
-constexpr int64_t Debord = 8;
+// Widest vector of the instruction sets, in doubles (64 bytes): the rows
+// of sums start on such a boundary, and the rows of cos and sin of a zone
+// are placed so that the term of pixel x lies at the same place within its
+// 64 bytes as the sum of x. Vectors then never straddle two cache lines,
+// which costs about two thirds more per vector here.
+constexpr int64_t Bloc = 8;
 
-// Adds to s[0..n) the terms of one zone on one chord: cos and sin of Coef a²
-// for the chord's offsets in c and sn, cb and sb those of Coef b². With
-// Limite, each term has its weight 1 - d²/R2Max. The last vector may reach
-// past the chord, into the room after the row; with Limite, those lanes add
-// nothing (they may lie in the image, outside the disc).
+// Adds the terms of one zone to the sums of one row for x = debut..fin: the
+// cos and sin of Coef a² at c[a] and sn[a] (a = x - cx, valid a whole vector
+// beyond the chord), cb and sb those of Coef b². With Limite each term has
+// its weight 1 - d²/R2Max, and the lanes of the end vectors outside
+// debut..fin add nothing; without it the chord is the whole row, whose room
+// after its end the last vector may touch.
 template <class Isa, bool Limite>
-__attribute__((always_inline)) inline void AjouterCordeApprochee(double* s, const double* c, const double* sn,
-                                                                 int64_t n, double cb, double sb, double a0, double b2,
-                                                                 double inverseR2) {
+__attribute__((always_inline)) inline void AjouterCordeApprochee(double* ligne, int64_t debut, int64_t fin, int64_t cx,
+                                                                 const double* c, const double* sn, double cb,
+                                                                 double sb, double b2, double inverseR2) {
     using V = typename Isa::V;
     constexpr int Voies = Isa::Voies;
-    V a, voie;
-    for (int l = 0; l < Voies; ++l) a[l] = a0 + l, voie[l] = l;
+    const int64_t x0 = debut - debut % Voies;  // debut >= 0
+    V voie;
+    for (int l = 0; l < Voies; ++l) voie[l] = l;
+    V a = voie + static_cast<double>(x0 - cx);
     const V vcb = V{} + cb, vsb = V{} + sb, vb2 = V{} + b2, vinv = V{} - inverseR2, un = V{} + 1;
-    const auto vecteur = [&](int64_t i, bool dernier) __attribute__((always_inline)) {
+    const V premier = V{} + static_cast<double>(debut), dernier = V{} + static_cast<double>(fin);
+    for (int64_t x = x0; x <= fin; x += Voies) {
         V vc, vs, somme;
-        std::memcpy(&vc, c + i, sizeof vc);
-        std::memcpy(&vs, sn + i, sizeof vs);
-        std::memcpy(&somme, s + i, sizeof somme);
+        std::memcpy(&vc, c + (x - cx), sizeof vc);
+        std::memcpy(&vs, sn + (x - cx), sizeof vs);
+        std::memcpy(&somme, ligne + x, sizeof somme);
         V terme;
         Isa::Fma(vcb, vc, -(vsb * vs), terme);
         if constexpr (Limite) {
             V d2, poids;
             Isa::Fma(a, a, vb2, d2);  // exact: integers below 2^53
             Isa::Fma(d2, vinv, un, poids);
-            if (dernier) poids = voie < static_cast<double>(n - i) ? poids : V{};
+            if (x < debut || x + Voies - 1 > fin) {
+                Isa::Entre(voie + static_cast<double>(x), premier, dernier, poids);
+            }
             Isa::Fma(terme, poids, somme, somme);
             a += Voies;
         } else {
             somme += terme;
         }
-        std::memcpy(s + i, &somme, sizeof somme);
-    };
-    int64_t i = 0;
-    for (; i + Voies <= n; i += Voies) vecteur(i, false);
-    if (i < n) vecteur(i, true);
+        std::memcpy(ligne + x, &somme, sizeof somme);
+    }
 }
 
 using ZoneApprochee = PasseApprochee::Zone;
@@ -77,8 +82,8 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
         if (!limiter) {
             for (int32_t y = y0; y < y1; ++y) {
                 const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
-                AjouterCordeApprochee<Isa, false>(sommes + static_cast<size_t>(y - y0) * pas, cos - cx, sin - cx, taille,
-                                                  signe * cos[b], signe * sin[b], 0, 0, 0);
+                AjouterCordeApprochee<Isa, false>(sommes + static_cast<size_t>(y - y0) * pas, 0, taille - 1, cx, cos,
+                                                  sin, signe * cos[b], signe * sin[b], 0, 0);
             }
             continue;
         }
@@ -98,9 +103,8 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
                 ++compte[debut];
                 --compte[fin + 1];
             }
-            AjouterCordeApprochee<Isa, true>(sommes + static_cast<size_t>(y - y0) * pas + debut, cos + (debut - cx),
-                                             sin + (debut - cx), fin - debut + 1, signe * cos[b], signe * sin[b],
-                                             static_cast<double>(debut - cx), static_cast<double>(b * b), inverse);
+            AjouterCordeApprochee<Isa, true>(sommes + static_cast<size_t>(y - y0) * pas, debut, fin, cx, cos, sin,
+                                             signe * cos[b], signe * sin[b], static_cast<double>(b * b), inverse);
         }
     }
 }
@@ -113,7 +117,7 @@ ZONAPLOT_PAR_JEU(BandeApprochee,
                  BandeParVecteurs, (zones, n, limiter, signe, taille, y0, y1, sommes, pas, comptes))
 
 PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFils& equipe, Reserve& reserve)
-    : plan_(plan), taille_(taille), pas_(static_cast<size_t>(std::max(taille, 0) + Debord)) {
+    : plan_(plan), taille_(taille), pas_(static_cast<size_t>((std::max(taille, 1) + Bloc - 1) / Bloc * Bloc)) {
     const double phase = plan.Reglages.PhasePi;
     const bool limiter = plan.Reglages.Limiter;
     if (taille <= 0 || !(phase == 0 || phase == PhaseInverse)) return;
@@ -158,41 +162,69 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     if (signe_ < 0) borne_.Alpha += 0x1p-51 + argumentMax * 0x1p-63;
     borne_.Beta = 0x1p-51;
 
-    // Per table, Cos then Sin, each over -K..K and Debord zeros after.
+    // The rows of cos and sin of each depth, a copy per place of the zones'
+    // centres within 64 bytes (cx mod Bloc), within a budget: beyond it one
+    // copy per depth serves every zone, at the cost of straddling reads.
+    // A copy holds a = -K..K, zeros a block and more around them, and is
+    // placed so that a + cx falls at the same place in its block as the
+    // pixel cx + a in a row of sums.
+    const auto place = [](int64_t cx) { return ((cx % Bloc) + Bloc) % Bloc; };
+    const auto longueur = [](int64_t k) {  // of one copy of cos or sin, in blocks
+        const int64_t avant = (k + Bloc + Bloc - 1) / Bloc * Bloc;
+        return (avant + Bloc + k + Bloc + 1 + Bloc - 1) / Bloc * Bloc;
+    };
+    std::vector<std::vector<int64_t>> placesDe(coefs.size());
+    for (size_t j = 0; j < plan.Zones.size(); ++j) {
+        if (tableDeZone_[j] < 0) continue;
+        std::vector<int64_t>& places = placesDe[static_cast<size_t>(tableDeZone_[j])];
+        const int64_t p = place(plan.Zones[j].X);
+        if (std::find(places.begin(), places.end(), p) == places.end()) places.push_back(p);
+    }
+    constexpr size_t BudgetCopies = size_t{64} << 20;
     size_t entrees = 0;
-    for (const int64_t k : portees) entrees += static_cast<size_t>(2 * (2 * k + 1 + Debord));
-    double* memoire = reserve.Approchees.Preparer(entrees);
-    tables_.resize(coefs.size());
-    std::vector<double*> debuts(coefs.size());
-    double* suivant = memoire;
+    for (size_t i = 0; i < coefs.size(); ++i) entrees += 2 * placesDe[i].size() * static_cast<size_t>(longueur(portees[i]));
+    const bool placer = entrees * sizeof(double) <= BudgetCopies;
+    if (!placer) {
+        entrees = 0;
+        for (size_t i = 0; i < coefs.size(); ++i) entrees += 2 * static_cast<size_t>(longueur(portees[i]));
+    }
+    double* suivant = reserve.Approchees.Preparer(entrees);
+    struct Copie {
+        int64_t place;
+        double *cos, *sin;  // at a = 0
+    };
+    std::vector<std::vector<Copie>> copies(coefs.size());
     for (size_t i = 0; i < coefs.size(); ++i) {
         const int64_t k = portees[i];
-        debuts[i] = suivant;
-        tables_[i].K = k;
-        tables_[i].Cos = suivant + k;
-        tables_[i].Sin = suivant + (2 * k + 1 + Debord) + k;
-        suivant += 2 * (2 * k + 1 + Debord);
+        const int64_t avant = (k + Bloc + Bloc - 1) / Bloc * Bloc;
+        for (const int64_t p : placer ? placesDe[i] : std::vector<int64_t>{0}) {
+            copies[i].push_back({p, suivant + avant + p, suivant + longueur(k) + avant + p});
+            suivant += 2 * longueur(k);
+        }
     }
     std::atomic<size_t> prochaine{0};
     auto travail = [&] {
-        std::vector<double> x, bas;
-        for (size_t i = prochaine.fetch_add(1); i < tables_.size(); i = prochaine.fetch_add(1)) {
-            const int64_t k = tables_[i].K;
+        std::vector<double> x, cosH, sinH, bas;
+        for (size_t i = prochaine.fetch_add(1); i < coefs.size(); i = prochaine.fetch_add(1)) {
+            const int64_t k = portees[i];
             const auto n = static_cast<size_t>(k + 1);
-            x.resize(n);
-            bas.resize(2 * n);
+            x.resize(n), cosH.resize(n), sinH.resize(n), bas.resize(2 * n);
             const double coef = coefs[i];
             for (size_t a = 0; a < n; ++a) x[a] = coef * static_cast<double>(a * a);  // exact
-            double* cos = const_cast<double*>(tables_[i].Cos);
-            double* sin = const_cast<double*>(tables_[i].Sin);
-            CosSinPrecis(x.data(), n, cos, bas.data(), sin, bas.data() + n);
-            for (int64_t a = 1; a <= k; ++a) cos[-a] = cos[a], sin[-a] = sin[a];
-            std::fill(cos + k + 1, cos + k + 1 + Debord, 0.0);
-            std::fill(sin + k + 1, sin + k + 1 + Debord, 0.0);
+            CosSinPrecis(x.data(), n, cosH.data(), bas.data(), sinH.data(), bas.data() + n);
+            const int64_t avant = (k + Bloc + Bloc - 1) / Bloc * Bloc;
+            for (const Copie& c : copies[i]) {
+                std::fill(c.cos - avant - c.place, c.cos - avant - c.place + longueur(k), 0.0);
+                std::fill(c.sin - avant - c.place, c.sin - avant - c.place + longueur(k), 0.0);
+                for (int64_t a = -k; a <= k; ++a) {
+                    c.cos[a] = cosH[static_cast<size_t>(std::abs(a))];
+                    c.sin[a] = sinH[static_cast<size_t>(std::abs(a))];
+                }
+            }
         }
     };
     // Waking the workers costs more than a few thousand values.
-    if (equipe.Fils() <= 1 || entrees < 50000) {
+    if (equipe.Fils() <= 1 || entrees < 100000) {
         travail();
     } else {
         equipe.Executer([&](int) { travail(); }, travail, [] {});
@@ -200,8 +232,11 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         if (tableDeZone_[j] < 0) continue;
         const THoloProp& z = plan.Zones[j];
-        const Table& t = tables_[static_cast<size_t>(tableDeZone_[j])];
-        Zone zone{&z, t.Cos, t.Sin};
+        const std::vector<Copie>& siennes = copies[static_cast<size_t>(tableDeZone_[j])];
+        const Copie& c = siennes.size() == 1 ? siennes[0]
+                                             : *std::find_if(siennes.begin(), siennes.end(),
+                                                             [&](const Copie& c) { return c.place == place(z.X); });
+        Zone zone{&z, c.cos, c.sin};
         if (limiter) {
             zone.inverseR2 = 1.0 / z.R2Max;
             // Only the rows the image holds.

@@ -51,7 +51,7 @@ public:
     BorneSommes Borne() const { return borne_; }
 
     // A zone as the vector routines take it: cos[a] = cos(Coef a²) and
-    // sin[a] likewise, a = -K..K, then zeros.
+    // sin[a] likewise for a = -K..K, zeros for a block of doubles around.
     struct Zone {
         const THoloProp* z;
         const double* cos;
@@ -65,19 +65,12 @@ public:
     };
 
 private:
-    struct Table {
-        int64_t K = -1;
-        const double* Cos = nullptr;  // Cos[a] = cos(Coef a²), a = -K..K (and zeros past K)
-        const double* Sin = nullptr;
-    };
-
     const PlanCalcul& plan_;
     int32_t taille_;
     size_t pas_;
     bool applicable_ = false;
     double signe_ = 1;  // -1 with the phase pi
     BorneSommes borne_;
-    std::vector<Table> tables_;
     std::vector<int32_t> tableDeZone_;
     std::vector<Zone> zones_;
     std::vector<int32_t> demiCordes_;  // the zones covering something, in index order

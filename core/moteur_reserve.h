@@ -17,20 +17,25 @@
 namespace zonaplot::moteur {
 
 // An uninitialised buffer that keeps its memory when asked again for as
-// much or less.
+// much or less. It starts on a 64-byte boundary, as vectors best read it.
 template <class T>
 class Tampon {
 public:
     T* Preparer(size_t n) {
         if (n > capacite_ || !donnees_) {
-            donnees_.reset(new T[std::max<size_t>(n, 1)]);
             capacite_ = std::max<size_t>(n, 1);
+            constexpr size_t Marge = 64 / sizeof(T) + 1;
+            donnees_.reset(new T[capacite_ + Marge]);
+            void* debut = donnees_.get();
+            size_t place = (capacite_ + Marge) * sizeof(T);
+            aligne_ = static_cast<T*>(std::align(64, capacite_ * sizeof(T), debut, place));
         }
-        return donnees_.get();
+        return aligne_;
     }
 
 private:
     std::unique_ptr<T[]> donnees_;
+    T* aligne_ = nullptr;
     size_t capacite_ = 0;
 };
 
