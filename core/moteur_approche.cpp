@@ -229,6 +229,18 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     } else {
         equipe.Executer([&](int) { travail(); }, travail, [] {});
     }
+    // Only the rows the image holds. Sized at once: grown step by step, the
+    // arrays would be mapped afresh (and their pages faulted in) at every
+    // computation.
+    const auto rayon = [&](const THoloProp& z) { return std::min(RacineStricte(z.R2Max), Portee(z.Y, taille)); };
+    size_t cordes = 0, retenues = 0;
+    for (size_t j = 0; j < plan.Zones.size(); ++j) {
+        if (tableDeZone_[j] < 0) continue;
+        ++retenues;
+        if (limiter) cordes += static_cast<size_t>(rayon(plan.Zones[j])) + 1;
+    }
+    zones_.reserve(retenues);
+    demiCordes_.reserve(cordes);
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         if (tableDeZone_[j] < 0) continue;
         const THoloProp& z = plan.Zones[j];
@@ -239,14 +251,9 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
         Zone zone{&z, c.cos, c.sin};
         if (limiter) {
             zone.inverseR2 = 1.0 / z.R2Max;
-            // Only the rows the image holds.
-            zone.rayon = std::min(RacineStricte(z.R2Max), Portee(z.Y, taille));
+            zone.rayon = rayon(z);
             zone.cordes = demiCordes_.size();
-            // Each half-length from the previous one: they shrink slowly.
-            for (int64_t b = 0, demi = RacineStricte(z.R2Max); b <= zone.rayon; ++b) {
-                while (demi > 0 && demi * demi >= z.R2Max - b * b) --demi;
-                demiCordes_.push_back(static_cast<int32_t>(demi));
-            }
+            AjouterDemiCordes(z.R2Max, zone.rayon, demiCordes_);
         }
         zones_.push_back(zone);
     }

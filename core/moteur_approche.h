@@ -7,10 +7,10 @@
 // formed in plain double arithmetic, fast and in any order: a zone's term at
 // offset (a, b) from its centre is cos(Coef a²) cos(Coef b²) - sin(Coef a²)
 // sin(Coef b²) (the argument Coef (a² + b²) is exact), read from per-depth
-// rows of cos and sin, times the rim weight, all in vectors. With k zones
+// rows of cos and sin, times the rim weight, all in aligned vectors. With k zones
 // covering the pixel, both that sum and the extended-precision one of the
 // term-by-term evaluation lie within a few k (1 + k) units of 2^-52 of the
-// true sum (see Ecart). When every sum within that distance has the same
+// true sum (see Borne). When every sum within that distance has the same
 // colour, that is the colour of the exact sum; the few other pixels are
 // summed exactly, zone after zone, as the term-by-term evaluation does.
 //
@@ -37,7 +37,8 @@ public:
     PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFils& equipe, Reserve& reserve);
 
     bool Applicable() const { return applicable_; }
-    // Distance between two rows of sums (taille and room for a vector).
+    // Distance between two rows of sums: taille rounded up to whole blocks
+    // of 64 bytes, where the rows start.
     size_t Pas() const { return pas_; }
 
     // The approximate sums of rows y0..y1-1 (y1 - y0 rows of Pas() doubles)
@@ -72,8 +73,8 @@ private:
     double signe_ = 1;  // -1 with the phase pi
     BorneSommes borne_;
     std::vector<int32_t> tableDeZone_;
-    std::vector<Zone> zones_;
-    std::vector<int32_t> demiCordes_;  // the zones covering something, in index order
+    std::vector<Zone> zones_;  // the zones covering something, in index order
+    std::vector<int32_t> demiCordes_;
 };
 
 // The sum of pixel (x, y) as the term-by-term evaluation forms it.

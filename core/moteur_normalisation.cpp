@@ -65,14 +65,15 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
     // Every term is at most 2^K, so the weights stay below zones * 2^K < 2^61.
     n.K = 61 - static_cast<int>(std::bit_width(zones.size() + 1));
     n.Un = uint64_t{1} << n.K;
+    // Sized at once: grown step by step, the array would be mapped afresh
+    // (and its pages faulted in) at every computation.
+    size_t cordes = 0;
+    for (const THoloProp& z : zones) cordes += z.R2Max > 0 ? static_cast<size_t>(RacineStricte(z.R2Max)) + 1 : 0;
+    n.DemiCordes.reserve(cordes);
     for (const THoloProp& z : zones) {
         if (z.R2Max <= 0) continue;
         ZoneFixe f{z.X, z.Y, z.R2Max, 0, RacineStricte(z.R2Max), n.DemiCordes.size()};
-        // Each half-length found from the previous one: they shrink slowly.
-        for (int64_t b = 0, demi = f.Rayon; b <= f.Rayon; ++b) {
-            while (demi > 0 && demi * demi >= z.R2Max - b * b) --demi;
-            n.DemiCordes.push_back(static_cast<int32_t>(demi));
-        }
+        AjouterDemiCordes(z.R2Max, f.Rayon, n.DemiCordes);
         const uint64_t r2 = static_cast<uint64_t>(z.R2Max);
         f.Facteur = (n.Un + r2 / 2) / r2;
         // |Facteur - 2^K / R2Max| <= 1/2, times d² < R2Max (and within reach).

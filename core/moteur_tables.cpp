@@ -25,6 +25,14 @@ int64_t RacineStricte(int64_t limite) {
     return a;
 }
 
+void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sortie) {
+    // Each half-length from the previous one: they shrink slowly.
+    for (int64_t b = 0, demi = RacineStricte(r2Max); b <= rayon; ++b) {
+        while (demi > 0 && demi * demi >= r2Max - b * b) --demi;
+        sortie.push_back(static_cast<int32_t>(demi));
+    }
+}
+
 int64_t Portee(int64_t centre, int32_t taille) {
     return std::max(std::abs(centre), std::abs(static_cast<int64_t>(taille) - 1 - centre));
 }

@@ -94,6 +94,11 @@ Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
 // Largest a >= 0 with a² < limite (limite > 0).
 int64_t RacineStricte(int64_t limite);
 
+// Appends to sortie the half-length of the chord of a disc (d² < r2Max) at
+// each distance b = 0..rayon from its centre's row: the largest a with
+// a² + b² < r2Max (rayon at most RacineStricte(r2Max)).
+void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sortie);
+
 // Farthest offset from a centre to a pixel of 0..taille-1 along one axis.
 int64_t Portee(int64_t centre, int32_t taille);
 
