@@ -300,11 +300,14 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
     hauteur_ = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parTravail}), 1, 64));
     bandes_ = (taille + hauteur_ - 1) / hauteur_;
     parBandeSommes_ = static_cast<size_t>(hauteur_) * passe_.Pas();
-    // A pixel's bound with the number of zones covering it: black and white
-    // needs it, where a pixel no zone covers must keep its sum of exactly 0
-    // against a threshold of 0. In 256 levels, the bound for all the zones
-    // leaves as few colours uncertain.
-    parBandeComptes_ = limiter && plan.NoirBlanc ? static_cast<size_t>(hauteur_) * (largeur + 1) : 0;
+    // A pixel's bound with the number of zones covering it: only needed in
+    // black and white with a threshold within the bound for all the zones of
+    // 0 ("Fond blanc"), where a pixel no zone covers must keep its sum of
+    // exactly 0 (against 1e-7 otherwise, or a level near 127.5 in 256 levels,
+    // the bound for all the zones leaves as few colours uncertain).
+    const double tous = static_cast<double>(plan.Zones.size());
+    const bool compter = limiter && plan.NoirBlanc && !(std::fabs(plan.Reglages.Seuil) > passe_.Borne()(tous));
+    parBandeComptes_ = compter ? static_cast<size_t>(hauteur_) * (largeur + 1) : 0;
     // Room for bands computed ahead, within a few megabytes.
     constexpr size_t MemoireAvance = size_t{8} << 20;
     const size_t parBande = parBandeSommes_ * sizeof(double) + parBandeComptes_ * sizeof(int32_t);
