@@ -25,6 +25,13 @@ namespace {
 // which costs about two thirds more per vector here.
 constexpr int64_t Bloc = 8;
 
+// A copy of the cos (or sin) of a table of reach K: the values for a = -K..K
+// start Avant(K) doubles (plus the copy's place) after the copy's start; a
+// block of zeros, and more, on each side; Longueur(K) doubles in all, whole
+// blocks.
+int64_t Avant(int64_t k) { return (k + Bloc + Bloc - 1) / Bloc * Bloc; }
+int64_t Longueur(int64_t k) { return (Avant(k) + Bloc + k + Bloc + 1 + Bloc - 1) / Bloc * Bloc; }
+
 // Adds the terms of one zone to the sums of one row for x = debut..fin: the
 // cos and sin of Coef a² at c[a] and sn[a] (a = x - cx, valid a whole vector
 // beyond the chord), cb and sb those of Coef b². With Limite each term has
@@ -169,10 +176,6 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     // placed so that a + cx falls at the same place in its block as the
     // pixel cx + a in a row of sums.
     const auto place = [](int64_t cx) { return ((cx % Bloc) + Bloc) % Bloc; };
-    const auto longueur = [](int64_t k) {  // of one copy of cos or sin, in blocks
-        const int64_t avant = (k + Bloc + Bloc - 1) / Bloc * Bloc;
-        return (avant + Bloc + k + Bloc + 1 + Bloc - 1) / Bloc * Bloc;
-    };
     std::vector<std::vector<int64_t>> placesDe(coefs.size());
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         if (tableDeZone_[j] < 0) continue;
@@ -182,52 +185,33 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     }
     constexpr size_t BudgetCopies = size_t{64} << 20;
     size_t entrees = 0;
-    for (size_t i = 0; i < coefs.size(); ++i) entrees += 2 * placesDe[i].size() * static_cast<size_t>(longueur(portees[i]));
+    for (size_t i = 0; i < coefs.size(); ++i) entrees += 2 * placesDe[i].size() * static_cast<size_t>(Longueur(portees[i]));
     const bool placer = entrees * sizeof(double) <= BudgetCopies;
     if (!placer) {
         entrees = 0;
-        for (size_t i = 0; i < coefs.size(); ++i) entrees += 2 * static_cast<size_t>(longueur(portees[i]));
+        for (size_t i = 0; i < coefs.size(); ++i) entrees += 2 * static_cast<size_t>(Longueur(portees[i]));
     }
     double* suivant = reserve.Approchees.Preparer(entrees);
-    struct Copie {
-        int64_t place;
-        double *cos, *sin;  // at a = 0
-    };
-    std::vector<std::vector<Copie>> copies(coefs.size());
+    tables_.resize(coefs.size());
     for (size_t i = 0; i < coefs.size(); ++i) {
-        const int64_t k = portees[i];
-        const int64_t avant = (k + Bloc + Bloc - 1) / Bloc * Bloc;
+        Table& t = tables_[i];
+        t.Coef = coefs[i];
+        t.K = portees[i];
         for (const int64_t p : placer ? placesDe[i] : std::vector<int64_t>{0}) {
-            copies[i].push_back({p, suivant + avant + p, suivant + longueur(k) + avant + p});
-            suivant += 2 * longueur(k);
+            t.Copies.push_back({p, suivant + Avant(t.K) + p, suivant + Longueur(t.K) + Avant(t.K) + p});
+            suivant += 2 * Longueur(t.K);
         }
     }
-    std::atomic<size_t> prochaine{0};
-    auto travail = [&] {
-        std::vector<double> x, cosH, sinH, bas;
-        for (size_t i = prochaine.fetch_add(1); i < coefs.size(); i = prochaine.fetch_add(1)) {
-            const int64_t k = portees[i];
-            const auto n = static_cast<size_t>(k + 1);
-            x.resize(n), cosH.resize(n), sinH.resize(n), bas.resize(2 * n);
-            const double coef = coefs[i];
-            for (size_t a = 0; a < n; ++a) x[a] = coef * static_cast<double>(a * a);  // exact
-            CosSinPrecis(x.data(), n, cosH.data(), bas.data(), sinH.data(), bas.data() + n);
-            const int64_t avant = (k + Bloc + Bloc - 1) / Bloc * Bloc;
-            for (const Copie& c : copies[i]) {
-                std::fill(c.cos - avant - c.place, c.cos - avant - c.place + longueur(k), 0.0);
-                std::fill(c.sin - avant - c.place, c.sin - avant - c.place + longueur(k), 0.0);
-                for (int64_t a = -k; a <= k; ++a) {
-                    c.cos[a] = cosH[static_cast<size_t>(std::abs(a))];
-                    c.sin[a] = sinH[static_cast<size_t>(std::abs(a))];
-                }
-            }
-        }
-    };
-    // Waking the workers costs more than a few thousand values.
-    if (equipe.Fils() <= 1 || entrees < 100000) {
-        travail();
-    } else {
+    // Small tables are filled later, by the first thread that needs them
+    // (while the calling thread normalises, a worker); large ones now, on
+    // every thread.
+    if (equipe.Fils() > 1 && entrees >= 100000) {
+        std::atomic<size_t> prochaine{0};
+        auto travail = [&] {
+            for (size_t i = prochaine.fetch_add(1); i < tables_.size(); i = prochaine.fetch_add(1)) Remplir(tables_[i]);
+        };
         equipe.Executer([&](int) { travail(); }, travail, [] {});
+        etatTables_.store(Remplies);
     }
     // Only the rows the image holds. Sized at once: grown step by step, the
     // arrays would be mapped afresh (and their pages faulted in) at every
@@ -244,7 +228,7 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         if (tableDeZone_[j] < 0) continue;
         const THoloProp& z = plan.Zones[j];
-        const std::vector<Copie>& siennes = copies[static_cast<size_t>(tableDeZone_[j])];
+        const std::vector<Copie>& siennes = tables_[static_cast<size_t>(tableDeZone_[j])].Copies;
         const Copie& c = siennes.size() == 1 ? siennes[0]
                                              : *std::find_if(siennes.begin(), siennes.end(),
                                                              [&](const Copie& c) { return c.place == place(z.X); });
@@ -261,7 +245,35 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     applicable_ = true;
 }
 
+void PasseApprochee::Remplir(const Table& t) {
+    const auto n = static_cast<size_t>(t.K + 1);
+    std::vector<double> x(n), cos(n), sin(n), bas(2 * n);
+    for (size_t a = 0; a < n; ++a) x[a] = static_cast<double>(t.Coef) * static_cast<double>(a * a);  // exact
+    CosSinPrecis(x.data(), n, cos.data(), bas.data(), sin.data(), bas.data() + n);
+    for (const Copie& c : t.Copies) {
+        std::fill(c.cos - Avant(t.K) - c.place, c.cos - Avant(t.K) - c.place + Longueur(t.K), 0.0);
+        std::fill(c.sin - Avant(t.K) - c.place, c.sin - Avant(t.K) - c.place + Longueur(t.K), 0.0);
+        for (int64_t a = -t.K; a <= t.K; ++a) {
+            c.cos[a] = cos[static_cast<size_t>(std::abs(a))];
+            c.sin[a] = sin[static_cast<size_t>(std::abs(a))];
+        }
+    }
+}
+
+void PasseApprochee::Preparer() const {
+    int etat = etatTables_.load();
+    if (etat == Remplies) return;
+    if (etat == AFaire && etatTables_.compare_exchange_strong(etat, EnCours)) {
+        for (const Table& t : tables_) Remplir(t);
+        etatTables_.store(Remplies);
+        etatTables_.notify_all();
+        return;
+    }
+    for (etat = etatTables_.load(); etat != Remplies; etat = etatTables_.load()) etatTables_.wait(etat);
+}
+
 void PasseApprochee::Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes) const {
+    Preparer();
     std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * pas_, 0.0);
     if (plan_.Reglages.Limiter && comptes) {
         std::fill(comptes, comptes + static_cast<size_t>(y1 - y0) * (static_cast<size_t>(taille_) + 1), 0);

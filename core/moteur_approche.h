@@ -65,7 +65,24 @@ public:
         const int32_t* demiCordes = nullptr;
     };
 
+    // Fills the rows of cos and sin if no thread has yet (Bande does it
+    // first); waits for a thread filling them.
+    void Preparer() const;
+
 private:
+    // One depth's rows: a copy per place within 64 bytes of its zones'
+    // centres (see moteur_approche.cpp), each at a = 0.
+    struct Copie {
+        int64_t place;
+        double *cos, *sin;
+    };
+    struct Table {
+        float Coef = 0;
+        int64_t K = 0;
+        std::vector<Copie> Copies;
+    };
+    static void Remplir(const Table& t);
+
     const PlanCalcul& plan_;
     int32_t taille_;
     size_t pas_;
@@ -73,6 +90,9 @@ private:
     double signe_ = 1;  // -1 with the phase pi
     BorneSommes borne_;
     std::vector<int32_t> tableDeZone_;
+    std::vector<Table> tables_;
+    enum : int { AFaire, EnCours, Remplies };
+    mutable std::atomic<int> etatTables_{AFaire};
     std::vector<Zone> zones_;  // the zones covering something, in index order
     std::vector<int32_t> demiCordes_;
 };
