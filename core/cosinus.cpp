@@ -181,8 +181,15 @@ struct ProduitFusionne {
 
 } // namespace
 
-// Compiled twice, the processor picking the version at load time.
-__attribute__((target_clones("fma", "default"))) void CosPaire(double xh, double xl, double& haut, double& bas) {
+// Compiled twice, the processor picking the version at load time (except
+// under the thread sanitizer, whose runtime is not up yet when the loader
+// makes that choice).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define ZONAPLOT_CLONES
+#else
+#define ZONAPLOT_CLONES __attribute__((target_clones("fma", "default")))
+#endif
+ZONAPLOT_CLONES void CosPaire(double xh, double xl, double& haut, double& bas) {
     using V = Largeur<1>::V;
     V h, b;
     Noyau<1, ProduitFusionne>(V{xh}, V{xl}, h, b);
