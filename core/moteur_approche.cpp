@@ -158,13 +158,27 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
         portees[static_cast<size_t>(it->second)] = std::max(portees[static_cast<size_t>(it->second)], k);
         tableDeZone_[j] = it->second;
     }
-    // Per term, the approximate one is within 12 units of 2^-53 of the true
-    // value (cos and sin rounded to doubles, two products, the weight's
-    // three roundings, the product); the exact one within 2^-62, plus, with
-    // the phase pi, |pi_d - pi| and the rounding of the argument to 64 bits.
-    // Each of the k additions of either sum rounds a value at most k (plus
-    // an extended rounding for the exact one): k² (2^-53 + 2^-53 (1 + 2^-11))
-    // in all. Alpha and beta take each about twice that.
+    // The bound, with u = 2^-53 and every value involved at most 1 in
+    // magnitude (|cos|, |sin| <= 1, weights in ]0, 1]):
+    // - an approximate term: cb, sb, cos(Coef a²) and sin(Coef a²) each
+    //   within u (CosSinPrecis, then rounding to a double); the two products
+    //   and their difference add at most 3u (without fused operations), so
+    //   the cosine is within 7u; the weight 1 - d² (1/R2Max) within 3u (1/R2Max
+    //   rounded, the product, the subtraction); the weighted term rounded:
+    //   11u from the true term in all, 12u with margin;
+    // - an exact term: the argument Coef d² is exact (51 bits at most), the
+    //   shared cosine is within 2^-73 before its rounding to 64 bits, and the
+    //   quotient, the weight and the product are each rounded to 64 bits:
+    //   within 2^-62 of the true term. With the phase pi both forms also
+    //   differ from the true term by |pi_d - pi| < 2^-52 and the rounding of
+    //   the argument to 64 bits (|argument| 2^-64);
+    // - the sums: each of the k additions rounds a partial sum of magnitude at
+    //   most k, by u k for the double sum, by u k (1 + 2^-11) for the exact
+    //   one (64 bits, then 53): 2 u k² (1 + 2^-12) for both together.
+    // So |exact - approximate| <= k (12u + 2^-62 [+ phase]) + k² 2u (1 + 2^-12),
+    // under alpha k + beta k² with alpha = 2^-48 = 32u and beta = 2^-51 = 4u.
+    // BorneSommes doubles it, which also covers the rounding of the sum plus
+    // or minus the bound.
     borne_.Alpha = 0x1p-48;
     if (signe_ < 0) borne_.Alpha += 0x1p-51 + argumentMax * 0x1p-63;
     borne_.Beta = 0x1p-51;
