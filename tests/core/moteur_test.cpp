@@ -221,12 +221,16 @@ TEST(Normalisation, MemeNormeQueLEvaluationDirecte) {
 TEST(Palette, CouleursExactesAuxFrontieresDesNiveaux) {
     // Sums whose level falls on, or a few doubles away from, an integer (where
     // the fast path must hand over to the exact one), and random sums, for
-    // ramps that rise, fall and stay.
+    // ramps that rise, fall and stay, and for one whose channels leave
+    // 0..255 (a white start with no end selected after a rising ramp).
     std::mt19937_64 gen(3);
-    for (const auto& [c1, c2] : {std::pair{0, 1}, {1, 0}, {5, 6}, {2, 7}, {6, 3}}) {
+    const std::vector<std::vector<std::pair<int, int>>> choix = {{{0, 1}}, {{1, 0}}, {{5, 6}}, {{2, 7}}, {{6, 3}},
+                                                                 {{0, 1}, {1, -1}}};
+    for (const auto& suite : choix) {
+        const auto [c1, c2] = suite.back();
         for (const double norme : {1.0, 7.0, 3.6875, 12.345678}) {
             EtatCouleurs etat;
-            PreparerCouleurs(false, c1, c2, etat);
+            for (const auto& [p1, p2] : suite) PreparerCouleurs(false, p1, p2, etat);
             PlanCalcul plan;
             plan.Rouge = etat.CoulRouge, plan.Vert = etat.CoulVert, plan.Bleu = etat.CoulBleu;
             plan.Norme = norme;
