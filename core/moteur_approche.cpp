@@ -397,12 +397,8 @@ bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& lig
     const bool compter = parBandeComptes_ > 0;
     const std::vector<int32_t> tous(compter ? 0 : largeur, static_cast<int32_t>(plan_.Zones.size()));
     const double phase = plan_.Reglages.PhasePi;
-    // With every band's sums ready, colouring them alone costs less than
-    // waking the workers.
-    bool prets = avance_ == bandes_;
-    for (int32_t b = 0; prets && b < avance_; ++b) prets = faites_[b].load();
     PeindreParBandesColorees(
-        taille_, hauteur_, image, ligneTerminee, equipe_, reserve_, prets,
+        taille_, hauteur_, image, ligneTerminee, equipe_, reserve_,
         [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
             int32_t* const liste = incertains[static_cast<size_t>(f)].data();
             const int32_t b = y0 / hauteur_;

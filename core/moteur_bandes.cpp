@@ -24,16 +24,16 @@ int32_t HauteurPourLaFenetre(double termesParLigne) {
 
 void PeindreParBandesColorees(int32_t taille, int32_t hauteur, ImageHolo& image,
                               const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
-                              bool seul, const std::function<void(int32_t, int32_t, Couleur*, int)>& colorer) {
+                              const std::function<void(int32_t, int32_t, Couleur*, int)>& colorer) {
     if (taille <= 0) return;
-    const int fils = seul ? 1 : equipe.Fils();
+    const int fils = equipe.Fils();
     const size_t largeur = static_cast<size_t>(taille);
     const int32_t bandes = (taille + hauteur - 1) / hauteur;
     const int cases = fils <= 1 ? 1 : 2 * fils + 2;
     // Left uninitialised: each page is first touched by the thread that uses it.
     Couleur* const couleurs = reserve.Couleurs.Preparer(static_cast<size_t>(cases) * hauteur * largeur);
     LignesEnOrdre(
-        bandes, equipe, seul ? 0 : cases,
+        bandes, equipe, cases,
         [&](int32_t b, int c, int f) {
             const int32_t y0 = b * hauteur, y1 = std::min(taille, y0 + hauteur);
             colorer(y0, y1, couleurs + static_cast<size_t>(c) * hauteur * largeur, f);
@@ -56,7 +56,7 @@ void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, I
     const Palette palette(plan);
     const size_t largeur = static_cast<size_t>(taille);
     double* const sommes = reserve.Sommes.Preparer(static_cast<size_t>(equipe.Fils()) * hauteur * largeur);
-    PeindreParBandesColorees(taille, hauteur, image, ligneTerminee, equipe, reserve, false,
+    PeindreParBandesColorees(taille, hauteur, image, ligneTerminee, equipe, reserve,
                              [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
                                  double* s = sommes + static_cast<size_t>(f) * hauteur * largeur;
                                  bande(y0, y1, s, f);

@@ -26,9 +26,9 @@ void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, I
 
 // The same frame for passes that colour their bands themselves:
 // colorer(y0, y1, couleurs, fil) leaves in couleurs the colours of rows
-// y0..y1-1 (each taille wide); `seul`: on the calling thread alone.
+// y0..y1-1 (each taille wide).
 void PeindreParBandesColorees(int32_t taille, int32_t hauteur, ImageHolo& image,
                               const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
-                              bool seul, const std::function<void(int32_t, int32_t, Couleur*, int)>& colorer);
+                              const std::function<void(int32_t, int32_t, Couleur*, int)>& colorer);
 
 } // namespace zonaplot::moteur

@@ -79,6 +79,12 @@ void EquipeFils::Boucle(int f) {
     uint64_t vu = 0;
     for (;;) {
         const std::function<void(int)>* travail = nullptr;
+        // The passes of a computation follow each other closely: the next
+        // one is awaited a little before sleeping.
+        AttendreUnPeu([&] {
+            std::lock_guard<std::mutex> verrou(m_);
+            return fin_ || generation_ != vu;
+        });
         {
             std::unique_lock<std::mutex> verrou(m_);
             depart_.wait(verrou, [&] { return fin_ || generation_ != vu; });
