@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <map>
 
 #include "arithmetique.h"
 #include "cosinus.h"
@@ -133,9 +132,7 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     // The largest offset per depth; every argument Coef d² (plus the phase)
     // below the limit where the shared cosine's error is bounded, and Coef k²
     // exact in a double (k² below 2^29).
-    std::map<float, int32_t> index;
-    std::vector<int64_t> portees;
-    std::vector<float> coefs;
+    Profondeurs profondeurs;
     tableDeZone_.assign(plan.Zones.size(), -1);
     double argumentMax = 0;
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
@@ -153,11 +150,10 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
             return;
         }
         argumentMax = std::max(argumentMax, argument);
-        auto [it, nouveau] = index.try_emplace(z.Coef, static_cast<int32_t>(coefs.size()));
-        if (nouveau) coefs.push_back(z.Coef), portees.push_back(0);
-        portees[static_cast<size_t>(it->second)] = std::max(portees[static_cast<size_t>(it->second)], k);
-        tableDeZone_[j] = it->second;
+        tableDeZone_[j] = profondeurs.Ajouter(z.Coef, k);
     }
+    const std::vector<float>& coefs = profondeurs.Coefs;
+    const std::vector<int64_t>& portees = profondeurs.Portees;
     // The bound, with u = 2^-53 and every value involved at most 1 in
     // magnitude (|cos|, |sin| <= 1, weights in ]0, 1]):
     // - an approximate term: cb, sb, cos(Coef a²) and sin(Coef a²) each
@@ -300,8 +296,8 @@ double SommeExacte(const std::vector<THoloProp>& zones, bool limiter, double pha
     for (const THoloProp& z : zones) {
         const int64_t d2 = (z.X - x) * (z.X - x) + (z.Y - y) * (z.Y - y);
         if (limiter && !(d2 < z.R2Max)) continue;
-        Etendu terme = CosEtendu(static_cast<Etendu>(d2) * z.Coef + static_cast<Etendu>(phase));
-        if (limiter) terme = terme * (1 - static_cast<Etendu>(d2) / static_cast<Etendu>(z.R2Max));
+        const Etendu terme = limiter ? TermeDirect(d2, z.Coef, z.R2Max, phase)
+                                     : CosEtendu(static_cast<Etendu>(d2) * z.Coef + static_cast<Etendu>(phase));
         somme = static_cast<double>(static_cast<Etendu>(somme) + terme);
     }
     return somme;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "cosinus.h"
 #include "jeu_instructions.h"
@@ -232,9 +231,7 @@ TablesCosSin PreparerCosSin(const std::vector<THoloProp>& zones, int32_t taille,
     // The largest offset per depth; Coef k² must be an exact double (k² below
     // 2^29), and every argument, up to Coef (a² + b²), within the batched
     // cosine's range, so that the terms left over can go to it.
-    std::map<float, int32_t> index;
-    std::vector<int64_t> portees;
-    std::vector<float> coefs;
+    Profondeurs profondeurs;
     for (size_t j = 0; j < zones.size(); ++j) {
         if (retenues && !(*retenues)[j]) continue;
         const THoloProp& z = zones[j];
@@ -244,11 +241,10 @@ TablesCosSin PreparerCosSin(const std::vector<THoloProp>& zones, int32_t taille,
             !(std::fabs(static_cast<double>(z.Coef)) * d2 < cosinus_detail::LimiteRapide)) {
             continue;
         }
-        auto [it, nouveau] = index.try_emplace(z.Coef, static_cast<int32_t>(coefs.size()));
-        if (nouveau) coefs.push_back(z.Coef), portees.push_back(0);
-        portees[static_cast<size_t>(it->second)] = std::max(portees[static_cast<size_t>(it->second)], k);
-        res.TableDeZone[j] = it->second;
+        res.TableDeZone[j] = profondeurs.Ajouter(z.Coef, k);
     }
+    const std::vector<float>& coefs = profondeurs.Coefs;
+    const std::vector<int64_t>& portees = profondeurs.Portees;
     size_t entrees = 0;
     for (const int64_t k : portees) entrees += static_cast<size_t>(k + 1 + Marge);
     double* memoire = reserve.CosSin.Preparer(4 * entrees);

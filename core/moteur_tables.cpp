@@ -33,6 +33,14 @@ void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sorti
     }
 }
 
+int32_t Profondeurs::Ajouter(float coef, int64_t portee) {
+    auto [it, nouveau] = index_.try_emplace(coef, static_cast<int32_t>(Coefs.size()));
+    if (nouveau) Coefs.push_back(coef), Portees.push_back(0);
+    int64_t& plusLoin = Portees[static_cast<size_t>(it->second)];
+    plusLoin = std::max(plusLoin, portee);
+    return it->second;
+}
+
 int64_t Portee(int64_t centre, int32_t taille) {
     return std::max(std::abs(centre), std::abs(static_cast<int64_t>(taille) - 1 - centre));
 }

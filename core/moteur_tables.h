@@ -14,6 +14,7 @@
 // 12 bytes an entry.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "arithmetique.h"
@@ -98,6 +99,19 @@ int64_t RacineStricte(int64_t limite);
 // each distance b = 0..rayon from its centre's row: the largest a with
 // a² + b² < r2Max (rayon at most RacineStricte(r2Max)).
 void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sortie);
+
+// Zones grouped by depth (their Coef), each depth with the largest offset
+// any of its zones asks for: Ajouter returns the depth's index in Coefs and
+// Portees.
+class Profondeurs {
+public:
+    int32_t Ajouter(float coef, int64_t portee);
+    std::vector<float> Coefs;
+    std::vector<int64_t> Portees;
+
+private:
+    std::map<float, int32_t> index_;
+};
 
 // Farthest offset from a centre to a pixel of 0..taille-1 along one axis.
 int64_t Portee(int64_t centre, int32_t taille);
