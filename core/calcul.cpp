@@ -5,8 +5,8 @@
 
 #include "arithmetique.h"
 #include "conversions.h"
-#include "moteur.h"
-#include "moteur_fils.h"
+#include "moteur/moteur.h"
+#include "moteur/moteur_fils.h"
 
 namespace zonaplot {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes core/cosinus_table.cpp: cos and sin of k * pi / 256 (k = 0..511)
+"""Writes core/moteur/cosinus_table.cpp: cos and sin of k * pi / 256 (k = 0..511)
 as pairs of doubles (the value rounded to nearest, then the rest), and the
 splitting of pi / 256 used by the argument reduction. Standard library only;
 computed with 80 significant digits."""
@@ -98,4 +98,4 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "core/cosinus_table.cpp")
+    main(sys.argv[1] if len(sys.argv) > 1 else "core/moteur/cosinus_table.cpp")

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/calcul.h"
-#include "core/moteur_approche.h"
-#include "core/moteur_couleurs.h"
-#include "core/moteur_fils.h"
-#include "core/moteur_reserve.h"
+#include "core/moteur/moteur_approche.h"
+#include "core/moteur/moteur_couleurs.h"
+#include "core/moteur/moteur_fils.h"
+#include "core/moteur/moteur_reserve.h"
 #include "reference_hologramme.h"
 
 using namespace zonaplot;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/moteur_fils.h"
+#include "core/moteur/moteur_fils.h"
 
 using namespace zonaplot::moteur;
 

@@ -9,13 +9,13 @@
 #include <tuple>
 
 #include "core/calcul.h"
-#include "core/cosinus.h"
-#include "core/moteur_addition.h"
-#include "core/moteur_couleurs.h"
-#include "core/moteur_produits.h"
-#include "core/moteur_reserve.h"
-#include "core/moteur_sans_limite.h"
-#include "core/moteur_tables.h"
+#include "core/moteur/cosinus.h"
+#include "core/moteur/moteur_addition.h"
+#include "core/moteur/moteur_couleurs.h"
+#include "core/moteur/moteur_produits.h"
+#include "core/moteur/moteur_reserve.h"
+#include "core/moteur/moteur_sans_limite.h"
+#include "core/moteur/moteur_tables.h"
 #include "reference_hologramme.h"
 
 using namespace zonaplot;

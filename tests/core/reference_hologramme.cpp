@@ -3,7 +3,7 @@
 #include <random>
 
 #include "core/arithmetique.h"
-#include "core/cosinus.h"
+#include "core/moteur/cosinus.h"
 
 namespace zonaplot::reference {
 

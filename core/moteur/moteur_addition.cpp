@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "arithmetique.h"
+#include "core/arithmetique.h"
 #include "jeu_instructions.h"
 
 namespace zonaplot::moteur {

@@ -17,10 +17,10 @@
 #include <map>
 #include <vector>
 
-#include "arithmetique.h"
+#include "core/arithmetique.h"
 #include "moteur_fils.h"
 #include "moteur_reserve.h"
-#include "zones.h"
+#include "core/zones.h"
 
 namespace zonaplot::moteur {
 

@@ -12,7 +12,7 @@
 // certain when every sum within the bound gives the same one.
 #include <cstdint>
 
-#include "calcul.h"
+#include "core/calcul.h"
 
 namespace zonaplot::moteur {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "calcul.h"
+#include "core/calcul.h"
 #include "moteur_fils.h"
 #include "moteur_produits.h"
 #include "moteur_reserve.h"

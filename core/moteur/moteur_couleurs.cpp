@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "arithmetique.h"
+#include "core/arithmetique.h"
 #include "jeu_instructions.h"
 
 namespace zonaplot::moteur {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "calcul.h"
+#include "core/calcul.h"
 #include "moteur_fils.h"
 #include "moteur_reserve.h"
 

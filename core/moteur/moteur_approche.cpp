@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "arithmetique.h"
+#include "core/arithmetique.h"
 #include "cosinus.h"
 #include "jeu_instructions.h"
 #include "moteur_bandes.h"

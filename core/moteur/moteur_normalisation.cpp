@@ -17,7 +17,7 @@
 #include <bit>
 #include <cmath>
 
-#include "arithmetique.h"
+#include "core/arithmetique.h"
 #include "moteur.h"
 #include "moteur_fils.h"
 #include "moteur_tables.h"

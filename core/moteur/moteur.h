@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "calcul.h"
+#include "core/calcul.h"
 #include "moteur_fils.h"
 #include "moteur_reserve.h"
 

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "arithmetique.h"
+#include "core/arithmetique.h"
 
 namespace zonaplot {
 

@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "calcul.h"
+#include "core/calcul.h"
 #include "moteur_couleurs.h"
 #include "moteur_fils.h"
 #include "moteur_reserve.h"

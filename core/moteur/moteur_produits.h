@@ -19,7 +19,7 @@
 
 #include "moteur_fils.h"
 #include "moteur_reserve.h"
-#include "zones.h"
+#include "core/zones.h"
 
 namespace zonaplot::moteur {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "image_holo.h"
+#include "core/image_holo.h"
 #include "moteur_fils.h"
 
 namespace zonaplot::moteur {
