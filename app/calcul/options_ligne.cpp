@@ -77,7 +77,9 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--limiter", [&] { o.Limiter = true; }},
         {"--sans-limite", [&] { o.Limiter = false; }},
         {"--inverser", [&] { o.Inverser = true; }},
+        {"--sans-inversion", [&] { o.Inverser = false; }},
         {"--fond-blanc", [&] { o.FondBlanc = true; }},
+        {"--sans-fond-blanc", [&] { o.FondBlanc = false; }},
         {"--noir-blanc", [&] { o.NoirBlanc = true; }},
         {"--progression", [&] { o.Progression = true; }},
     };
@@ -146,13 +148,22 @@ Options :
   --taille-holo N           Taille holo (pix), 300 par défaut
   --taille-objet PCT        Taille objet (%), 60 par défaut
   --mode MODE               nb-lambdas, rayon-pix ou taille-min-lambda
-                            (Nb lambdas par défaut)
-  --etendue V               Etendue ; sans cette option, la valeur retenue
-                            pour le mode : 6, 80 ou 2 au départ
+                            (Nb lambdas par défaut), choisi comme par un
+                            clic sur son bouton dans la fenêtre
+  --etendue V               Etendue ; sans cette option, --mode laisse la
+                            valeur du document si ce mode y est déjà choisi,
+                            et sinon donne la valeur retenue pour le mode :
+                            6 pour nb-lambdas, 80 pour rayon-pix, 2 pour
+                            taille-min-lambda ; après un document qui ne
+                            choisit aucun mode, nb-lambdas donne 2 (la
+                            valeur retenue de taille-min-lambda, comme le
+                            ferait le clic dans la fenêtre)
   --limiter                 Limiter émission (par défaut)
   --sans-limite             ne pas limiter l'émission
   --inverser                Inverser couleurs
+  --sans-inversion          ne pas inverser les couleurs
   --fond-blanc              Fond blanc (en noir et blanc, émission limitée)
+  --sans-fond-blanc         ne pas mettre le fond blanc
   --noir-blanc              image en noir et blanc (256 niveaux par défaut)
   --couleurs C1,C2          couleurs écran : Noir, Blanc, Rouge, Vert, Bleu,
                             Jaune, Violet, Turquoise (Noir,Blanc par défaut)

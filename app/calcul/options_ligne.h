@@ -32,8 +32,8 @@ struct OptionsLigne {
     std::optional<std::string> Etendue;      // --etendue V
     std::optional<ModeEtendue> Mode;         // --mode
     std::optional<bool> Limiter;             // --limiter / --sans-limite
-    bool Inverser = false;                   // --inverser
-    bool FondBlanc = false;                  // --fond-blanc
+    std::optional<bool> Inverser;            // --inverser / --sans-inversion
+    std::optional<bool> FondBlanc;           // --fond-blanc / --sans-fond-blanc
     bool NoirBlanc = false;                  // --noir-blanc
     std::optional<int> Couleur1, Couleur2;   // --couleurs C1,C2 (list positions)
 

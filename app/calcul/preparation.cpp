@@ -16,6 +16,21 @@ std::string DecimalAvecPoint(const std::string& texte) {
     return avecPoint;
 }
 
+std::string Utf8DepuisLatin1(const std::string& octets) {
+    std::string utf8;
+    utf8.reserve(octets.size());
+    for (const char c : octets) {
+        const auto octet = static_cast<unsigned char>(c);
+        if (octet < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (octet >> 6));
+            utf8 += static_cast<char>(0x80 | (octet & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 std::string AvecPointFinal(std::string message) {
     if (message.empty() || message.back() != '.') message += '.';
     return message;
@@ -28,6 +43,9 @@ CalculPrepare Preparer(const FichierScene& fichier, const OptionsLigne& o) {
 
     if (const auto* document = std::get_if<DocumentHol>(&fichier)) {
         AppliquerDocument(*document, s, memoire);
+        // A document's texts are single-byte (Latin-1) text; everything else
+        // here, messages included, is UTF-8.
+        for (std::string* texte : {&s.TailleZ, &s.PositionZ, &s.Etendue}) *texte = Utf8DepuisLatin1(*texte);
         c.Points = document->Points;
     } else {
         c.Points = std::get<ListeObjets>(fichier).Points;
@@ -42,8 +60,8 @@ CalculPrepare Preparer(const FichierScene& fichier, const OptionsLigne& o) {
     if (o.Mode) ChoisirMode(*o.Mode, s, memoire);
     if (o.Etendue) s.Etendue = *o.Etendue;
     if (o.Limiter) s.Limiter = *o.Limiter;
-    if (o.Inverser) s.InverserCouleurs = true;
-    if (o.FondBlanc) s.FondBlanc = true;
+    if (o.Inverser) s.InverserCouleurs = *o.Inverser;
+    if (o.FondBlanc) s.FondBlanc = *o.FondBlanc;
     c.Couleurs.NoirBlanc = o.NoirBlanc;
     if (o.Couleur1) c.Couleurs.Couleur1 = *o.Couleur1;
     if (o.Couleur2) c.Couleurs.Couleur2 = *o.Couleur2;

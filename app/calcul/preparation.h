@@ -30,6 +30,9 @@ CalculPrepare Preparer(const FichierScene& fichier, const OptionsLigne& options)
 // comma; otherwise unchanged.
 std::string DecimalAvecPoint(const std::string& texte);
 
+// Latin-1 bytes (a document's texts) as UTF-8.
+std::string Utf8DepuisLatin1(const std::string& octets);
+
 // The message as the window shows it: with a final full stop.
 std::string AvecPointFinal(std::string message);
 

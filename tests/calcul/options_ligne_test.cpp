@@ -28,8 +28,8 @@ TEST(AnalyserOptions, ToutesLesOptions) {
     EXPECT_EQ(o.Etendue, "3,5");
     EXPECT_EQ(o.Mode, ModeEtendue::RayonPix);
     EXPECT_EQ(o.Limiter, false);
-    EXPECT_TRUE(o.Inverser);
-    EXPECT_TRUE(o.FondBlanc);
+    EXPECT_EQ(o.Inverser, true);
+    EXPECT_EQ(o.FondBlanc, true);
     EXPECT_TRUE(o.NoirBlanc);
     EXPECT_EQ(o.Couleur1, 2);
     EXPECT_EQ(o.Couleur2, 7);
@@ -44,7 +44,12 @@ TEST(AnalyserOptions, ParDefautRienNeRemplaceLesReglages) {
                  o.Etendue || o.Mode || o.Limiter || o.Couleur1 || o.Couleur2);
     EXPECT_FALSE(o.Inverser || o.FondBlanc || o.NoirBlanc || o.Progression);
     EXPECT_EQ(o.Fils, 0);
+    // The last of an option and its negation wins.
     EXPECT_EQ(AnalyserOptions({"a.hol", "-o", "b.bmp", "--sans-limite", "--limiter"}).Limiter, true);
+    const OptionsLigne sans =
+        AnalyserOptions({"a.hol", "-o", "b.bmp", "--inverser", "--sans-inversion", "--sans-fond-blanc"});
+    EXPECT_EQ(sans.Inverser, false);
+    EXPECT_EQ(sans.FondBlanc, false);
     EXPECT_EQ(AnalyserOptions({"-o", "b.bmp", "--", "-scene.hol"}).Scene, "-scene.hol");
 }
 

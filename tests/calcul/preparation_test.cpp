@@ -82,6 +82,55 @@ TEST(Preparer, LeModeChoisiPrendSaValeurRetenue) {
     EXPECT_FALSE(avecValeur.Reglages.RayonPix || avecValeur.Reglages.NbLambdas);
 }
 
+TEST(Preparer, LeModeChoisiSurChaqueSorteDeDocument) {
+    // What the help of --etendue says, for a document of each mode and for
+    // one that chooses none.
+    struct Cas {
+        uint8_t BitMode;
+        std::string Mode;
+        std::string Etendue;
+    };
+    const std::vector<Cas> table{
+        {0, "nb-lambdas", "2"},
+        {0, "rayon-pix", "80"},
+        {0, "taille-min-lambda", "2"},
+        {BitsOptions::NbLambdas, "nb-lambdas", "40"},
+        {BitsOptions::NbLambdas, "rayon-pix", "80"},
+        {BitsOptions::NbLambdas, "taille-min-lambda", "2"},
+        {BitsOptions::RayonPix, "nb-lambdas", "6"},
+        {BitsOptions::RayonPix, "rayon-pix", "40"},
+        {BitsOptions::TailleMinLambda, "nb-lambdas", "6"},
+        {BitsOptions::TailleMinLambda, "taille-min-lambda", "40"},
+    };
+    for (const Cas& c : table) {
+        DocumentHol document = DocumentRayon();
+        document.Options = static_cast<uint8_t>(BitsOptions::Limiter | c.BitMode);
+        EXPECT_EQ(Preparer(document, Options({"--mode", c.Mode})).Reglages.Etendue, c.Etendue)
+            << "bit " << int(c.BitMode) << ", " << c.Mode;
+    }
+}
+
+TEST(Preparer, LesNegationsEteignentCeQueLeDocumentAllume) {
+    DocumentHol document = DocumentRayon();
+    document.Options |= BitsOptions::FondBlanc;
+    const CalculPrepare avant = Preparer(document, Options());
+    EXPECT_TRUE(avant.Reglages.InverserCouleurs && avant.Reglages.FondBlanc && avant.Reglages.Limiter);
+    const CalculPrepare apres =
+        Preparer(document, Options({"--sans-inversion", "--sans-fond-blanc", "--sans-limite"}));
+    EXPECT_FALSE(apres.Reglages.InverserCouleurs || apres.Reglages.FondBlanc || apres.Reglages.Limiter);
+}
+
+TEST(Preparer, LesTextesDuDocumentSontLusEnLatin1) {
+    DocumentHol document = DocumentRayon();
+    document.TailleZ = "0\xE9";
+    document.Etendue = "\xB5m";
+    const CalculPrepare c = Preparer(document, Options());
+    EXPECT_EQ(c.Reglages.TailleZ, "0\xC3\xA9");
+    EXPECT_EQ(c.Reglages.Etendue, "\xC2\xB5m");
+    // Options come as UTF-8 already and are left as they are.
+    EXPECT_EQ(Preparer(document, Options({"--taille-z", "0\xC3\xA9"})).Reglages.TailleZ, "0\xC3\xA9");
+}
+
 TEST(DecimalAvecPoint, VirguleOuPointMaisJamaisUnTexteIncorrectModifie) {
     const std::vector<std::pair<std::string, std::string>> table{
         {"0,5", "0.5"}, {"0.5", "0.5"}, {"632,8", "632.8"}, {" -1,5e3 ", " -1.5e3 "},

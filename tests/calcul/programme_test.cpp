@@ -147,6 +147,16 @@ TEST_F(Programme, EmissionNonLimiteeEnCouleursAvecProgression) {
 TEST_F(Programme, LesErreursNEcriventRienEtDonnentLeMessageDeLaFenetre) {
     const std::vector<uint8_t> abime{'H', '1', 0x0A, 0x2C, 0x01};
     Ecrire(Chemin("abime.hol"), abime);
+    // A document whose "Taille Z" holds a Latin-1 byte: the message is UTF-8.
+    DocumentHol accent;
+    accent.Options = BitsOptions::Limiter | BitsOptions::NbLambdas;
+    accent.CoteHolo = 16;
+    accent.TailleObjet = 60;
+    accent.TailleZ = "0\xE9";
+    accent.PositionZ = "1";
+    accent.Etendue = "6";
+    accent.Points = {{100, 100, 100}};
+    EcrireDocument(Chemin("accent.hol"), accent);
     Ecrire(Chemin("liste.loh"), {100, 100, 100});
     const auto image = Chemin("holo.bmp").string();
     Ecrire(image, {'a', 'n', 'c', 'i', 'e', 'n'});
@@ -163,6 +173,7 @@ TEST_F(Programme, LesErreursNEcriventRienEtDonnentLeMessageDeLaFenetre) {
         {{liste, "-o", image, "--resolution", "0"}, 1, "Division par zéro en virgule flottante.\n"},
         {{liste, "-o", image, "--taille-holo", "12a"}, 1, "'12a' n'est pas une valeur entière correcte.\n"},
         {{liste, "-o", image, "--taille-z", "0;5"}, 1, "'0;5' n'est pas une valeur décimale correcte.\n"},
+        {{Chemin("accent.hol").string(), "-o", image}, 1, "'0é' n'est pas une valeur décimale correcte.\n"},
         {{liste, "-o", image, "--taille-holo", "0"}, 1, "Taille holo (pix) : 0 ne convient pas"},
         {{liste, "-o", image, "--vitesse"}, 2, "Option inconnue : --vitesse.\n"},
         {{liste}, 2, "Il manque l'image à écrire : -o IMAGE.bmp.\n"},
@@ -176,7 +187,7 @@ TEST_F(Programme, LesErreursNEcriventRienEtDonnentLeMessageDeLaFenetre) {
         EXPECT_TRUE(r.Sortie.empty());
         EXPECT_EQ(Lire(image), (std::vector<uint8_t>{'a', 'n', 'c', 'i', 'e', 'n'})) << c.Debut;
     }
-    EXPECT_EQ(Contenu(), (std::vector<std::string>{"abime.hol", "holo.bmp", "liste.loh"}));
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"abime.hol", "accent.hol", "holo.bmp", "liste.loh"}));
 }
 
 TEST_F(Programme, AideEnFrancais) {
