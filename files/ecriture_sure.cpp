@@ -103,7 +103,10 @@ std::string NomTemporaire(const std::string& nom, long nomMax, unsigned alea) {
         garde = static_cast<size_t>(place);
         while (garde > 0 && (static_cast<unsigned char>(nom[garde]) & 0xC0) == 0x80) --garde;
     }
-    return "." + nom.substr(0, garde) + fin;
+    std::string temporaire(1, '.');
+    temporaire.append(nom, 0, garde);
+    temporaire += fin;
+    return temporaire;
 }
 
 // A folder that cannot be synchronised (some file systems refuse) is no
