@@ -118,6 +118,22 @@ TEST_F(Ecriture, DansUnDossierEnLectureSeuleUnFichierInscriptibleEstEcritEnPlace
     EXPECT_EQ(Contenu(), (std::vector<std::string>{"protege.hol", "scene.hol"}));
 }
 
+// In a shared folder with the sticky bit (as /tmp), only the owner of a file
+// may rename over it: another user allowed to write it writes it in place.
+TEST_F(Ecriture, DansUnDossierPartageLeFichierDUnAutreEstEcritEnPlace) {
+    if (!EstRoot()) GTEST_SKIP() << "a file of another user needs root to be made";
+    ::chmod(Dossier().c_str(), 01777);
+    const auto p = Chemin("commun.hol");
+    Ecrire(p, {1, 2, 3});
+    ::chmod(p.c_str(), 0666);
+    const ino_t inode = Etat(p).st_ino;
+    EXPECT_EQ(DansUnProcessus([&] { return EssayerEcrire(p, {4}); }), Reussi);
+    EXPECT_EQ(Lire(p), Octets{4});
+    EXPECT_EQ(Etat(p).st_ino, inode);
+    EXPECT_EQ(Etat(p).st_uid, 0u);
+    EXPECT_EQ(Contenu(), std::vector<std::string>{"commun.hol"});
+}
+
 TEST_F(Ecriture, UnFichierAPlusieursLiensLesGardeTous) {
     const auto p = Chemin("scene.hol");
     Ecrire(p, {1, 2, 3});
@@ -286,13 +302,16 @@ TEST_F(Ecriture, UnTubeNommeEstEcritDirectementSiQuelquUnLitSinonRefuse) {
     // A reader that goes away midway: an error, not the end of the program.
     const int parti = ::open(tube.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(parti, 0);
-    EXPECT_THROW(EcrireFichierSur(tube,
-                                  [&](FluxEcriture& flux) {
-                                      flux.Ecrire(octets);
-                                      ::close(parti);
-                                      flux.Ecrire(octets);
-                                  }),
-                 ErreurFichierIncomplet);
+    try {
+        EcrireFichierSur(tube, [&](FluxEcriture& flux) {
+            flux.Ecrire(octets);
+            ::close(parti);
+            flux.Ecrire(octets);
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const ErreurFichierIncomplet& e) {
+        EXPECT_EQ(std::string(e.what()), "Le fichier " + tube.string() + " n'a été écrit qu'en partie");
+    }
     EXPECT_EQ(Contenu(), std::vector<std::string>{"tube.bmp"});
 }
 
