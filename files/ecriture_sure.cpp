@@ -195,7 +195,7 @@ void EcrireDedans(const fs::path& nom, const CibleEcriture& cible,
         ecrit = false;
     }
     // Not truncated at the start: a full disk can then only stop the write
-    // past the old size. What is left of the old content goes at the end.
+    // past the old size. The old content beyond the new end is cut here.
     bool tronque = false;
     if (ecrit && reguliere) {
         const auto taille = static_cast<off_t>(flux.Ecrits());
