@@ -1,10 +1,20 @@
 #include "ecriture_sure.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 #include <random>
 #include <string>
-#include <system_error>
 
+#include "cible_ecriture.h"
 #include "erreurs_fichier.h"
+#include "temporaire_en_cours.h"
 
 namespace zonaplot {
 
@@ -15,78 +25,225 @@ namespace {
 // Thrown by a short write, caught below and turned into the creation error.
 struct EchecEcriture {};
 
-// Creates a temporary file that did not exist before, beside the target, so
-// that the final rename stays within one file system.
-std::FILE* CreerTemporaire(const fs::path& cible, fs::path& temporaire) {
-    std::random_device alea;
-    const fs::path dossier = cible.parent_path();
-    for (int essai = 0; essai < 16; ++essai) {
-        char suffixe[16];
-        std::snprintf(suffixe, sizeof suffixe, "%08x", static_cast<unsigned>(alea()));
-        std::string nom = ".";
-        nom += cible.filename().string();
-        nom += ".tmp-";
-        nom += suffixe;
-        temporaire = dossier / nom;
-        // "x": exclusive creation, never reuses a file that already exists.
-        if (std::FILE* f = std::fopen(temporaire.c_str(), "wbx")) return f;
-        std::error_code ec;
-        if (!fs::exists(temporaire, ec)) break; // not a name clash: the folder refuses
+// Closes the descriptor however the write ends.
+class Descripteur {
+public:
+    explicit Descripteur(int fd) : fd_(fd) {}
+    ~Descripteur() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    return nullptr;
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    int fd() const { return fd_; }
+    // Closes now; false when the close reports a failed write.
+    bool Fermer() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// The temporary file known to a signal handler while it exists.
+class TemporaireSignale {
+public:
+    explicit TemporaireSignale(const fs::path& p) : retenu_(RetenirTemporaire(p.c_str())) {}
+    ~TemporaireSignale() {
+        if (retenu_) OublierTemporaire();
+    }
+    TemporaireSignale(const TemporaireSignale&) = delete;
+    TemporaireSignale& operator=(const TemporaireSignale&) = delete;
+
+private:
+    bool retenu_;
+};
+
+// While writing into a pipe: a reader that has gone makes the write fail
+// with EPIPE, reported like any failed write, instead of SIGPIPE ending the
+// program (and, in the window, the unsaved work with it).
+class SansSigpipe {
+public:
+    SansSigpipe() {
+        sigemptyset(&sigpipe_);
+        sigaddset(&sigpipe_, SIGPIPE);
+        sigset_t enAttente;
+        sigemptyset(&enAttente);
+        dejaEnAttente_ = ::sigpending(&enAttente) == 0 && sigismember(&enAttente, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &sigpipe_, &avant_);
+    }
+    ~SansSigpipe() {
+        // Discards the SIGPIPE that our own writes raised, then unblocks.
+        if (!dejaEnAttente_) {
+            const timespec zero{};
+            while (::sigtimedwait(&sigpipe_, nullptr, &zero) == SIGPIPE) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &avant_, nullptr);
+    }
+    SansSigpipe(const SansSigpipe&) = delete;
+    SansSigpipe& operator=(const SansSigpipe&) = delete;
+
+private:
+    sigset_t sigpipe_;
+    sigset_t avant_;
+    bool dejaEnAttente_ = false;
+};
+
+// ".name.tmp-xxxxxxxx", with the name shortened (never inside a UTF-8
+// character) so that the whole stays within the folder's name limit.
+std::string NomTemporaire(const std::string& nom, long nomMax, unsigned alea) {
+    char suffixe[16];
+    std::snprintf(suffixe, sizeof suffixe, ".tmp-%08x", alea);
+    const std::string fin(suffixe);
+    size_t garde = nom.size();
+    const long place = nomMax - 1 - static_cast<long>(fin.size());
+    if (place > 0 && garde > static_cast<size_t>(place)) {
+        garde = static_cast<size_t>(place);
+        while (garde > 0 && (static_cast<unsigned char>(nom[garde]) & 0xC0) == 0x80) --garde;
+    }
+    std::string temporaire(1, '.');
+    temporaire.append(nom, 0, garde);
+    temporaire += fin;
+    return temporaire;
+}
+
+// A folder that cannot be synchronised (some file systems refuse) is no
+// reason to fail.
+bool SynchroniserDossier(int dossier) { return ::fsync(dossier) == 0 || errno == EINVAL || errno == EROFS; }
+
+void Remplacer(const fs::path& nom, const CibleEcriture& cible,
+               const std::function<void(FluxEcriture&)>& produire) {
+    const fs::path dossier = cible.Chemin.parent_path();
+    const std::string final = cible.Chemin.filename().string();
+    const Descripteur dossierFd(
+        ::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dossierFd.fd() < 0) throw ErreurCreationFichier(nom.string());
+    long nomMax = ::fpathconf(dossierFd.fd(), _PC_NAME_MAX);
+    if (nomMax <= 0) nomMax = NAME_MAX;
+
+    // Never more open than the replaced file: the umask may only narrow the
+    // mode, which fchmod then sets exactly once the owner is right.
+    const mode_t mode = cible.Existe ? (cible.Mode & 0777) : 0666;
+    std::random_device alea;
+    std::string temporaire;
+    int fd = -1;
+    for (int essai = 0; essai < 16; ++essai) {
+        temporaire = NomTemporaire(final, nomMax, static_cast<unsigned>(alea()));
+        // Exclusive creation: never reuses a file that already exists.
+        fd = ::openat(dossierFd.fd(), temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) break; // else a name clash: another name
+    }
+    if (fd < 0) throw ErreurCreationFichier(nom.string());
+    Descripteur f(fd);
+    const TemporaireSignale signale(dossier / temporaire);
+    const auto abandonner = [&] { ::unlinkat(dossierFd.fd(), temporaire.c_str(), 0); };
+
+    bool ecrit = true;
+    if (cible.Existe) {
+        // The owner may only be given away by a privileged process; the group
+        // to any group of the user's.
+        if (::fchown(f.fd(), cible.Proprietaire, cible.Groupe) != 0 && errno == EPERM) {
+            [[maybe_unused]] const int groupe = ::fchown(f.fd(), static_cast<uid_t>(-1), cible.Groupe);
+        }
+        ecrit = ::fchmod(f.fd(), cible.Mode) == 0;
+    }
+    try {
+        FluxEcriture flux(f.fd());
+        if (ecrit) produire(flux);
+        ecrit = ecrit && !flux.EnEchec() && ::fsync(f.fd()) == 0;
+    } catch (const EchecEcriture&) {
+        ecrit = false;
+    } catch (...) {
+        f.Fermer();
+        abandonner();
+        throw;
+    }
+    ecrit = f.Fermer() && ecrit;
+    ecrit = ecrit && SynchroniserDossier(dossierFd.fd());
+    ecrit = ecrit && ::renameat(dossierFd.fd(), temporaire.c_str(), dossierFd.fd(), final.c_str()) == 0;
+    if (!ecrit) {
+        abandonner();
+        throw ErreurCreationFichier(nom.string());
+    }
+    // The new content is in place and visible: a failure to make the rename
+    // itself durable is not reported as a failure to write.
+    SynchroniserDossier(dossierFd.fd());
+}
+
+// In place or directly: the target's own inode receives the content.
+void EcrireDedans(const fs::path& nom, const CibleEcriture& cible,
+                  const std::function<void(FluxEcriture&)>& produire) {
+    // Non-blocking open: a named pipe without a reader is refused at once
+    // instead of waited for. The writes themselves block as usual.
+    Descripteur f(::open(cible.Chemin.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat etat {};
+    if (f.fd() < 0 || ::fstat(f.fd(), &etat) != 0) throw ErreurCreationFichier(nom.string());
+    const int drapeaux = ::fcntl(f.fd(), F_GETFL);
+    if (drapeaux < 0 || ::fcntl(f.fd(), F_SETFL, drapeaux & ~O_NONBLOCK) != 0) {
+        throw ErreurCreationFichier(nom.string());
+    }
+    const bool reguliere = S_ISREG(etat.st_mode);
+
+    const SansSigpipe sansSigpipe;
+    FluxEcriture flux(f.fd());
+    bool ecrit = true;
+    try {
+        produire(flux);
+    } catch (const EchecEcriture&) {
+        ecrit = false;
+    }
+    // Not truncated at the start: a full disk can then only stop the write
+    // past the old size. The old content beyond the new end is cut here.
+    bool tronque = false;
+    if (ecrit && reguliere) {
+        const auto taille = static_cast<off_t>(flux.Ecrits());
+        ecrit = ::ftruncate(f.fd(), taille) == 0;
+        tronque = ecrit && taille != etat.st_size;
+        ecrit = ecrit && ::fsync(f.fd()) == 0;
+    }
+    ecrit = f.Fermer() && ecrit;
+    if (!ecrit) {
+        if (flux.Ecrits() > 0 || tronque) throw ErreurFichierIncomplet(nom.string());
+        throw ErreurCreationFichier(nom.string());
+    }
 }
 
 } // namespace
 
 void FluxEcriture::Ecrire(std::span<const uint8_t> octets) {
     if (octets.empty()) return;
-    if (std::fwrite(octets.data(), 1, octets.size(), f_) != octets.size()) {
-        echec_ = true;
-        throw EchecEcriture{};
+    if (f_ != nullptr) {
+        const size_t n = std::fwrite(octets.data(), 1, octets.size(), f_);
+        ecrits_ += n;
+        if (n != octets.size()) {
+            echec_ = true;
+            throw EchecEcriture{};
+        }
+        return;
+    }
+    const uint8_t* p = octets.data();
+    size_t reste = octets.size();
+    while (reste > 0) {
+        const ssize_t n = ::write(fd_, p, reste);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            echec_ = true;
+            throw EchecEcriture{};
+        }
+        p += n;
+        reste -= static_cast<size_t>(n);
+        ecrits_ += static_cast<uintmax_t>(n);
     }
 }
 
 void EcrireFichierSur(const fs::path& nom, const std::function<void(FluxEcriture&)>& produire) {
-    std::error_code ec;
-    // Writing "through" a symbolic link replaces the file it names, not the link.
-    fs::path cible = nom;
-    if (fs::is_symlink(fs::symlink_status(nom, ec))) {
-        cible = fs::weakly_canonical(nom, ec);
-        if (ec) throw ErreurCreationFichier(nom.string());
-    }
-    if (cible.filename().empty()) throw ErreurCreationFichier(nom.string());
-
-    fs::path temporaire;
-    std::FILE* f = CreerTemporaire(cible, temporaire);
-    if (f == nullptr) throw ErreurCreationFichier(nom.string());
-
-    bool ecrit = false;
-    try {
-        FluxEcriture flux(f);
-        produire(flux);
-        ecrit = !flux.EnEchec() && std::fflush(f) == 0 && !std::ferror(f);
-    } catch (const EchecEcriture&) {
-        ecrit = false;
-    } catch (...) {
-        std::fclose(f);
-        fs::remove(temporaire, ec);
-        throw;
-    }
-    if (std::fclose(f) != 0) ecrit = false;
-
-    if (ecrit) {
-        // A replaced file keeps its permissions.
-        const fs::file_status ancien = fs::status(cible, ec);
-        if (!ec && fs::is_regular_file(ancien)) {
-            fs::permissions(temporaire, ancien.permissions(), ec);
-        }
-        ec.clear();
-        fs::rename(temporaire, cible, ec);
-        ecrit = !ec;
-    }
-    if (!ecrit) {
-        fs::remove(temporaire, ec);
-        throw ErreurCreationFichier(nom.string());
+    const CibleEcriture cible = ExaminerCible(nom);
+    if (cible.Facon == FaconEcriture::Remplacer) {
+        Remplacer(nom, cible, produire);
+    } else {
+        EcrireDedans(nom, cible, produire);
     }
 }
 

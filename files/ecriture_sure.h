@@ -1,8 +1,10 @@
 #pragma once
 // Writing a file without ever damaging the one it replaces: the content goes
-// to a new temporary file in the same folder, which is then renamed over the
-// target. Until the rename the old file is intact; after it the file holds
-// exactly the new content.
+// to a new temporary file in the same folder, created with the final
+// permissions, flushed to disk and then renamed over the target. Until the
+// rename the old file is intact; after it the file holds exactly the new
+// content. Targets that must not be replaced are written otherwise (see
+// EcrireFichierSur).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,25 +14,46 @@
 
 namespace zonaplot {
 
-// The open temporary file handed to the producer of the content.
+// The open file handed to the producer of the content.
 class FluxEcriture {
 public:
     explicit FluxEcriture(std::FILE* f) : f_(f) {}
+    // A file descriptor, written unbuffered: hand over large pieces.
+    explicit FluxEcriture(int descripteur) : fd_(descripteur) {}
     // A short write stops the producer; EcrireFichierSur then reports the
     // creation error of the target.
     void Ecrire(std::span<const uint8_t> octets);
     bool EnEchec() const { return echec_; }
+    // Bytes written so far.
+    uintmax_t Ecrits() const { return ecrits_; }
 
 private:
-    std::FILE* f_;
+    std::FILE* f_ = nullptr;
+    int fd_ = -1;
     bool echec_ = false;
+    uintmax_t ecrits_ = 0;
 };
 
-// Writes `cible` with what `produire` sends into the stream. Any failure
-// (folder not writable, disk full, rename refused) removes the temporary
-// file and throws ErreurCreationFichier naming `cible`; an exception thrown
-// by `produire` itself is passed on after the same clean-up. Never leaves a
-// partial target.
+// Writes `cible` with what `produire` sends into the stream.
+//
+// - A new file, or an existing regular file that the user may write, is
+//   written to a temporary file beside it and renamed over it once complete
+//   and flushed to disk (file and folder). The replaced file's permissions,
+//   and its owner and group where the process may set them, are the
+//   temporary's from its creation. Any failure removes the temporary and
+//   throws ErreurCreationFichier naming `cible`; the target is untouched.
+// - Symbolic links are followed; one that leads nowhere creates the file it
+//   names.
+// - An existing file the user may not write (access W_OK) is refused with
+//   ErreurCreationFichier, untouched; so is a folder.
+// - An existing regular file that cannot be replaced without loss (folder
+//   not writable, other hard links, a name through /proc) is rewritten in
+//   place, and a device or named pipe is written as it is (a pipe without a
+//   reader is refused at once rather than waited for). A failure once the
+//   target has begun to change throws ErreurFichierIncomplet: the target
+//   then holds part of the new content.
+//
+// An exception thrown by `produire` itself is passed on after the clean-up.
 void EcrireFichierSur(const std::filesystem::path& cible,
                       const std::function<void(FluxEcriture&)>& produire);
 

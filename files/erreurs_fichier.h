@@ -19,6 +19,20 @@ inline constexpr const char* MessageEfichier = "Il s'est produit une erreur fich
 class ErreurCreationFichier : public Erreur {
 public:
     explicit ErreurCreationFichier(const std::string& nom);
+
+protected:
+    struct Message {
+        std::string Texte;
+    };
+    explicit ErreurCreationFichier(Message message);
+};
+
+// A write that failed after it had begun to change the target: a file that
+// could only be written in place (see EcrireFichierSur), a device or a pipe.
+// What the target holds now is not to be trusted.
+class ErreurFichierIncomplet : public ErreurCreationFichier {
+public:
+    explicit ErreurFichierIncomplet(const std::string& nom);
 };
 
 } // namespace zonaplot

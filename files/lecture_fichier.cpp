@@ -1,28 +1,54 @@
 #include "lecture_fichier.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
-#include <memory>
+#include <cerrno>
 
 #include "erreurs_fichier.h"
 
 namespace zonaplot {
 
+namespace {
+
+// Closes the descriptor however the reading ends.
+class Descripteur {
+public:
+    explicit Descripteur(int fd) : fd_(fd) {}
+    ~Descripteur() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
 std::vector<uint8_t> LireOctets(const std::filesystem::path& fichier, size_t limite,
                                 AuDelaLimite auDela) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(fichier.c_str(), "rb"),
-                                                      &std::fclose);
-    if (!f) throw Efichier();
-    // The size by positioning at the end; a folder or a pipe fails here.
-    if (std::fseek(f.get(), 0, SEEK_END) != 0) throw Efichier();
-    const long fin = std::ftell(f.get());
-    if (fin < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) throw Efichier();
-    const auto tailleTotale = static_cast<uintmax_t>(fin);
+    // Non-blocking: opening a named pipe must not wait for a writer, nor a
+    // device for its line. Its kind is checked before anything is read.
+    const Descripteur f(::open(fichier.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (f.fd() < 0) throw Efichier();
+    struct stat etat {};
+    if (::fstat(f.fd(), &etat) != 0 || !S_ISREG(etat.st_mode)) throw Efichier();
+    const auto tailleTotale = static_cast<uintmax_t>(etat.st_size);
     if (auDela == AuDelaLimite::Refuser && tailleTotale > limite) throw Efichier();
 
     std::vector<uint8_t> octets(static_cast<size_t>(std::min<uintmax_t>(tailleTotale, limite)));
-    if (!octets.empty() && std::fread(octets.data(), 1, octets.size(), f.get()) != octets.size()) {
-        throw Efichier();
+    size_t lus = 0;
+    while (lus < octets.size()) {
+        const ssize_t n = ::read(f.fd(), octets.data() + lus, octets.size() - lus);
+        if (n < 0 && errno == EINTR) continue;
+        // An error, or a file that shrank while it was read.
+        if (n <= 0) throw Efichier();
+        lus += static_cast<size_t>(n);
     }
     return octets;
 }

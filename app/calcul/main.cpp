@@ -11,6 +11,7 @@
 #include "core/calcul.h"
 #include "files/bmp.h"
 #include "files/choix_fichier.h"
+#include "interruption.h"
 #include "options_ligne.h"
 #include "preparation.h"
 #include "suivi_console.h"
@@ -56,6 +57,7 @@ int Calculer(const OptionsLigne& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    NettoyerSurInterruption();
     OptionsLigne options;
     try {
         options = AnalyserOptions(std::vector<std::string>(argv + 1, argv + argc));

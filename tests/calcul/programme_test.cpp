@@ -1,5 +1,6 @@
 // Runs the real zonaplot-calcul and checks its image against the core's.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -49,7 +50,8 @@ ImageHolo ImageDuCoeur(const Attendu& a) {
 class Programme : public test::DossierTemporaire {
 protected:
     Resultat Lancer(const std::vector<std::string>& arguments) {
-        std::string commande = "'" + std::string(ZONAPLOT_CALCUL) + "'";
+        // Killed rather than left waiting, should it ever wait on a pipe.
+        std::string commande = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "'";
         for (const std::string& a : arguments) commande += " '" + a + "'";
         const auto sortie = Chemin("stdout.txt");
         const auto erreurs = Chemin("stderr.txt");
@@ -188,6 +190,33 @@ TEST_F(Programme, LesErreursNEcriventRienEtDonnentLeMessageDeLaFenetre) {
         EXPECT_EQ(Lire(image), (std::vector<uint8_t>{'a', 'n', 'c', 'i', 'e', 'n'})) << c.Debut;
     }
     EXPECT_EQ(Contenu(), (std::vector<std::string>{"abime.hol", "accent.hol", "holo.bmp", "liste.loh"}));
+}
+
+TEST_F(Programme, UnTubeNommePourSceneEstRefuseSansAttendre) {
+    for (const char* nom : {"tube.hol", "tube.loh"}) {
+        ASSERT_EQ(::mkfifo(Chemin(nom).c_str(), 0600), 0);
+        const Resultat r = Lancer({Chemin(nom).string(), "-o", Chemin("holo.bmp").string()});
+        EXPECT_EQ(r.Code, 1) << nom;
+        EXPECT_EQ(r.Erreurs, "Il s'est produit une erreur fichier.\n") << nom;
+    }
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"tube.hol", "tube.loh"}));
+}
+
+TEST_F(Programme, ImageSurLaSortieStandardFichierOuTube) {
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
+    const std::string programme = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "' '" +
+                                  Chemin("scene.loh").string() + "' -o /dev/stdout --taille-holo 20";
+    const std::string sortie = Chemin("sortie.bmp").string();
+    const std::string code = Chemin("code.txt").string();
+    for (const std::string& redirection : {"> '" + sortie + "'", "| cat > '" + sortie + "'"}) {
+        const std::string commande =
+            "{ " + programme + " 2>/dev/null; echo $? > '" + code + "'; } " + redirection;
+        ASSERT_EQ(std::system(commande.c_str()), 0);
+        EXPECT_EQ(Lire(code), (std::vector<uint8_t>{'0', '\n'})) << redirection;
+        EXPECT_EQ(Lire(sortie).size(), 54u + 20u * 60u) << redirection;
+        EXPECT_EQ(LireBmp(sortie).Largeur(), 20) << redirection;
+    }
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"code.txt", "scene.loh", "sortie.bmp"}));
 }
 
 TEST_F(Programme, AideEnFrancais) {
