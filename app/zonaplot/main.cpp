@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     QStringList fichiers = QCoreApplication::arguments();
     fichiers.removeFirst();
     QMetaObject::invokeMethod(
-        fenetres.F.get(), [&fenetres, fichiers] { zonaplot::ui::OuvrirFichiersDemandes(*fenetres.F, fichiers); },
+        fenetres.F.get(),
+        [&fenetres, fichiers] { zonaplot::ui::OuvrirFichiersDemandes(*fenetres.F, fichiers); },
         Qt::QueuedConnection);
     return QApplication::exec();
 }

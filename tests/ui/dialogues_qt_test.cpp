@@ -1,5 +1,8 @@
 // Qt's own dialogs speak French once the program has started, and the real
 // question box about unsaved changes maps its buttons to the answers.
+#include "outils_fenetres.h"
+#include "ui/application/application_zonaplot.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -10,9 +13,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "outils_fenetres.h"
-#include "ui/application/application_zonaplot.h"
-
 namespace zonaplot::ui::test {
 namespace {
 
@@ -22,7 +22,8 @@ TEST(TextesDeQt, EnFrancaisApresLeDemarrage) {
     auto* application = dynamic_cast<ApplicationZonaplot*>(QCoreApplication::instance());
     ASSERT_NE(application, nullptr);
     ASSERT_TRUE(application->TraductionsQtChargees())
-        << "qtbase_fr.qm is missing: install qt6-translations-l10n (scripts/installer-dependances.sh)";
+        << "qtbase_fr.qm is missing: install qt6-translations-l10n "
+           "(scripts/installer-dependances.sh)";
     const std::pair<const char*, const char*> textes[] = {
         {"QPlatformTheme", "Cancel"},
         {"QFileDialog", "Look in:"},
@@ -47,7 +48,8 @@ ReponseEnregistrer Repondre(const std::function<void(QMessageBox&)>& agir, QStri
         if (boite == nullptr) return;
         vue = true;
         lu << boite->windowTitle() << boite->text();
-        for (QMessageBox::StandardButton quel : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        for (QMessageBox::StandardButton quel :
+             {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
             if (QAbstractButton* b = boite->button(quel)) lu << b->text();
         lu << QString::number(boite->buttons().size());
         agir(*boite);
@@ -57,8 +59,8 @@ ReponseEnregistrer Repondre(const std::function<void(QMessageBox&)>& agir, QStri
         if (QWidget* w = QApplication::activeModalWidget()) w->close();
     });
     DialoguesQt dialogues;
-    const ReponseEnregistrer r =
-        dialogues.DemanderEnregistrer(nullptr, QStringLiteral("Enregistrer les modifications de « a.hol » ?"));
+    const ReponseEnregistrer r = dialogues.DemanderEnregistrer(
+        nullptr, QStringLiteral("Enregistrer les modifications de « a.hol » ?"));
     EXPECT_TRUE(vue) << "the box was not shown";
     return r;
 }
@@ -85,7 +87,8 @@ TEST(QuestionEnregistrer, BoutonsEnFrancaisEtReponses) {
         QStringList lu;
         EXPECT_EQ(Repondre(c.agir, lu), c.attendue);
         lu.replaceInStrings(QStringLiteral("&"), QString());
-        EXPECT_EQ(lu.join('|').toStdString(), "Zonaplot|Enregistrer les modifications de « a.hol » ?|Oui|Non|Annuler|3");
+        EXPECT_EQ(lu.join('|').toStdString(),
+                  "Zonaplot|Enregistrer les modifications de « a.hol » ?|Oui|Non|Annuler|3");
     }
 }
 

@@ -1,5 +1,8 @@
 // A file named on the command line (as the desktop gives it) is opened as
 // "&Ouvrir ..." opens a picked file: same state afterwards, same errors.
+#include "files/document_hol.h"
+#include "outils_fenetres.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -9,15 +12,12 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include "files/document_hol.h"
-#include "outils_fenetres.h"
-
 namespace zonaplot::ui::test {
 namespace {
 
 // Opens one named file, as a picked one.
 class DialoguesUnFichier : public DialoguesAnnules {
-public:
+  public:
     std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier&) override { return nom; }
     QString nom;
 };
@@ -25,18 +25,21 @@ public:
 // What opening sets, readable in a failure.
 QStringList Etat(const TF& f) {
     QStringList e;
-    for (const THoloObj& p : f.Modele().scene().Objets()) e << QString("(%1 %2 %3)").arg(p.X).arg(p.Y).arg(p.Z);
+    for (const THoloObj& p : f.Modele().scene().Objets())
+        e << QString("(%1 %2 %3)").arg(p.X).arg(p.Y).arg(p.Z);
     e << "nom=" + f.NomDocument() << QString("FichierNomme=%1").arg(f.Modele().FichierNomme)
       << QString("Modifie=%1").arg(f.Modele().Modifie) << "sbSupprimer=" + f.sbSupprimer->text()
       << QString("miEnregistrer=%1").arg(f.miEnregistrer->isEnabled())
-      << QString("btnCalculer=%1").arg(f.btnCalculer->isEnabled()) << "edCoteHolo=" + f.edCoteHolo->text()
-      << "edEpsilon=" + f.edEpsilon->text() << QString("cbPhiPi=%1").arg(f.cbPhiPi->isChecked())
-      << QString("rbPix=%1").arg(f.rbPix->isChecked()) << QString("gbEpsilon=%1").arg(f.gbEpsilon->isEnabled());
+      << QString("btnCalculer=%1").arg(f.btnCalculer->isEnabled())
+      << "edCoteHolo=" + f.edCoteHolo->text() << "edEpsilon=" + f.edEpsilon->text()
+      << QString("cbPhiPi=%1").arg(f.cbPhiPi->isChecked())
+      << QString("rbPix=%1").arg(f.rbPix->isChecked())
+      << QString("gbEpsilon=%1").arg(f.gbEpsilon->isEnabled());
     return e;
 }
 
 class LigneDeCommande : public FenetresTest {
-public:
+  public:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
         // The desktop may give a name relative to the current folder.
@@ -50,7 +53,8 @@ public:
     void Ecrire(const char* nom, const std::vector<uint8_t>& octets) {
         QFile fichier(dossier.filePath(nom));
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(reinterpret_cast<const char*>(octets.data()), static_cast<qint64>(octets.size()));
+        fichier.write(reinterpret_cast<const char*>(octets.data()),
+                      static_cast<qint64>(octets.size()));
     }
     // The same file opened by the menu in a program of its own.
     QStringList ParLeMenu(const QString& nom, QStringList& erreurs) {

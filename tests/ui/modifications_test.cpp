@@ -1,6 +1,10 @@
 // Unsaved changes: which edits make the document modified, and the question
 // that "&Nouveau", "&Ouvrir ...", "&Quitter" and closing the window ask
 // before they drop it, with what each answer does.
+#include "files/document_hol.h"
+#include "outils_fenetres.h"
+#include "ui/principal/vue_ortho.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,17 +15,13 @@
 #include <deque>
 #include <functional>
 
-#include "files/document_hol.h"
-#include "outils_fenetres.h"
-#include "ui/principal/vue_ortho.h"
-
 namespace zonaplot::ui::test {
 namespace {
 
 // The file dialogs answer from lists of names (an empty list cancels); the
 // question is recorded and answered as DialoguesAnnules does.
 class DialoguesReponses : public DialoguesAnnules {
-public:
+  public:
     std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier&) override {
         ++ouvertures;
         return Prendre(nomsOuvrir);
@@ -33,7 +33,7 @@ public:
     std::deque<QString> nomsOuvrir, nomsEnregistrer;
     int ouvertures = 0, enregistrements = 0;
 
-private:
+  private:
     static std::optional<QString> Prendre(std::deque<QString>& noms) {
         if (noms.empty()) return std::nullopt;
         QString nom = noms.front();
@@ -42,13 +42,15 @@ private:
     }
 };
 
-QString Question(const QString& nom) { return QStringLiteral("Enregistrer les modifications de « %1 » ?").arg(nom); }
+QString Question(const QString& nom) {
+    return QStringLiteral("Enregistrer les modifications de « %1 » ?").arg(nom);
+}
 
 // The second point lies at the far end of Z.
 const std::vector<THoloObj> PointsDuDocument = {{60, 60, 60}, {140, 150, 200}};
 
 class Modifications : public FenetresTest {
-public:
+  public:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
         Demarrer();
@@ -82,7 +84,8 @@ public:
         const std::vector<uint8_t> octets = CoderDocument(d);
         QFile fichier(Nom("scene.hol"));
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(reinterpret_cast<const char*>(octets.data()), static_cast<qint64>(octets.size()));
+        fichier.write(reinterpret_cast<const char*>(octets.data()),
+                      static_cast<qint64>(octets.size()));
     }
     void OuvrirScene() {
         EcrireScene();
@@ -125,7 +128,9 @@ public:
         const QByteArray b = fichier.readAll();
         return std::vector<uint8_t>(b.begin(), b.end());
     }
-    std::vector<THoloObj> PointsDuFichier(const QString& nom) const { return DecoderDocument(Octets(nom)).Points; }
+    std::vector<THoloObj> PointsDuFichier(const QString& nom) const {
+        return DecoderDocument(Octets(nom)).Points;
+    }
 
     QTemporaryDir dossier;
     DialoguesReponses reponses;
@@ -140,23 +145,30 @@ struct Edition {
 // the document modified: "&Nouveau" then asks, and Annuler keeps everything.
 TEST_F(Modifications, ChaqueEditionDuDocumentFaitPoserLaQuestion) {
     const Edition editions[] = {
-        {"right click adds a point", [](Modifications& t) { t.ClicVue(t.f->ImageXY, Qt::RightButton, {20, 30}); }},
-        {"drag in the side view", [](Modifications& t) {
+        {"right click adds a point",
+         [](Modifications& t) {
+             t.ClicVue(t.f->ImageXY, Qt::RightButton, {20, 30});
+         }},
+        {"drag in the side view",
+         [](Modifications& t) {
              TVueOrtho* v = t.f->ImageZY;
              QTest::mouseMove(v, {200, 150});
              QTest::mousePress(v, Qt::LeftButton, {}, {200, 150});
              QTest::mouseMove(v, {195, 150});
              QTest::mouseRelease(v, Qt::LeftButton, {}, {195, 150});
          }},
-        {"arrow key", [](Modifications& t) {
+        {"arrow key",
+         [](Modifications& t) {
              t.Touche(Qt::Key_Plus, Qt::KeypadModifier);
              t.Touche(Qt::Key_Right);
          }},
-        {"Delete key", [](Modifications& t) {
+        {"Delete key",
+         [](Modifications& t) {
              t.Touche(Qt::Key_Plus, Qt::KeypadModifier);
              t.Touche(Qt::Key_Delete);
          }},
-        {"value typed in the selection", [](Modifications& t) {
+        {"value typed in the selection",
+         [](Modifications& t) {
              t.Touche(Qt::Key_Plus, Qt::KeypadModifier);
              t.SaisirEtValider(t.f->edSelY, "12");
          }},
@@ -166,7 +178,8 @@ TEST_F(Modifications, ChaqueEditionDuDocumentFaitPoserLaQuestion) {
         {"Z position", [](Modifications& t) { t.SaisirEtValider(t.f->edEchPZ, "3"); }},
         {"extent", [](Modifications& t) { t.SaisirEtValider(t.f->edEpsilon, "41"); }},
         {"Inverser couleurs clicked", [](Modifications& t) { t.Cliquer(t.f->cbPhiPi); }},
-        {"Inverser couleurs by the space bar", [](Modifications& t) {
+        {"Inverser couleurs by the space bar",
+         [](Modifications& t) {
              t.f->cbPhiPi->setFocus();
              QTest::keyClick(t.f->cbPhiPi, Qt::Key_Space);
              ASSERT_FALSE(t.f->cbPhiPi->isChecked());
@@ -178,13 +191,13 @@ TEST_F(Modifications, ChaqueEditionDuDocumentFaitPoserLaQuestion) {
         SCOPED_TRACE(e.nom);
         Demarrer();
         OuvrirScene();
-        const std::vector<THoloObj> points = f->Modele().scene().Objets();
         e.faire(*this);
         ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
+        const std::vector<THoloObj> points = f->Modele().scene().Objets();
         reponses.reponse = ReponseEnregistrer::Annuler;
         f->miNouveau->trigger();
         EXPECT_EQ(reponses.questions.join('|').toStdString(), Question("scene.hol").toStdString());
-        EXPECT_NE(f->Modele().scene().NbObjets(), 0) << "Annuler keeps the scene";
+        EXPECT_EQ(f->Modele().scene().Objets(), points) << "Annuler keeps the scene";
     }
 }
 
@@ -193,19 +206,28 @@ TEST_F(Modifications, ChaqueEditionDuDocumentFaitPoserLaQuestion) {
 TEST_F(Modifications, CeQueLeDocumentNeGardePasNeFaitRienDemander) {
     const Edition editions[] = {
         {"nothing", [](Modifications&) {}},
-        {"pick a point", [](Modifications& t) { t.ClicVue(t.f->ImageXY, Qt::LeftButton, {61, 61}); }},
-        {"click in the void", [](Modifications& t) { t.ClicVue(t.f->ImageZY, Qt::LeftButton, {10, 10}); }},
-        {"keypad plus and Esc", [](Modifications& t) {
+        {"pick a point",
+         [](Modifications& t) {
+             t.ClicVue(t.f->ImageXY, Qt::LeftButton, {61, 61});
+         }},
+        {"click in the void",
+         [](Modifications& t) {
+             t.ClicVue(t.f->ImageZY, Qt::LeftButton, {10, 10});
+         }},
+        {"keypad plus and Esc",
+         [](Modifications& t) {
              t.Touche(Qt::Key_Plus, Qt::KeypadModifier);
              t.Touche(Qt::Key_Escape);
          }},
-        {"arrow at the edge", [](Modifications& t) {
+        {"arrow at the edge",
+         [](Modifications& t) {
              t.Touche(Qt::Key_Plus, Qt::KeypadModifier);
              t.Touche(Qt::Key_Plus, Qt::KeypadModifier);
              t.Touche(Qt::Key_PageUp);
              t.Touche(Qt::Key_PageUp);
          }},
-        {"selection field left unchanged", [](Modifications& t) {
+        {"selection field left unchanged",
+         [](Modifications& t) {
              t.Touche(Qt::Key_Plus, Qt::KeypadModifier);
              t.Cliquer(t.f->edSelX);
              t.Valider(t.f->edSelX);
@@ -215,7 +237,8 @@ TEST_F(Modifications, CeQueLeDocumentNeGardePasNeFaitRienDemander) {
         {"printer resolution", [](Modifications& t) { t.SaisirEtValider(t.f->edResImp, "300"); }},
         {"print offset", [](Modifications& t) { t.SaisirEtValider(t.f->edDecalX, "5"); }},
         {"Noir blanc", [](Modifications& t) { t.Cliquer(t.f->rbNoirBlanc); }},
-        {"screen colour", [](Modifications& t) {
+        {"screen colour",
+         [](Modifications& t) {
              t.f->cbCouleur1->setFocus();
              QTest::keyClick(t.f->cbCouleur1, Qt::Key_Down);
              ASSERT_EQ(t.f->cbCouleur1->currentIndex(), 1);
@@ -255,16 +278,19 @@ struct Commande {
 
 std::vector<Commande> CommandesQuiAbandonnent() {
     return {
-        {"Nouveau", [](Modifications& t) {
+        {"Nouveau",
+         [](Modifications& t) {
              t.f->miNouveau->trigger();
              return t.f->Modele().scene().NbObjets() == 0;
          }},
-        {"Ouvrir", [](Modifications& t) {
+        {"Ouvrir",
+         [](Modifications& t) {
              const int avant = t.reponses.ouvertures;
              t.f->miOuvrir->trigger();
              return t.reponses.ouvertures > avant;
          }},
-        {"Quitter", [](Modifications& t) { return t.LaBoucleSeTermine([&] { t.f->miQuitter->trigger(); }); }},
+        {"Quitter",
+         [](Modifications& t) { return t.LaBoucleSeTermine([&] { t.f->miQuitter->trigger(); }); }},
         {"close box", [](Modifications& t) { return t.LaBoucleSeTermine([&] { t.f->close(); }); }},
     };
 }
@@ -279,7 +305,8 @@ TEST_F(Modifications, AnnulerArreteLaCommandeNonLaLaissePoursuivreSansEnregistre
             ClicVue(f->ImageXY, Qt::RightButton, {20, 30});
             reponses.reponse = reponse;
             EXPECT_EQ(c.lancer(*this), non);
-            EXPECT_EQ(reponses.questions.join('|').toStdString(), Question("scene.hol").toStdString());
+            EXPECT_EQ(reponses.questions.join('|').toStdString(),
+                      Question("scene.hol").toStdString());
             EXPECT_EQ(reponses.enregistrements, 0);
             EXPECT_EQ(PointsDuFichier("scene.hol"), PointsDuDocument) << "nothing saved";
             if (!non) {
@@ -336,7 +363,8 @@ TEST_F(Modifications, OuiSansNomDemandeUnNomEtUnEnregistrementManqueArreteLaComm
         reponses.nomsEnregistrer.push_back(Nom("neuf.hol"));
         EXPECT_TRUE(c.lancer(*this));
         EXPECT_EQ(reponses.questions.size(), 3);
-        EXPECT_EQ(DecoderDocument(Octets("neuf.hol")).Points, (std::vector<THoloObj>{{20, 30, 100}}));
+        EXPECT_EQ(DecoderDocument(Octets("neuf.hol")).Points,
+                  (std::vector<THoloObj>{{20, 30, 100}}));
         QFile::remove(Nom("neuf.hol"));
     }
 }

@@ -13,7 +13,8 @@ ApplicationZonaplot::ApplicationZonaplot(int& argc, char** argv) : QApplication(
     traductionsQt_ = traducteurQt_.load(QStringLiteral("qtbase_fr"),
                                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
                      installTranslator(&traducteurQt_);
-    if (!traductionsQt_) qWarning("Traductions de Qt introuvables : les dialogues de Qt resteront en anglais.");
+    if (!traductionsQt_)
+        qWarning("Traductions de Qt introuvables : les dialogues de Qt resteront en anglais.");
 }
 
 bool ApplicationZonaplot::notify(QObject* destinataire, QEvent* evenement) {

@@ -3,15 +3,15 @@
 // before "&Nouveau", "&Ouvrir ...", "&Quitter" or closing the window drop it.
 // Opening, saving and "&Nouveau" mark it clean (fichier_ouvrir.cpp,
 // commandes_fichier.cpp, fenetre_principale.cpp).
+#include "dialogues.h"
+#include "fenetre_principale.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <memory>
-
-#include "dialogues.h"
-#include "fenetre_principale.h"
 
 namespace zonaplot::ui {
 
@@ -25,9 +25,11 @@ void TF::ConnecterSuiviModifications() {
     // pressed and clicked come from the user's mouse or keys, never from
     // setChecked, which opening a document uses. A click on the radio button
     // already checked changes nothing.
-    for (QAbstractButton* bouton : std::initializer_list<QAbstractButton*>{cbFondBl, cbPhiPi, cbEpsilon, rbPix, rbVar, rbTminL}) {
+    for (QAbstractButton* bouton : std::initializer_list<QAbstractButton*>{
+             cbFondBl, cbPhiPi, cbEpsilon, rbPix, rbVar, rbTminL}) {
         auto avant = std::make_shared<bool>(false);
-        connect(bouton, &QAbstractButton::pressed, this, [bouton, avant] { *avant = bouton->isChecked(); });
+        connect(bouton, &QAbstractButton::pressed, this,
+                [bouton, avant] { *avant = bouton->isChecked(); });
         connect(bouton, &QAbstractButton::clicked, this, [this, bouton, avant] {
             if (bouton->isChecked() != *avant) Modele().Modifie = true;
         });
