@@ -125,6 +125,7 @@ Changements Editeur::AjouterPoint(Vue vue) {
     RemplirChamps(ch);
     ch.Legende = LegendeSupprimer(scene_.NbObjets());
     ch.Vues = true;
+    ch.Points = true;
     return ch;
 }
 
@@ -168,6 +169,8 @@ Changements Editeur::DeplacerSelection(Vue vue) {
     vues_.LibererXY(scene_);
     vues_.LibererZY(scene_);
     const THoloObj cible = scene_.CibleGlissement(vue);
+    // Every move of a drag comes here, also one that keeps the point's place.
+    ch.Points = cible != scene_.Selection();
     scene_.Selection() = cible;
     if (vue == Vue::XY)
         scene_.Dernier.X = cible.X;
@@ -220,6 +223,7 @@ Changements Editeur::Pas(ToucheEditeur touche) {
     ch.Vues = true;
     vues_.EffacerMarque(scene_.Selection());
     THoloObj& p = scene_.Selection();
+    const THoloObj avant = p;
     switch (touche) {
     case ToucheEditeur::Gauche:
     case ToucheEditeur::Droite:
@@ -251,6 +255,8 @@ Changements Editeur::Pas(ToucheEditeur touche) {
         break;
     }
     vues_.MarquerSelection(p);
+    // A step at the limit keeps the point where it was.
+    ch.Points = p != avant;
     return ch;
 }
 
@@ -273,6 +279,8 @@ Changements Editeur::QuitterChamp(ChampSelection champ, std::string_view texte) 
 
     vues_.EffacerMarque(scene_.Selection());
     THoloObj& p = scene_.Selection();
+    // Leaving a field runs this whatever the user did in it.
+    const THoloObj avant = p;
     switch (champ) {
     case ChampSelection::X:
         ch.Champs.X = borne;
@@ -300,6 +308,7 @@ Changements Editeur::QuitterChamp(ChampSelection champ, std::string_view texte) 
     }
     vues_.MarquerSelection(p);
     ch.Vues = true;
+    ch.Points = p != avant;
     return ch;
 }
 
@@ -320,15 +329,17 @@ Changements Editeur::Supprimer() {
     }
     ch.Legende = LegendeSupprimer(scene_.NbObjets());
     ch.Vues = true;
+    ch.Points = true;
     return ch;
 }
 
 // --- Documents ------------------------------------------------------------
 
 Changements Editeur::Nouveau() {
+    Changements ch;
+    ch.Points = scene_.NbObjets() > 0;
     scene_.Vider();
     vues_.Effacer();
-    Changements ch;
     ch.Commandes = false;
     ch.Selection = false;
     ViderChamps(ch);
@@ -338,6 +349,7 @@ Changements Editeur::Nouveau() {
 }
 
 Changements Editeur::Remplacer(std::vector<THoloObj> points) {
+    const bool memes = points == scene_.Objets();
     vues_.Effacer();
     // No mark to remove: the views are already white.
     scene_.Remplacer(std::move(points));
@@ -346,6 +358,7 @@ Changements Editeur::Remplacer(std::vector<THoloObj> points) {
     ch.Legende = LegendeSupprimer(scene_.NbObjets());
     // Even an empty file enables the commands, as reading any file does.
     ch.Commandes = true;
+    ch.Points = !memes;
     return ch;
 }
 

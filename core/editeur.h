@@ -85,6 +85,10 @@ struct Changements {
     std::optional<std::string> CurseurX, CurseurY, CurseurZ;
     // Some pixels of the views may have changed: repaint ImageXY and ImageZY.
     bool Vues = false;
+    // The points themselves changed (one added, moved, deleted, or the list
+    // replaced): the scene no longer matches the document it was read from or
+    // last saved as. A selection or a cursor change alone leaves it false.
+    bool Points = false;
 };
 
 // The texts of the two depth fields (edEchTZ "Taille Z (m) :" and edEchPZ

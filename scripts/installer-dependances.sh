@@ -4,10 +4,10 @@ set -euo pipefail
 
 paquets=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra
+    qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-dejavu-extra
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev
-    poppler-utils desktop-file-utils python3 xvfb xauth
+    poppler-utils desktop-file-utils shared-mime-info python3 xvfb xauth
 )
 
 manquants=()

@@ -1,4 +1,6 @@
 // Zonaplot: the window program.
+#include <QMetaObject>
+
 #include "ui/application/application_zonaplot.h"
 #include "ui/application/demarrage.h"
 #include "ui/application/messagerie.h"
@@ -15,5 +17,12 @@ int main(int argc, char** argv) {
 
     zonaplot::ui::Fenetres fenetres = zonaplot::ui::CreerFenetres(messagerie, dialogues);
     fenetres.F->show();
+    // Once the window is up, so that an error box comes over it.
+    QStringList fichiers = QCoreApplication::arguments();
+    fichiers.removeFirst();
+    QMetaObject::invokeMethod(
+        fenetres.F.get(),
+        [&fenetres, fichiers] { zonaplot::ui::OuvrirFichiersDemandes(*fenetres.F, fichiers); },
+        Qt::QueuedConnection);
     return QApplication::exec();
 }

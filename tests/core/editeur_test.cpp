@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "core/erreurs.h"
@@ -479,6 +480,66 @@ TEST_F(EditeurTest, RemplacerDessineLesPointsSansSelection) {
     EXPECT_EQ(ch.Legende, "   Supprimer (0 pts)");
     EXPECT_EQ(ch.Commandes, true);
     EXPECT_TRUE(MemesPixels(ed.ImageXY(), VueRaster{}));
+}
+
+// --- What a document would save -------------------------------------------------
+
+// Every edit says whether the points changed, so that the window knows when
+// the scene differs from its document; selecting, moving the cursor and
+// steps that keep a point in place do not count.
+TEST_F(EditeurTest, SeulsLesChangementsDePointsSontSignales) {
+    struct Cas {
+        const char* nom;
+        int selection; // place selected before the operation
+        std::function<Changements(Editeur&)> operation;
+        bool points;
+    };
+    const Cas cas[] = {
+        {"move of the cursor", 0, [](Editeur& e) { return e.BougerSouris(Vue::XY, 30, 40); }, false},
+        {"right press adds", 0, [](Editeur& e) { return e.AppuyerSouris(Vue::ZY, BoutonSouris::Droit); }, true},
+        {"left press picks", 0, [](Editeur& e) {
+             e.BougerSouris(Vue::XY, 200, 0);
+             return e.AppuyerSouris(Vue::XY, BoutonSouris::Gauche);
+         }, false},
+        {"left press in the void", 0, [](Editeur& e) {
+             e.BougerSouris(Vue::XY, 50, 50);
+             return e.AppuyerSouris(Vue::XY, BoutonSouris::Gauche);
+         }, false},
+        {"drag that moves", 0, [](Editeur& e) {
+             e.BougerSouris(Vue::XY, 100, 100);
+             e.AppuyerSouris(Vue::XY, BoutonSouris::Gauche);
+             return e.BougerSouris(Vue::XY, 101, 100);
+         }, true},
+        {"drag that keeps the place", 0, [](Editeur& e) {
+             e.BougerSouris(Vue::XY, 100, 100);
+             e.AppuyerSouris(Vue::XY, BoutonSouris::Gauche);
+             return e.BougerSouris(Vue::XY, 100, 100);
+         }, false},
+        {"keypad plus", 0, [](Editeur& e) { return e.AppuyerTouche(ToucheEditeur::PlusPave); }, false},
+        {"Esc", 0, [](Editeur& e) { return e.AppuyerTouche(ToucheEditeur::Echap); }, false},
+        {"Home", 0, [](Editeur& e) { return e.AppuyerTouche(ToucheEditeur::Autre); }, false},
+        {"arrow", 0, [](Editeur& e) { return e.AppuyerTouche(ToucheEditeur::Gauche); }, true},
+        {"Page Up at the limit", 1, [](Editeur& e) { return e.AppuyerTouche(ToucheEditeur::PageHaut); }, false},
+        {"field left with the same value", 0, [](Editeur& e) { return e.QuitterChamp(ChampSelection::X, "0"); }, false},
+        {"field left with a new value", 0, [](Editeur& e) { return e.QuitterChamp(ChampSelection::Y, "7"); }, true},
+        {"Delete", 0, [](Editeur& e) { return e.AppuyerTouche(ToucheEditeur::Suppr); }, true},
+        {"Nouveau", 0, [](Editeur& e) { return e.Nouveau(); }, true},
+        {"the same points read again", 0, [](Editeur& e) {
+             return e.Remplacer({{100, 100, 100}, {200, 0, 200}});
+         }, false},
+        {"other points read", 0, [](Editeur& e) { return e.Remplacer({{1, 2, 3}}); }, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        // Two points, the second at the top of Z.
+        ed = Editeur{};
+        Charger({{100, 100, 100}, {200, 0, 200}}, c.selection);
+        EXPECT_EQ(c.operation(ed).Points, c.points);
+        ed.RelacherSouris();
+    }
+    // "Nouveau" on an empty scene changes no point.
+    ed = Editeur{};
+    EXPECT_FALSE(ed.Nouveau().Points);
 }
 
 // --- Depth in metres -------------------------------------------------------------

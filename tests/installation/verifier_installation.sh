@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary prefix and checks that every file
-# a desktop expects is there and valid.
+# a desktop expects is there and valid, and that the desktop's databases of
+# the prefix were updated; a staged install (DESTDIR) must leave them alone.
 set -euo pipefail
 construction="$1"
 shift
 prefixe="$(mktemp -d)"
-trap 'rm -rf "$prefixe"' EXIT
+etage="$(mktemp -d)"
+trap 'rm -rf "$prefixe" "$etage"' EXIT
 
 cmake --install "$construction" --prefix "$prefixe" > /dev/null
 
@@ -27,7 +29,29 @@ for f in "$@"; do
     [ -x "$prefixe/$f" ] || { echo "non exécutable : $f"; echec=1; }
 done
 
-desktop-file-validate "$prefixe/share/applications/zonaplot.desktop"
+# Not even a hint (such as two main categories).
+avis="$(desktop-file-validate "$prefixe/share/applications/zonaplot.desktop" 2>&1)" || echec=1
+if [ -n "$avis" ]; then
+    echo "$avis"
+    echec=1
+fi
+
+# The MIME database and the applications' cache of the prefix know both types.
+for type in application/x-zonaplot-hologramme application/x-zonaplot-liste-objets; do
+    grep -qx "$type" "$prefixe/share/mime/types" 2>/dev/null || { echo "base MIME sans $type"; echec=1; }
+    grep -q "^$type=.*zonaplot.desktop" "$prefixe/share/applications/mimeinfo.cache" 2>/dev/null ||
+        { echo "mimeinfo.cache sans $type"; echec=1; }
+done
+grep -q "application/x-zonaplot-hologramme:\*\.hol" "$prefixe/share/mime/globs2" 2>/dev/null ||
+    { echo "base MIME sans *.hol"; echec=1; }
+
+# Staged: the files, but no database built in the stage.
+DESTDIR="$etage" cmake --install "$construction" --prefix /opt/zonaplot > /dev/null
+[ -s "$etage/opt/zonaplot/share/mime/packages/zonaplot.xml" ] || { echo "DESTDIR ignoré"; echec=1; }
+for base in share/mime/mime.cache share/applications/mimeinfo.cache; do
+    [ ! -e "$etage/opt/zonaplot/$base" ] || { echo "construit malgré DESTDIR : $base"; echec=1; }
+done
+
 # The MIME description must be well-formed and bind .hol to the "H1" magic.
 python3 - "$prefixe/share/mime/packages/zonaplot.xml" <<'PY'
 import sys, xml.etree.ElementTree as ET

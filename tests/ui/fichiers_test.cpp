@@ -22,7 +22,7 @@ namespace {
 
 // Answers the file dialogs from lists of names, and records every request;
 // an empty list answers as a cancel.
-class DialoguesScriptes : public Dialogues {
+class DialoguesScriptes : public DialoguesAnnules {
 public:
     std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier& demande) override {
         ouvertures.push_back(demande);

@@ -25,12 +25,20 @@ public:
     QStringList informations;
 };
 
-// Every dialog is cancelled.
+// Every file or printer dialog is cancelled; the question about unsaved
+// changes is recorded and answered with `reponse` (Non at first: the
+// changes are dropped, as if no question had been asked).
 class DialoguesAnnules : public Dialogues {
 public:
     std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier&) override { return std::nullopt; }
     std::optional<QString> NomEnregistrer(QWidget*, const DemandeFichier&) override { return std::nullopt; }
     bool ConfigurerImprimante(QWidget*, QPrinter&) override { return false; }
+    ReponseEnregistrer DemanderEnregistrer(QWidget*, const QString& question) override {
+        questions << question;
+        return reponse;
+    }
+    ReponseEnregistrer reponse = ReponseEnregistrer::Non;
+    QStringList questions;
 };
 
 // Adds a point and selects it, with the command states that adding a point

@@ -1,5 +1,6 @@
 #include "demarrage.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "ui/apropos/boite_apropos.h"
@@ -35,6 +36,14 @@ Fenetres CreerFenetres(Messagerie& messagerie, Dialogues& dialogues, FabriqueIma
     f.AboutBox = std::make_unique<TAboutBox>();
     f.F->Relier(*f.FHolo, *f.AboutBox);
     return f;
+}
+
+void OuvrirFichiersDemandes(TF& f, const QStringList& fichiers) {
+    if (fichiers.isEmpty()) return;
+    // Absolute, as the file dialog gives it: "&Enregistrer" writes there
+    // whatever the current folder becomes.
+    const QString nom = QFileInfo(fichiers.constFirst()).absoluteFilePath();
+    f.Proteger([&] { f.OuvrirFichier(nom); });
 }
 
 } // namespace zonaplot::ui

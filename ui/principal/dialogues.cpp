@@ -1,6 +1,9 @@
 #include "dialogues.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
@@ -46,6 +49,22 @@ std::optional<QString> DialoguesQt::NomEnregistrer(QWidget* parent, const Demand
 bool DialoguesQt::ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) {
     QPrintDialog dialogue(&imprimante, parent);
     return dialogue.exec() == QDialog::Accepted;
+}
+
+ReponseEnregistrer DialoguesQt::DemanderEnregistrer(QWidget* parent, const QString& question) {
+    QMessageBox boite(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    // In French even when Qt's own translations are missing.
+    boite.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
+    boite.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
+    boite.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
+    boite.setDefaultButton(QMessageBox::Yes);
+    boite.setEscapeButton(QMessageBox::Cancel);
+    switch (boite.exec()) {
+    case QMessageBox::Yes: return ReponseEnregistrer::Oui;
+    case QMessageBox::No: return ReponseEnregistrer::Non;
+    default: return ReponseEnregistrer::Annuler;
+    }
 }
 
 } // namespace zonaplot::ui

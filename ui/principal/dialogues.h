@@ -1,5 +1,6 @@
 #pragma once
-// The dialogs that block in their own event loop (file names, printer set-up).
+// The dialogs that block in their own event loop (file names, printer set-up,
+// the question before unsaved changes are dropped).
 // The main window reaches them only through this interface, which tests
 // replace with scripted answers.
 #include <QString>
@@ -16,6 +17,9 @@ struct DemandeFichier {
     QString NomInitial;         // file name offered at first
 };
 
+// The answers to "Enregistrer les modifications de « nom » ?".
+enum class ReponseEnregistrer { Oui, Non, Annuler };
+
 class Dialogues {
 public:
     virtual ~Dialogues() = default;
@@ -24,6 +28,9 @@ public:
     virtual std::optional<QString> NomEnregistrer(QWidget* parent, const DemandeFichier& demande) = 0;
     // Lets the user choose and set up the printer; false when cancelled.
     virtual bool ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) = 0;
+    // Asks `question` with the buttons Oui, Non and Annuler; closing the box
+    // answers Annuler.
+    virtual ReponseEnregistrer DemanderEnregistrer(QWidget* parent, const QString& question) = 0;
 };
 
 // The real dialogs.
@@ -32,6 +39,7 @@ public:
     std::optional<QString> NomOuvrir(QWidget* parent, const DemandeFichier& demande) override;
     std::optional<QString> NomEnregistrer(QWidget* parent, const DemandeFichier& demande) override;
     bool ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) override;
+    ReponseEnregistrer DemanderEnregistrer(QWidget* parent, const QString& question) override;
 };
 
 // "A (*.a)|*.a|B (*.b)|*.b" as Qt's name filters "A (*.a);;B (*.b)".

@@ -135,6 +135,7 @@ void TF::AppliquerChangements(const Changements& ch) {
     Ecrire(StatusBar, 3, ch.CurseurY);
     Ecrire(StatusBar, 5, ch.CurseurZ);
     if (ch.Vues) RafraichirVues();
+    if (ch.Points) Modele().Modifie = true;
 }
 
 } // namespace zonaplot::ui

@@ -332,6 +332,7 @@ void TF::ConnecterCommandes() {
     ConnecterEdition();
     ConnecterFichiers();
     ConnecterSorties();
+    ConnecterSuiviModifications();
 
     // A mouse release over these leaves no control with the focus.
     relachementsLiberentFocus_ = {plSaisieHolo, plReglages, gbCouleur, gbEchelleZ, gbEpsilon,
@@ -399,6 +400,10 @@ void TF::keyPressEvent(QKeyEvent* evenement) {
 }
 
 void TF::closeEvent(QCloseEvent* evenement) {
+    if (!ProposerEnregistrement()) {
+        evenement->ignore();
+        return;
+    }
     evenement->accept();
     // Closing the main window ends the program, whatever else is shown. exit()
     // ends the running loop at once; quit() would post one more quit request,
@@ -470,6 +475,7 @@ void TF::CocherCommeUnClic(QAbstractButton* bouton, bool coche) {
 // ---- Simple commands -----------------------------------------------------
 
 void TF::miNouveauClick() {
+    if (!ProposerEnregistrement()) return;
     ModelePrincipal& m = *modele_;
     m.editeur.Nouveau();
     RafraichirVues();
@@ -479,6 +485,7 @@ void TF::miNouveauClick() {
     for (QAction* a : {miEnregistrer, miEnregistrerSous, miEnregHolo, miCalculer, miMontrer, miImprimer})
         a->setEnabled(false);
     m.FichierNomme = false;
+    m.Modifie = false;
     m.etat.Couleurs.HoloNoirBlanc = false;
     FixerSelectionActive(false);
     ViderChampsSelection();
@@ -486,7 +493,8 @@ void TF::miNouveauClick() {
     LibererFocus();
 }
 
-void TF::miQuitterClick() { QCoreApplication::quit(); }
+// Closing the window asks about unsaved changes and ends the program.
+void TF::miQuitterClick() { close(); }
 
 void TF::btnMontrerClick() {
     if (FHolo != nullptr) {

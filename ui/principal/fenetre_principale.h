@@ -137,6 +137,9 @@ public:
     // "&Ouvrir ...": a document (.hol) or a point list (.loh), read in full
     // before anything changes.
     void miOuvrirClick();
+    // What "&Ouvrir ..." does once the name is picked; a file named on the
+    // command line is opened by it too.
+    void OuvrirFichier(const QString& nom);
     // "&Enregistrer": rewrites the document while it has a name, else asks
     // for one as "Enregistrer &sous ..." does.
     void miEnregistrerClick();
@@ -149,6 +152,11 @@ public:
     void EcrireFichier(const QString& nom);
     // The document's file name: the last one picked to open or saved under.
     const QString& NomDocument() const { return nomDocument_; }
+    // Before a command drops the scene: while it has unsaved changes, asks
+    // whether to save them first. True when the command may go on (saved,
+    // or the user chose not to); false after Annuler or a save that did not
+    // happen.
+    bool ProposerEnregistrement();
 
     // ---- Printing, help and the about box.
     void btnImprimerClick();
@@ -264,6 +272,10 @@ private:
 
     // ---- Document commands (private).
     void ConnecterFichiers();
+    void ConnecterSuiviModifications();
+    // The document as the question names it: its file name, or "Sans titre"
+    // while "&Enregistrer" would ask for a name.
+    QString NomAffiche() const;
     // The document's file name, offered by the file dialogs.
     QString nomDocument_;
 

@@ -45,19 +45,29 @@ void AppliquerReglages(TF& f, const DocumentHol& document) {
 } // namespace
 
 void TF::miOuvrirClick() {
+    // Asked before the file dialog: a file that fails to read changes
+    // nothing, but one that is read replaces everything.
+    if (!ProposerEnregistrement()) {
+        LibererFocus();
+        return;
+    }
     const std::optional<QString> nom = dialogues_.NomOuvrir(this, DemandeFichier{FiltreOuvrir, QString(), nomDocument_});
     if (!nom) {
         LibererFocus();
         return;
     }
+    OuvrirFichier(*nom);
+}
+
+void TF::OuvrirFichier(const QString& nom) {
     // From here "&Enregistrer" asks for a name until a document is read in
     // full: it never writes over a point list or a file that failed to read.
-    nomDocument_ = *nom;
+    nomDocument_ = nom;
     ModelePrincipal& m = Modele();
     m.FichierNomme = false;
 
     // Efichier leaves the scene, the views and the settings as they were.
-    FichierScene lu = LireFichierScene(CheminFichier(*nom));
+    FichierScene lu = LireFichierScene(CheminFichier(nom));
 
     DocumentHol* document = std::get_if<DocumentHol>(&lu);
     std::vector<THoloObj> points =
@@ -69,6 +79,8 @@ void TF::miOuvrirClick() {
         AppliquerReglages(*this, *document);
         m.FichierNomme = true;
     }
+    // The scene and the settings are now the file's.
+    m.Modifie = false;
     AfficherNbObjets();
     FixerCommandesScene(true);
     // The next print computes the hologram afresh.

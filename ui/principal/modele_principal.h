@@ -23,6 +23,10 @@ struct ModelePrincipal {
     EtatHologramme etat;
     // The document's file name names a document of this scene.
     bool FichierNomme = false;
+    // The points or the settings that a document holds changed since the
+    // last open, save or "Nouveau" (or the start). Edits set it, those three
+    // commands clear it; an undo stack can drive it in their place.
+    bool Modifie = false;
     // Value of "Etendue" kept for each emission-limit mode.
     MemoireModes modes;
     // Largest hologram side the hologram window could take (set at start).
