@@ -404,6 +404,9 @@ void TF::closeEvent(QCloseEvent* evenement) {
     // ends the running loop at once; quit() would post one more quit request,
     // which a later loop (a modal dialog, a test) would receive.
     QCoreApplication::exit(0);
+    // A computation running below this event would go on behind the closed
+    // window until its last row.
+    ArreterCalcul();
 }
 
 bool TF::eventFilter(QObject* objet, QEvent* evenement) {
