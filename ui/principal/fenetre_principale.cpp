@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -377,11 +378,33 @@ bool TF::AucunControleActif() const {
     return actif == nullptr || actif == this;
 }
 
-void TF::FormActivate() { LibererFocus(); }
+void TF::FormActivate() {
+    // Back from a modal box or dialog of this program: the control that had
+    // the focus when it opened gets it back, as the window had it then. Only
+    // an activation from elsewhere leaves no control with the focus.
+    const QPointer<QWidget> controle = focusAvantDialogue_;
+    const bool retour = retourDeDialogue_;
+    retourDeDialogue_ = false;
+    focusAvantDialogue_ = nullptr;
+    if (retour && controle != nullptr && controle != this && controle->isEnabled() && isAncestorOf(controle)) {
+        RendreActif(controle);
+        return;
+    }
+    LibererFocus();
+}
+
+void TF::FormDeactivate() {
+    // A modal window of this program took the activation (a message box, a
+    // file or printer dialog): this window comes back to its control.
+    const QWidget* modale = QApplication::activeModalWidget();
+    retourDeDialogue_ = modale != nullptr && modale != this;
+    focusAvantDialogue_ = retourDeDialogue_ ? focusWidget() : nullptr;
+}
 
 void TF::rbMouseUp() { LibererFocus(); }
 
 bool TF::event(QEvent* evenement) {
+    if (evenement->type() == QEvent::WindowDeactivate) FormDeactivate();
     const bool traite = QMainWindow::event(evenement);
     if (evenement->type() == QEvent::WindowActivate) Proteger([this] { FormActivate(); });
     return traite;

@@ -4,6 +4,7 @@
 // Its handlers are spread over several files by concern; this header is the
 // one place that lists them.
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -104,6 +105,7 @@ public:
     // Handlers of this window.
     void FormCreate();
     void FormActivate();
+    void FormDeactivate();
     void FormDestroy();
     void FormKeyDown(const QKeyEvent& touche);
     void rbMouseUp();
@@ -256,6 +258,10 @@ private:
     // Focus moves made by the window itself, which are not the user
     // entering or leaving a field.
     bool focusSansControle_ = false;
+    // The window lost the activation to a modal window of the program, while
+    // this control had its focus.
+    bool retourDeDialogue_ = false;
+    QPointer<QWidget> focusAvantDialogue_;
     std::map<QLineEdit*, std::function<void(QLineEdit*)>> sortiesChamps_;
     std::vector<QObject*> relachementsLiberentFocus_;
 
