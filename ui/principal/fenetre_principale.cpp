@@ -67,6 +67,20 @@ void LaisserLaPlaceAuTexte(QWidget* c) {
     c->setGeometry(g);
 }
 
+// A button whose caption changes, and its bevel, grown about their designed
+// centre so that the widest caption it will show (icon included) is never
+// cut, within `marge` pixels on each side.
+void LaisserLaPlaceALaLegende(QPushButton* bouton, QWidget* biseau, const QString& plusLongue, int marge) {
+    const QString legende = bouton->text();
+    bouton->setText(plusLongue);
+    const int surplus = std::min(bouton->sizeHint().width() - bouton->width(), 2 * marge);
+    bouton->setText(legende);
+    if (surplus <= 0) return;
+    const int gauche = (surplus + 1) / 2;
+    for (QWidget* c : {static_cast<QWidget*>(bouton), biseau})
+        c->setGeometry(c->geometry().adjusted(-gauche, 0, surplus - gauche, 0));
+}
+
 // A label sized to its text, or of a given width with its text on the right.
 QLabel* Etiquette(QWidget* parent, const char* nom, const QString& texte, int x, int y,
                   int largeurDroite = 0) {
@@ -194,6 +208,9 @@ void TF::ConstruireSaisieHolo() {
     sbSupprimer->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     sbSupprimer->setIconSize(QSize(16, 16));
     sbSupprimer->setEnabled(false);
+    // Up to the most points a document holds; the bevel keeps clear of the
+    // ticks beside the views.
+    LaisserLaPlaceALaLegende(sbSupprimer, bvSupprimer, QStringLiteral("   Supprimer (65535 pts)"), 12);
 
     gbSelection = Placer(new QGroupBox(QStringLiteral("Sélection "), p), "gbSelection", 249, 107, 136, 108);
     gbSelection->setEnabled(false);
