@@ -60,29 +60,43 @@ TEST_F(ClavierEtFocus, LActivationDeLaFenetreLibereLeFocus) {
     EXPECT_EQ(touches.count(), 1);
 }
 
-// An error box as a window system shows it: a modal window takes the
-// activation from the main window, which gets it back once the box is
-// closed, after the command that failed has ended.
+// A modal box or dialog as a window system shows it: it takes the activation
+// from the main window, which gets it back once it is closed, after the
+// command that opened it has ended.
+void SimulerFenetreModale(TF* fenetre) {
+    QDialog boite(fenetre);
+    boite.setModal(true);
+    boite.show();
+    QCoreApplication::processEvents();
+    // The platform may not move the activation itself.
+    if (fenetre->isActiveWindow()) {
+        QEvent desactivation(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(fenetre, &desactivation);
+    }
+    boite.hide();
+    QTimer::singleShot(0, fenetre, [fenetre] {
+        if (fenetre->isActiveWindow()) return;
+        fenetre->activateWindow();
+        // The offscreen platform activates as a window system would.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(fenetre));
+    });
+}
+
 class MessagerieModale : public MessagerieEnregistree {
 public:
     void Erreur(QWidget* parent, const QString& message) override {
         MessagerieEnregistree::Erreur(parent, message);
-        QDialog boite(fenetre);
-        boite.setModal(true);
-        boite.show();
-        QCoreApplication::processEvents();
-        // The platform may not move the activation itself.
-        if (fenetre->isActiveWindow()) {
-            QEvent desactivation(QEvent::WindowDeactivate);
-            QCoreApplication::sendEvent(fenetre, &desactivation);
-        }
-        boite.hide();
-        QTimer::singleShot(0, fenetre, [f = fenetre] {
-            if (f->isActiveWindow()) return;
-            f->activateWindow();
-            // The offscreen platform activates as a window system would.
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-        });
+        SimulerFenetreModale(fenetre);
+    }
+    TF* fenetre = nullptr;
+};
+
+// The printer set-up dialog, cancelled.
+class DialoguesModaux : public DialoguesAnnules {
+public:
+    bool ConfigurerImprimante(QWidget*, QPrinter&) override {
+        SimulerFenetreModale(fenetre);
+        return false;
     }
     TF* fenetre = nullptr;
 };
@@ -90,13 +104,15 @@ public:
 class FocusApresUneBoite : public FenetresTest {
 protected:
     void SetUp() override {
-        fenetres = CreerFenetres(modale, dialogues, FabriqueLimitee(CoteMaxTest));
+        fenetres = CreerFenetres(modale, modaux, FabriqueLimitee(CoteMaxTest));
         f = fenetres.F.get();
         modale.fenetre = f;
+        modaux.fenetre = f;
         f->show();
         Activer();
     }
     MessagerieModale modale;
+    DialoguesModaux modaux;
 };
 
 TEST_F(FocusApresUneBoite, LeChampQuiAvaitLeFocusLeRetrouve) {
@@ -122,6 +138,17 @@ TEST_F(FocusApresUneBoite, LeChampQuiAvaitLeFocusLeRetrouve) {
     QEvent activation(QEvent::WindowActivate);
     QCoreApplication::sendEvent(f, &activation);
     EXPECT_TRUE(f->AucunControleActif());
+}
+
+TEST_F(FocusApresUneBoite, UneCommandeQuiLibereLeFocusApresSonDialogueLeGarde) {
+    // "Imprimer" with its dialog cancelled releases the focus: coming back
+    // from the dialog does not give it to the field again.
+    AjouterPointSelectionne(*f, {100, 100, 100});
+    Saisir(f->edDecalX, "3");
+    Cliquer(f->btnImprimer);
+    QCoreApplication::processEvents();  // the activation given back
+    EXPECT_TRUE(f->AucunControleActif());
+    EXPECT_TRUE(modale.erreurs.isEmpty());
 }
 
 } // namespace

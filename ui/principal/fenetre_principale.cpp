@@ -14,12 +14,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 #include "ui/application/placement.h"
 #include "ui/affichage/fenetre_holo.h"
@@ -396,26 +396,24 @@ bool TF::AucunControleActif() const {
 }
 
 void TF::FormActivate() {
-    // Back from a modal box or dialog of this program: the control that had
-    // the focus when it opened gets it back, as the window had it then. Only
-    // an activation from elsewhere leaves no control with the focus.
-    const QPointer<QWidget> controle = focusAvantDialogue_;
-    const bool retour = retourDeDialogue_;
-    retourDeDialogue_ = false;
-    focusAvantDialogue_ = nullptr;
-    if (retour && controle != nullptr && controle != this && controle->isEnabled() && isAncestorOf(controle)) {
-        RendreActif(controle);
+    // Back from a modal box or dialog of this program: the window keeps the
+    // focus as the command left it (an error box opens after the failed
+    // command gave the field its focus back; a command that ends after its
+    // dialog has released the focus itself). Only an activation from
+    // elsewhere leaves no control with the focus.
+    if (std::exchange(retourDeDialogue_, false)) {
+        QWidget* controle = focusWidget();
+        if (controle != nullptr && controle != this) RendreActif(controle);
         return;
     }
     LibererFocus();
 }
 
 void TF::FormDeactivate() {
-    // A modal window of this program took the activation (a message box, a
-    // file or printer dialog): this window comes back to its control.
+    // A modal window of this program took the activation: a message box, a
+    // file or printer dialog, the about box.
     const QWidget* modale = QApplication::activeModalWidget();
     retourDeDialogue_ = modale != nullptr && modale != this;
-    focusAvantDialogue_ = retourDeDialogue_ ? focusWidget() : nullptr;
 }
 
 void TF::rbMouseUp() { LibererFocus(); }

@@ -4,7 +4,6 @@
 // Its handlers are spread over several files by concern; this header is the
 // one place that lists them.
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -258,10 +257,8 @@ private:
     // Focus moves made by the window itself, which are not the user
     // entering or leaving a field.
     bool focusSansControle_ = false;
-    // The window lost the activation to a modal window of the program, while
-    // this control had its focus.
+    // The window lost the activation to a modal window of the program.
     bool retourDeDialogue_ = false;
-    QPointer<QWidget> focusAvantDialogue_;
     std::map<QLineEdit*, std::function<void(QLineEdit*)>> sortiesChamps_;
     std::vector<QObject*> relachementsLiberentFocus_;
 
