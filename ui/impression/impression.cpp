@@ -7,17 +7,16 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "core/erreurs.h"
 #include "files/ecriture_sure.h"
 #include "files/erreurs_fichier.h"
-#include "ui/principal/fichier_textes.h"
 
 namespace zonaplot::ui {
 
@@ -104,7 +103,8 @@ void EcrireEnPlace(const std::filesystem::path& cible, const QByteArray& octets)
 void ImprimerDansUnFichier(QPrinter& imprimante, const ImageHolo& image, int taille, int resolution, int dx,
                            int dy) {
     const QString nom = imprimante.outputFileName();
-    const std::filesystem::path cible = CheminFichier(nom);
+    const QByteArray local = QFile::encodeName(nom);
+    const std::filesystem::path cible(std::string(local.constData(), static_cast<size_t>(local.size())));
     QTemporaryDir dossier;
     if (!dossier.isValid()) throw ErreurCreationFichier(cible.string());
     imprimante.setOutputFileName(dossier.filePath(QStringLiteral("impression.pdf")));
