@@ -31,24 +31,37 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
                         const SaisieCouleurs& couleurs, EtatHologramme& etat, ImageHolo& image,
                         SuiviCalcul& suivi, const OptionsCalcul& options) {
     const uint32_t debut = suivi.TopMs();
+    const auto verifierArret = [&options] {
+        if (options.Arret != nullptr && options.Arret->Demande()) throw CalculArrete();
+    };
+    verifierArret();
+
+    // What this computation will leave in `etat` once it completes; a failure
+    // or a stop before then leaves the state of the image still shown.
+    int32_t taille = 0;
+    EtatCouleurs couleursCalcul = etat.Couleurs;
 
     PlanCalcul plan;
-    plan.Reglages = LireReglages(saisie, etat.TailleHolo);
-    etat.ResImp = plan.Reglages.ResImp;
-    const int32_t taille = etat.TailleHolo;
+    plan.Reglages = LireReglages(saisie, taille);
 
     suivi.Etape("Préparation");
     suivi.DebutProgression(taille);
 
-    PreparerCouleurs(couleurs.NoirBlanc, couleurs.Couleur1, couleurs.Couleur2, etat.Couleurs);
-    plan.NoirBlanc = etat.Couleurs.HoloNoirBlanc;
-    plan.Rouge = etat.Couleurs.CoulRouge;
-    plan.Vert = etat.Couleurs.CoulVert;
-    plan.Bleu = etat.Couleurs.CoulBleu;
+    PreparerCouleurs(couleurs.NoirBlanc, couleurs.Couleur1, couleurs.Couleur2, couleursCalcul);
+    plan.NoirBlanc = couleursCalcul.HoloNoirBlanc;
+    plan.Rouge = couleursCalcul.CoulRouge;
+    plan.Vert = couleursCalcul.CoulVert;
+    plan.Bleu = couleursCalcul.CoulBleu;
 
     plan.Zones = ConstruireZones(points, plan.Reglages);
+    verifierArret();
 
-    const auto ligne = [&suivi] { suivi.LigneTerminee(); };
+    // Thrown from here, on the calling thread, a stop also ends the workers'
+    // rows (the engine stops them when its row loop is left by an exception).
+    const auto ligne = [&suivi, &verifierArret] {
+        suivi.LigneTerminee();
+        verifierArret();
+    };
     // The reserve is this computation's until it ends, whichever way; a
     // computation started meanwhile from the event loop makes its own.
     std::shared_ptr<moteur::Reserve> reserve = std::exchange(etat.Reserve, nullptr);
@@ -67,12 +80,17 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
         plan.Norme = static_cast<double>(plan.Zones.size());
     }
     plan.Facteur = VersDouble(Diviser(127.5L, plan.Norme));
+    verifierArret();
 
     suivi.AvantEcriture(taille);
     suivi.Etape("Calcul");
     suivi.ProgressionAZero();
 
     passes.Peindre(image, ligne);
+
+    etat.TailleHolo = taille;
+    etat.ResImp = plan.Reglages.ResImp;
+    etat.Couleurs = couleursCalcul;
 
     const uint32_t ecoule = suivi.TopMs() - debut; // modulo 2^32
     suivi.Etape(TexteTermine(ecoule, saisie.Separateur));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "arret_calcul.h"
 #include "couleurs.h"
 #include "image_holo.h"
 #include "reglages.h"
@@ -26,6 +27,8 @@ namespace moteur {
 struct Reserve;
 }
 
+// Each of these, but the reserve, describes the image of the last computation
+// that completed: a computation that fails or is stopped changes none of them.
 struct EtatHologramme {
     int32_t TailleHolo = 0;  // side used by the last computation
     // Printer resolution (dots per inch) the last computation assumed for its
@@ -64,11 +67,14 @@ struct PlanCalcul {
 
 struct OptionsCalcul {
     int Fils = 0;  // computing threads, the calling one included; 0 uses every core, 1 only the calling thread
+    // Looked at once per row and before each stage; none: never stopped.
+    const JetonArret* Arret = nullptr;
 };
 
 // Computes the image. Throws ErreurConversion / ErreurFlottante before
-// anything is drawn; `etat.TailleHolo` and the colour state keep what the
-// steps reached gave them.
+// anything is drawn, and CalculArrete when `options.Arret` asks it to stop
+// (the image may then hold some rows of the new picture). `etat` changes
+// only when the computation completes.
 void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
                         const SaisieCouleurs& couleurs, EtatHologramme& etat, ImageHolo& image,
                         SuiviCalcul& suivi, const OptionsCalcul& options = {});

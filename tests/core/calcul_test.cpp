@@ -163,6 +163,29 @@ TEST(Calcul, DureeModulo32Bits) {
     EXPECT_EQ(suivi.etapes.back(), "Terminé (0.5s)");
 }
 
+// The state a completed black-and-white computation of side 17 at 300 dpi
+// left: a computation that fails or is stopped must leave it as it is.
+EtatHologramme EtatPrecedent() {
+    EtatHologramme etat;
+    etat.TailleHolo = 17;
+    etat.ResImp = 300;
+    etat.Couleurs.HoloNoirBlanc = true;
+    etat.Couleurs.CoulRouge = TChgtCoul{12, 3};
+    etat.Couleurs.CoulVert = TChgtCoul{45, 6};
+    etat.Couleurs.CoulBleu = TChgtCoul{78, 9};
+    return etat;
+}
+
+void ExpectEtatPrecedent(const EtatHologramme& etat, const std::string& cas) {
+    const EtatHologramme avant = EtatPrecedent();
+    EXPECT_EQ(etat.TailleHolo, avant.TailleHolo) << cas;
+    EXPECT_EQ(etat.ResImp, avant.ResImp) << cas;
+    EXPECT_EQ(etat.Couleurs.HoloNoirBlanc, avant.Couleurs.HoloNoirBlanc) << cas;
+    EXPECT_EQ(etat.Couleurs.CoulRouge, avant.Couleurs.CoulRouge) << cas;
+    EXPECT_EQ(etat.Couleurs.CoulVert, avant.Couleurs.CoulVert) << cas;
+    EXPECT_EQ(etat.Couleurs.CoulBleu, avant.Couleurs.CoulBleu) << cas;
+}
+
 // Every failure happens before anything is drawn.
 struct CasEchec {
     const char* nom;
@@ -178,7 +201,7 @@ class EchecDuCalcul : public testing::TestWithParam<CasEchec> {};
 TEST_P(EchecDuCalcul, AvantToutDessin) {
     const CasEchec& c = GetParam();
     SuiviEnregistre suivi;
-    EtatHologramme etat;
+    EtatHologramme etat = EtatPrecedent();
     ImageHolo image(40, 40, 0xABCDEF);
     try {
         CalculerHologramme(c.points, c.saisie, c.couleurs, etat, image, suivi);
@@ -190,6 +213,7 @@ TEST_P(EchecDuCalcul, AvantToutDessin) {
     EXPECT_EQ(suivi.tailleEcriture, -1) << c.nom;
     EXPECT_FALSE(suivi.termine);
     for (Couleur p : image.Pixels()) ASSERT_EQ(p, 0xABCDEFu) << c.nom;
+    ExpectEtatPrecedent(etat, c.nom);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,26 +241,94 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Calcul, ErreurDeConversionAvantLEtape) {
     SuiviEnregistre suivi;
-    EtatHologramme etat;
+    EtatHologramme etat = EtatPrecedent();
     ImageHolo image(10, 10);
     SaisieReglages s;
-    s.CoteHolo = "7";
+    s.CoteHolo = "7";  // read before the failing field
     s.Etendue = "six";
     EXPECT_THROW(CalculerHologramme({{1, 1, 1}}, s, Gris, etat, image, suivi), ErreurConversion);
     EXPECT_TRUE(suivi.etapes.empty());
-    EXPECT_EQ(etat.TailleHolo, 7);
+    ExpectEtatPrecedent(etat, "conversion");
 }
 
-TEST(Calcul, EtatDeCouleursLaisseParLesEtapesAtteintes) {
+TEST(Calcul, UnEchecApresLesRampesLaisseLEtatDeLImageMontree) {
     SuiviEnregistre suivi;
-    EtatHologramme etat;
+    EtatHologramme etat = EtatPrecedent();
     ImageHolo image(10, 10);
-    // Fails at the normaliser, after the ramps were prepared.
-    EXPECT_THROW(CalculerHologramme({}, Saisie("10", true, 0, "6"), RougeBleu, etat, image, suivi),
-                 ErreurFlottante);
+    // Fails at the normaliser, after the side, the resolution and the ramps
+    // of the new computation were read: the shown image is still the old one.
+    SaisieReglages s = Saisie("10", true, 0, "6");
+    s.ResImp = "600";
+    EXPECT_THROW(CalculerHologramme({}, s, RougeBleu, etat, image, suivi), ErreurFlottante);
+    ExpectEtatPrecedent(etat, "normaliser");
+    // Completed, the same settings are taken.
+    CalculerHologramme({{100, 100, 100}}, s, RougeBleu, etat, image, suivi);
+    EXPECT_EQ(etat.TailleHolo, 10);
+    EXPECT_EQ(etat.ResImp, 600);
     EXPECT_FALSE(etat.Couleurs.HoloNoirBlanc);
     EXPECT_EQ(etat.Couleurs.CoulRouge, (TChgtCoul{255, -1}));
     EXPECT_EQ(etat.Couleurs.CoulBleu, (TChgtCoul{0, 1}));
+}
+
+// A stop asked between two rows: the computation leaves at once, in every
+// pass and on any number of threads, changes no state, and the next
+// computation runs normally with the same threads and memory.
+struct CasArret {
+    const char* nom;
+    bool limiter;
+    SaisieCouleurs couleurs;
+    int fils;
+    int lignesAvantArret;  // rows reported when the stop is asked
+};
+
+class ArretDuCalcul : public testing::TestWithParam<CasArret> {};
+
+TEST_P(ArretDuCalcul, EntreDeuxLignes) {
+    const CasArret& c = GetParam();
+    const auto points = PointsAleatoires(6, 21);
+    const SaisieReglages saisie = Saisie("64", c.limiter, 0, "6");
+    EtatHologramme etat = EtatPrecedent();
+    ImageHolo image(64, 64);
+    JetonArret jeton;
+    SuiviEnregistre suivi;
+    suivi.aChaqueLigne = [&] {
+        if (suivi.lignes == c.lignesAvantArret) jeton.Demander();
+    };
+    OptionsCalcul options{c.fils, &jeton};
+    EXPECT_THROW(CalculerHologramme(points, saisie, c.couleurs, etat, image, suivi, options), CalculArrete);
+    EXPECT_EQ(suivi.lignes, c.lignesAvantArret) << "no row reported after the stop";
+    EXPECT_FALSE(suivi.termine);
+    ExpectEtatPrecedent(etat, c.nom);
+    ASSERT_NE(etat.Reserve, nullptr) << "the reserve is given back";
+
+    SuiviEnregistre calme;
+    CalculerHologramme(points, saisie, c.couleurs, etat, image, calme, OptionsCalcul{c.fils});
+    EXPECT_EQ(image.Pixels(), reference::CalculerReference(points, saisie, c.couleurs).Image.Pixels());
+    EXPECT_EQ(etat.TailleHolo, 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, ArretDuCalcul,
+    testing::Values(CasArret{"normalisation_un_fil", true, Gris, 1, 10},
+                    CasArret{"normalisation_fils", true, Gris, 2, 10},
+                    CasArret{"pixels_limites_fils", true, Gris, 2, 64 + 5},
+                    CasArret{"pixels_noir_blanc_un_fil", true, NoirBlanc, 1, 5},
+                    CasArret{"pixels_sans_limite_fils", false, Gris, 2, 5},
+                    CasArret{"derniere_ligne", false, Gris, 2, 64}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(Calcul, UnArretDemandeAvantLeDebutNeCalculeRien) {
+    JetonArret jeton;
+    jeton.Demander();
+    SuiviEnregistre suivi;
+    EtatHologramme etat = EtatPrecedent();
+    ImageHolo image(20, 20, 0x123456);
+    EXPECT_THROW(CalculerHologramme({{1, 1, 1}}, Saisie("20", true, 0, "6"), Gris, etat, image, suivi,
+                                    OptionsCalcul{0, &jeton}),
+                 CalculArrete);
+    EXPECT_TRUE(suivi.etapes.empty());
+    ExpectEtatPrecedent(etat, "avant");
+    for (Couleur p : image.Pixels()) ASSERT_EQ(p, 0x123456u);
 }
 
 TEST(Calcul, NeSeLaissePasChangerPendantSonCours) {

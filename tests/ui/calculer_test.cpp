@@ -7,7 +7,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "outils_fenetres.h"
@@ -186,6 +188,146 @@ TEST_F(Calculer, LesPointsAjoutesPendantLeCalculNeComptentPas) {
     Cliquer(f->btnCalculer);
     ASSERT_TRUE(ajoute);
     ComparerAvecReference(SaisieReglages{}, SaisieCouleurs{}, 300);
+}
+
+// The progress bar is empty after every computation, completed or not,
+// whatever side the one before had: never the busy indicator (a 0..0 range)
+// nor a range that a negative side left below 0.
+TEST_F(Calculer, LaBarreDeProgressionEstVideApresChaqueCalcul) {
+    AjouterPoints({{100, 100, 100}});
+    struct Cas {
+        const char* cote;
+        bool reussi;
+    };
+    for (const Cas c : {Cas{"0", true}, Cas{"-1000", true}, Cas{"40", true}, Cas{"0", true}, Cas{"40", true}}) {
+        SCOPED_TRACE(c.cote);
+        Saisir(f->edCoteHolo, c.cote);
+        Valider(f->edCoteHolo);
+        ASSERT_EQ(f->edCoteHolo->text(), c.cote);
+        Cliquer(f->btnCalculer);
+        EXPECT_EQ(messagerie.erreurs.isEmpty(), c.reussi) << messagerie.erreurs.join(' ').toStdString();
+        EXPECT_EQ(f->ProgressBar->minimum(), 0);
+        EXPECT_GT(f->ProgressBar->maximum(), 0);
+        EXPECT_EQ(f->ProgressBar->value(), 0);
+    }
+    EXPECT_EQ(f->ProgressBar->maximum(), 40);
+
+    // A failure after the normalisation pass filled the bar: no disc covers
+    // any pixel, the normaliser is 0.
+    AjouterPoints(Points);
+    f->edEpsilon->setText("0.25");
+    QSignalSpy valeurs(f->ProgressBar, &QProgressBar::valueChanged);
+    Cliquer(f->btnCalculer);
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    ASSERT_FALSE(valeurs.isEmpty());
+    EXPECT_EQ(valeurs.takeFirst()[0].toInt(), 1) << "the pass did run";
+    EXPECT_EQ(f->ProgressBar->value(), 0);
+}
+
+// A computation that fails leaves the hologram window, its image and the
+// state of the image it shows as the last completed computation left them.
+TEST_F(Calculer, UnEchecLaisseLImageEtSonEtat) {
+    AjouterPoints(Points);
+    Cliquer(f->btnCalculer);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty());
+    const std::vector<Couleur> image = fenetres.FHolo->Image().Pixels();
+    const EtatCouleurs couleurs = f->Modele().etat.Couleurs;
+
+    Cliquer(f->rbNoirBlanc);
+    for (auto [champ, texte] : {std::pair{f->edResImp, "300"}, std::pair{f->edCoteHolo, "200"},
+                                std::pair{f->edEchPZ, "0"}}) {
+        Saisir(champ, texte);
+        Valider(champ);
+    }
+    // The point at the plate is at depth 0.
+    Cliquer(f->btnCalculer);
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Division par zéro en virgule flottante."));
+    const EtatHologramme& etat = f->Modele().etat;
+    EXPECT_FALSE(etat.Couleurs.HoloNoirBlanc);
+    EXPECT_EQ(etat.Couleurs.CoulRouge, couleurs.CoulRouge);
+    EXPECT_EQ(etat.TailleHolo, 300);
+    EXPECT_EQ(etat.ResImp, 600);
+    EXPECT_EQ(fenetres.FHolo->Image().Pixels(), image);
+    EXPECT_TRUE(fenetres.FHolo->isVisible());
+    EXPECT_EQ(fenetres.FHolo->size(), QSize(300, 300));
+}
+
+// Closing the main window while a computation runs stops it at once: the
+// window that shows the last completed image keeps it, the state stays, no
+// message is shown, and the computation's rows stop.
+class CalculerPuisFermer : public Calculer {
+protected:
+    void SetUp() override {
+        Calculer::SetUp();
+        AjouterPoints(Points);
+        Cliquer(f->btnCalculer);
+        ASSERT_TRUE(messagerie.erreurs.isEmpty());
+        image = fenetres.FHolo->Image().Pixels();
+        // A longer computation, with other settings.
+        Saisir(f->edCoteHolo, QString::number(CoteMaxTest));
+        Valider(f->edCoteHolo);
+        Cliquer(f->cbEpsilon);
+        Cliquer(f->rbNoirBlanc);
+        Etape("repère");
+    }
+    void Etape(const char* texte) { f->StatusBar->FixerTexte(TF::PanneauEtape, texte); }
+    // Rows reported after the close was asked.
+    void VerifierArret(int lignesApres) {
+        EXPECT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
+        EXPECT_LE(lignesApres, 1);
+        EXPECT_FALSE(f->CalculEnCours());
+        EXPECT_EQ(fenetres.FHolo->Image().Pixels(), image);
+        EXPECT_EQ(fenetres.FHolo->size(), QSize(300, 300));
+        EXPECT_TRUE(fenetres.FHolo->isVisible()) << "shown as before";
+        const EtatHologramme& etat = f->Modele().etat;
+        EXPECT_EQ(etat.TailleHolo, 300);
+        EXPECT_FALSE(etat.Couleurs.HoloNoirBlanc);
+        EXPECT_EQ(f->ProgressBar->value(), 0);
+        EXPECT_FALSE(Calculer::Etape().startsWith(QString::fromUtf8("Terminé")));
+    }
+    std::vector<Couleur> image;
+};
+
+TEST_F(CalculerPuisFermer, LaFermetureArreteLeCalcul) {
+    int lignes = 0, lignesApres = -1;
+    QObject::connect(f->ProgressBar, &QProgressBar::valueChanged, f, [&](int v) {
+        if (v == 0) return;
+        ++lignes;
+        if (lignesApres >= 0) ++lignesApres;
+        if (lignes == 20 && lignesApres < 0) {
+            lignesApres = 0;
+            f->close();
+        }
+    });
+    Cliquer(f->btnCalculer);
+    ASSERT_EQ(lignes, 20 + lignesApres);
+    VerifierArret(lignesApres);
+    EXPECT_TRUE(f->plReglages->isEnabled());
+}
+
+TEST_F(CalculerPuisFermer, QuitterDansLaBoucleDuProgrammeArreteLeCalcul) {
+    // "&Quitter" asks the running loop to end; Qt closes the windows first.
+    int lignes = 0, lignesApres = -1;
+    QObject::connect(f->ProgressBar, &QProgressBar::valueChanged, f, [&](int v) {
+        if (v == 0) return;
+        ++lignes;
+        if (lignesApres >= 0) ++lignesApres;
+        if (lignes == 20 && lignesApres < 0) {
+            lignesApres = 0;
+            f->miQuitter->trigger();
+        }
+    });
+    QTimer::singleShot(0, f, [&] { Cliquer(f->btnCalculer); });
+    // Never left hanging if the loop were not ended.
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    garde.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_EQ(lignes, 20 + lignesApres);
+    VerifierArret(lignesApres);
+    EXPECT_FALSE(f->isVisible());
 }
 
 } // namespace

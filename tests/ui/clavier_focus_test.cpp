@@ -1,9 +1,12 @@
 // Keys reach the main window's own handler only while no control has the
 // focus; the focus is released by the window's handlers.
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "outils_fenetres.h"
 
@@ -55,6 +58,97 @@ TEST_F(ClavierEtFocus, LActivationDeLaFenetreLibereLeFocus) {
     QSignalSpy touches(f, &TF::ToucheFenetre);
     QTest::keyClick(f, Qt::Key_Left);
     EXPECT_EQ(touches.count(), 1);
+}
+
+// A modal box or dialog as a window system shows it: it takes the activation
+// from the main window, which gets it back once it is closed, after the
+// command that opened it has ended.
+void SimulerFenetreModale(TF* fenetre) {
+    QDialog boite(fenetre);
+    boite.setModal(true);
+    boite.show();
+    QCoreApplication::processEvents();
+    // The platform may not move the activation itself.
+    if (fenetre->isActiveWindow()) {
+        QEvent desactivation(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(fenetre, &desactivation);
+    }
+    boite.hide();
+    QTimer::singleShot(0, fenetre, [fenetre] {
+        if (fenetre->isActiveWindow()) return;
+        fenetre->activateWindow();
+        // The offscreen platform activates as a window system would.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(fenetre));
+    });
+}
+
+class MessagerieModale : public MessagerieEnregistree {
+public:
+    void Erreur(QWidget* parent, const QString& message) override {
+        MessagerieEnregistree::Erreur(parent, message);
+        SimulerFenetreModale(fenetre);
+    }
+    TF* fenetre = nullptr;
+};
+
+// The printer set-up dialog, cancelled.
+class DialoguesModaux : public DialoguesAnnules {
+public:
+    bool ConfigurerImprimante(QWidget*, QPrinter&) override {
+        SimulerFenetreModale(fenetre);
+        return false;
+    }
+    TF* fenetre = nullptr;
+};
+
+class FocusApresUneBoite : public FenetresTest {
+protected:
+    void SetUp() override {
+        fenetres = CreerFenetres(modale, modaux, FabriqueLimitee(CoteMaxTest));
+        f = fenetres.F.get();
+        modale.fenetre = f;
+        modaux.fenetre = f;
+        f->show();
+        Activer();
+    }
+    MessagerieModale modale;
+    DialoguesModaux modaux;
+};
+
+TEST_F(FocusApresUneBoite, LeChampQuiAvaitLeFocusLeRetrouve) {
+    AjouterPointSelectionne(*f, {100, 100, 100});
+    Saisir(f->edEchXY, "6O");
+    Cliquer(f->btnCalculer);
+    ASSERT_EQ(modale.erreurs.size(), 1);
+    QCoreApplication::processEvents();  // the activation given back
+
+    EXPECT_TRUE(f->edEchXY->hasFocus());
+    EXPECT_EQ(f->edEchXY->text(), "6O") << "still to be corrected";
+    // The arrow keys are the field's: the selected point does not move.
+    QSignalSpy touches(f, &TF::ToucheFenetre);
+    QTest::keyClick(f->edEchXY, Qt::Key_Up);
+    EXPECT_EQ(touches.count(), 0);
+    EXPECT_EQ(f->Modele().scene().Objets().at(0).Y, 100);
+
+    // An activation that does not follow a box of the program still
+    // releases the focus (from a field whose text leaving it accepts).
+    f->edEchXY->setText("60");
+    QEvent desactivation(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(f, &desactivation);
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(f, &activation);
+    EXPECT_TRUE(f->AucunControleActif());
+}
+
+TEST_F(FocusApresUneBoite, UneCommandeQuiLibereLeFocusApresSonDialogueLeGarde) {
+    // "Imprimer" with its dialog cancelled releases the focus: coming back
+    // from the dialog does not give it to the field again.
+    AjouterPointSelectionne(*f, {100, 100, 100});
+    Saisir(f->edDecalX, "3");
+    Cliquer(f->btnImprimer);
+    QCoreApplication::processEvents();  // the activation given back
+    EXPECT_TRUE(f->AucunControleActif());
+    EXPECT_TRUE(modale.erreurs.isEmpty());
 }
 
 } // namespace

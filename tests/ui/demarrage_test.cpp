@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <cstdlib>
+
 #include "outils_fenetres.h"
 #include "ui/apropos/boite_apropos.h"
 #include "ui/principal/barre_etat.h"
@@ -58,7 +60,7 @@ TEST_F(Demarrage, ChaqueControleEstASaPlace) {
         {"Shape3", 411, 22, 203, 203},    {"ImageZY", 412, 23, 201, 201},  {"Shape9", 124, 12, 1, 10},
         {"Shape4", 124, 225, 1, 10},      {"Shape6", 13, 123, 10, 1},      {"Shape7", 226, 123, 10, 1},
         {"Shape2", 512, 12, 1, 10},       {"Shape5", 512, 225, 1, 10},     {"Shape8", 401, 123, 10, 1},
-        {"Shape10", 614, 123, 10, 1},     {"bvSupprimer", 249, 31, 136, 49}, {"sbSupprimer", 251, 33, 132, 45},
+        {"Shape10", 614, 123, 10, 1},
         {"gbSelection", 249, 107, 136, 108}, {"edSelX", 10, 39, 33, 21},   {"edSelY", 52, 39, 33, 21},
         {"edSelZ", 93, 39, 33, 21},       {"edSelZf", 82, 77, 44, 21},     {"plReglages", 0, 245, 632, 170},
         {"gbCouleur", 15, 7, 165, 76},    {"rbNoirBlanc", 10, 22, 72, 17}, {"rb256niv", 86, 23, 62, 17},
@@ -83,6 +85,17 @@ TEST_F(Demarrage, ChaqueControleEstASaPlace) {
         } else {
             EXPECT_EQ(c->geometry(), QRect(p.x, p.y, p.largeur, p.hauteur)) << p.nom;
         }
+    }
+    // The delete button and its bevel may grow about their centre, so that
+    // the caption for the most points fits in another font than the designed one.
+    for (const Place& p : {Place{"bvSupprimer", 249, 31, 136, 49}, Place{"sbSupprimer", 251, 33, 132, 45}}) {
+        QWidget* c = Controle(p.nom);
+        if (c == nullptr) continue;
+        const QRect concue(p.x, p.y, p.largeur, p.hauteur);
+        EXPECT_EQ(c->y(), p.y) << p.nom;
+        EXPECT_EQ(c->height(), p.hauteur) << p.nom;
+        EXPECT_GE(c->width(), p.largeur) << p.nom;
+        EXPECT_LE(std::abs(c->geometry().center().x() - concue.center().x()), 1) << p.nom;
     }
     const Place etiquettes[] = {
         {"lbEtiqX", 8, 106, 0, 0},  {"lbEtiqY1", 129, 5, 0, 0}, {"lbEtiqZ", 396, 106, 0, 0},

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cstdlib>
+
 #include "outils_fenetres.h"
 #include "ui/principal/barre_etat.h"
 #include "ui/principal/vue_ortho.h"
@@ -635,6 +637,29 @@ TEST_F(Edition, SuppressionAvecUnChampEnSaisieLAppliqueSurLesNouveauxTextes) {
     EXPECT_EQ(f->edSelX->text(), "-50");
     EXPECT_TRUE(f->AucunControleActif());
     VerifierVues();
+}
+
+} // namespace
+} // namespace zonaplot::ui::test
+namespace zonaplot::ui::test {
+namespace {
+
+TEST_F(Edition, LaLegendeDeSupprimerResteEntiereJusquA65535Points) {
+    // Icon and caption are drawn whole when the button is as wide as its
+    // size hint asks; it stays centred between the two views.
+    const int centre = QRect(251, 33, 132, 45).center().x();  // as designed
+    for (const int n : {0, 9999, 12345, 65535}) {
+        std::vector<THoloObj> points(static_cast<size_t>(n), THoloObj{100, 100, 100});
+        RemplacerPoints(*f, points);
+        ASSERT_EQ(f->sbSupprimer->text(), Legende(n));
+        EXPECT_LE(f->sbSupprimer->sizeHint().width(), f->sbSupprimer->width()) << n;
+    }
+    const QRect bouton = f->sbSupprimer->geometry();
+    const QRect biseau = Controle("bvSupprimer")->geometry();
+    EXPECT_LE(std::abs(bouton.center().x() - centre), 1);
+    EXPECT_EQ(biseau.adjusted(2, 2, -2, -2), bouton) << "the bevel frames the button";
+    EXPECT_GE(biseau.left(), 237) << "clear of the front view's tick";
+    EXPECT_LE(biseau.right(), 400) << "clear of the side view's tick";
 }
 
 } // namespace

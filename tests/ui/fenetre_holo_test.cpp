@@ -17,7 +17,9 @@ TEST_P(Sondage, TailleMaxEstLaPremiereTailleQuiTient) {
     MessagerieEnregistree messagerie;
     TFHolo fholo(messagerie, FabriqueLimitee(GetParam().coteMax));
     EXPECT_EQ(fholo.TailleMax(), GetParam().tailleMax);
+    // Square: every row of the largest hologram can be drawn.
     EXPECT_EQ(fholo.Image().Largeur(), GetParam().tailleMax);
+    EXPECT_EQ(fholo.Image().Hauteur(), GetParam().tailleMax);
     EXPECT_EQ(fholo.Image().Pixel(0, 0), Blanc);
     EXPECT_FALSE(fholo.FinDemandee());
     EXPECT_TRUE(messagerie.informations.isEmpty());
@@ -29,6 +31,25 @@ INSTANTIATE_TEST_SUITE_P(Tailles, Sondage,
                          ::testing::Values(CasSondage{10000, 4800}, CasSondage{4799, 2400},
                                            CasSondage{1500, 1200}, CasSondage{600, 600},
                                            CasSondage{599, 300}, CasSondage{150, 150}));
+
+TEST(SondageDesTailles, ChaqueTailleEssayeeEstUnCarre) {
+    // Every size of the table is tried, largest first, each as a square
+    // client area and a square image.
+    MessagerieEnregistree messagerie;
+    std::vector<QSize> images, clients;
+    TFHolo fholo(messagerie, [&](int largeur, int hauteur) -> ImageHolo {
+        images.emplace_back(largeur, hauteur);
+        throw std::bad_alloc();
+    });
+    const std::vector<QSize> attendu = {{4800, 4800}, {2400, 2400}, {1200, 1200},
+                                        {600, 600},   {300, 300},   {150, 150}};
+    EXPECT_EQ(images, attendu);
+    // The table of outer sizes, both dimensions, gives those client areas.
+    for (const TFHolo::TailleFenetre& t : TFHolo::TaillesSondees)
+        clients.emplace_back(t.largeur - TFHolo::CadreLargeur, t.hauteur - TFHolo::CadreHauteur);
+    EXPECT_EQ(clients, attendu);
+    QCoreApplication::removePostedEvents(QCoreApplication::instance());
+}
 
 TEST(SondageSansPlace, MessageEtFinDeLApplication) {
     MessagerieEnregistree messagerie;

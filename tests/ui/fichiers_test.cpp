@@ -526,6 +526,30 @@ TEST_F(Fichiers, LeBmpExporteEgaleLImageDeFHoloPixelPourPixel) {
     EXPECT_EQ(scripte.enregistrements.back().NomInitial, Nom("scene.bmp"));
 }
 
+TEST_F(Fichiers, LeBmpExporteALeCoteCalculeQuelleQueSoitLaTailleDeLaFenetre) {
+    RemplacerPoints(*f, Points);
+    Saisir(f->edCoteHolo, "120");
+    Valider(f->edCoteHolo);
+    Cliquer(f->btnCalculer);
+    ASSERT_TRUE(Erreurs().isEmpty());
+    // A window that did not get the size asked for (a window manager may
+    // refuse it), wider than high or higher than wide.
+    for (const QSize client : {QSize(200, 90), QSize(90, 200)}) {
+        fenetres.FHolo->FixerTailleClient(client.width(), client.height());
+        const QString nom = Nom(QString("holo-%1x%2.bmp").arg(client.width()).arg(client.height()));
+        scripte.nomsEnregistrer.push_back(nom);
+        f->miEnregHolo->trigger();
+        ASSERT_TRUE(Erreurs().isEmpty());
+        const ImageHolo lu = LireBmp(nom.toStdString());
+        ASSERT_EQ(lu.Largeur(), 120);
+        ASSERT_EQ(lu.Hauteur(), 120);
+        int differences = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) differences += lu.Pixel(x, y) != fenetres.FHolo->Image().Pixel(x, y);
+        EXPECT_EQ(differences, 0);
+    }
+}
+
 TEST_F(Fichiers, ApresNouveauEnregistrerEstInactifJusquAUnPoint) {
     RemplacerPoints(*f, Points);
     EnregistrerSous(Nom("doc.hol"));

@@ -260,6 +260,68 @@ TEST_F(Imprimer, UneImpressionImpossibleEstSignalee) {
               QString::fromUtf8("Impossible de créer le fichier %1.").arg(pdf.fichier));
 }
 
+// A "Calculer" that fails changes nothing that printing reads: the colour
+// mode and the resolution are those of the image shown.
+TEST_F(Imprimer, ApresUnEchecEnNoirBlancLImpressionCalculeEncore) {
+    RemplacerPoints(*f, {{100, 100, 100}, {60, 130, 20}, {150, 70, 0}});
+    Cliquer(f->btnCalculer);  // 256 levels
+    ASSERT_TRUE(messagerie.erreurs.isEmpty());
+    Cliquer(f->rbNoirBlanc);
+    Saisir(f->edEchPZ, "0");  // the point at the plate: depth 0
+    Valider(f->edEchPZ);
+    Cliquer(f->btnCalculer);
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_FALSE(f->Modele().etat.Couleurs.HoloNoirBlanc);
+
+    // The grey image is not printed: printing computes, and fails the same way.
+    Cliquer(f->btnImprimer);
+    ASSERT_EQ(messagerie.erreurs.size(), 2);
+    EXPECT_EQ(messagerie.erreurs[1], QString::fromUtf8("Division par zéro en virgule flottante."));
+    EXPECT_FALSE(PdfEcrit());
+}
+
+TEST_F(Imprimer, ApresUnEchecLaResolutionResteCelleDeLImage) {
+    RemplacerPoints(*f, {{100, 100, 100}, {60, 130, 20}, {150, 70, 0}});
+    Cliquer(f->btnImprimer);  // computed in black and white at the test's resolution
+    ASSERT_TRUE(messagerie.erreurs.isEmpty());
+    QFile::remove(pdf.fichier);
+    const ImageHolo avant = fenetres.FHolo->Image();
+
+    for (auto [champ, texte] : {std::pair{f->edResImp, "300"}, std::pair{f->edEchPZ, "0"}}) {
+        Saisir(champ, texte);
+        Valider(champ);
+    }
+    Cliquer(f->btnCalculer);
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+
+    // Printed as computed: one pixel per dot at the resolution it was made for.
+    Cliquer(f->btnImprimer);
+    ASSERT_EQ(messagerie.erreurs.size(), 1) << messagerie.erreurs.join(' ').toStdString();
+    EXPECT_EQ(fenetres.FHolo->Image().Pixels(), avant.Pixels());
+    ASSERT_TRUE(PdfEcrit());
+    VerifierPage(pdf.fichier, *pdf.imprimanteVue, avant, Cote, 0, 0);
+}
+
+// The PDF engine says nothing of a failed write: a file that cannot be
+// written whole is reported as a failed save is, and nothing half-written
+// is left in place of an older file.
+TEST_F(Imprimer, UnFichierQuiNePeutEtreEcritEstSignale) {
+    pdf.fichier = QStringLiteral("/dev/full");  // every write fails: no space left
+    Cliquer(f->btnImprimer);
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Impossible de créer le fichier /dev/full."));
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile()) << "the device stays a device";
+    EXPECT_EQ(pdf.imprimanteVue->outputFileName(), pdf.fichier) << "the printer keeps the chosen file";
+
+    // Printed again to a file that can be written, the whole document is there.
+    messagerie.erreurs.clear();
+    pdf.fichier = dossier.filePath(QStringLiteral("hologramme.pdf"));
+    Cliquer(f->btnImprimer);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
+    VerifierPage(pdf.fichier, *pdf.imprimanteVue, fenetres.FHolo->Image(), Cote, 0, 0);
+}
+
 TEST_F(Imprimer, RienPendantUnCalcul) {
     bool essaye = false;
     QTimer::singleShot(0, f, [&] {

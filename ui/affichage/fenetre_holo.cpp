@@ -93,16 +93,18 @@ void TFHolo::ImageModifiee() { image1_->update(); }
 
 void TFHolo::ToucherImage() {
     if (!imageCreee_) {
-        image_ = fabrique_(image1_->width(), image1_->height());
+        // Square, whatever height the window was granted: the hologram is.
+        const int cote = image1_->width();
+        image_ = fabrique_(cote, cote);
         imageCreee_ = true;
     }
     image_.FixerPixel(0, 0, Blanc);
 }
 
 void TFHolo::SonderTailles() {
-    for (const int exterieur : TaillesSondees) {
+    for (const TailleFenetre& exterieur : TaillesSondees) {
         try {
-            FixerTailleClient(exterieur - CadreLargeur, exterieur - CadreHauteur);
+            FixerTailleClient(exterieur.largeur - CadreLargeur, exterieur.hauteur - CadreHauteur);
             ToucherImage();
             return;
         } catch (const std::bad_alloc&) {

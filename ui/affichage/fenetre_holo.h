@@ -21,8 +21,14 @@ public:
     // Frame of the window around its client area, as the probe sizes count it.
     static constexpr int CadreLargeur = 6;
     static constexpr int CadreHauteur = 25;
-    // Outer sizes tried at start, largest first.
-    static constexpr int TaillesSondees[] = {4806, 2406, 1206, 606, 306, 156};
+    // Outer sizes tried at start, largest first: square client areas of 4800,
+    // 2400, 1200, 600, 300 and 150 pixels with their frame.
+    struct TailleFenetre {
+        int largeur;
+        int hauteur;
+    };
+    static constexpr TailleFenetre TaillesSondees[] = {{4806, 4825}, {2406, 2425}, {1206, 1225},
+                                                       {606, 625},   {306, 325},   {156, 175}};
 
     explicit TFHolo(Messagerie& messagerie, FabriqueImage fabrique = {});
 
@@ -51,7 +57,7 @@ protected:
 
 private:
     void SonderTailles();
-    // Touching the image makes it exist, at the image control's size.
+    // Touching the image makes it exist: a square as wide as the image control.
     void ToucherImage();
 
     Messagerie& messagerie_;

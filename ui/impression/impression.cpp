@@ -1,11 +1,22 @@
 #include "impression.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/erreurs.h"
+#include "files/ecriture_sure.h"
+#include "files/erreurs_fichier.h"
 
 namespace zonaplot::ui {
 
@@ -27,14 +38,12 @@ QImage CarreHologramme(const ImageHolo& image, int taille) {
 [[noreturn]] void EchecImpression(const QPrinter& imprimante) {
     // Printing to a file fails when the file cannot be made.
     if (!imprimante.outputFileName().isEmpty())
-        throw Erreur("Impossible de créer le fichier " + imprimante.outputFileName().toStdString());
+        throw ErreurCreationFichier(imprimante.outputFileName().toStdString());
     throw Erreur("Impossible d'imprimer");
 }
 
-} // namespace
-
-void ImprimerHologramme(QPrinter& imprimante, const ImageHolo& image, int taille, int resolution,
-                        int dx, int dy) {
+// The job itself, on the printer as it is set up.
+void Dessiner(QPrinter& imprimante, const ImageHolo& image, int taille, int resolution, int dx, int dy) {
     // Device units are dots only if the resolution is set before the job starts.
     if (resolution > 0) imprimante.setResolution(resolution);
     // The painter's origin is then the printable area's top left.
@@ -63,6 +72,76 @@ void ImprimerHologramme(QPrinter& imprimante, const ImageHolo& image, int taille
     peintre.setClipRect(enRetrait(QRectF(QPointF(0, 0), imprimable)));
     if (!carre.isNull()) peintre.drawImage(enRetrait(QRectF(dx, dy, taille, taille)), carre, QRectF(carre.rect()));
     if (!peintre.end()) EchecImpression(imprimante);
+}
+
+// A device or a pipe named as the output file is written in place, every
+// byte checked (a temporary file beside it could not replace it).
+void EcrireEnPlace(const std::filesystem::path& cible, const QByteArray& octets) {
+    const int fd = ::open(cible.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw ErreurCreationFichier(cible.string());
+    // Opened without waiting for a pipe's reader; written with waiting.
+    const int drapeaux = ::fcntl(fd, F_GETFL);
+    bool ecrit = drapeaux >= 0 && ::fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK) == 0;
+    for (qsizetype fait = 0; ecrit && fait < octets.size();) {
+        const ssize_t n = ::write(fd, octets.constData() + fait, static_cast<size_t>(octets.size() - fait));
+        if (n > 0) {
+            fait += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ecrit = false;
+        }
+    }
+    if (::close(fd) != 0) ecrit = false;
+    if (!ecrit) throw ErreurCreationFichier(cible.string());
+}
+
+// The PDF engine does not report failed writes: a full disk leaves a short
+// or empty file. The job is therefore printed into a temporary file, checked
+// to be a whole document, and its bytes written to the chosen file the way a
+// document is saved (the old file stays intact when that fails).
+void ImprimerDansUnFichier(QPrinter& imprimante, const ImageHolo& image, int taille, int resolution, int dx,
+                           int dy) {
+    const QString nom = imprimante.outputFileName();
+    const QByteArray local = QFile::encodeName(nom);
+    const std::filesystem::path cible(std::string(local.constData(), static_cast<size_t>(local.size())));
+    QTemporaryDir dossier;
+    if (!dossier.isValid()) throw ErreurCreationFichier(cible.string());
+    imprimante.setOutputFileName(dossier.filePath(QStringLiteral("impression.pdf")));
+    struct Retablir {
+        QPrinter& imprimante;
+        const QString& nom;
+        ~Retablir() { imprimante.setOutputFileName(nom); }
+    } retablir{imprimante, nom};
+    Dessiner(imprimante, image, taille, resolution, dx, dy);
+
+    QFile brouillon(imprimante.outputFileName());
+    if (!brouillon.open(QIODevice::ReadOnly)) throw ErreurCreationFichier(cible.string());
+    const QByteArray octets = brouillon.readAll();
+    // A document the engine finished ends with its trailer.
+    if (brouillon.error() != QFileDevice::NoError || !octets.trimmed().endsWith("%%EOF"))
+        throw ErreurCreationFichier(cible.string());
+
+    std::error_code ec;
+    const auto etat = std::filesystem::status(cible, ec);
+    if (!ec && std::filesystem::exists(etat) && !std::filesystem::is_regular_file(etat) &&
+        !std::filesystem::is_directory(etat)) {
+        EcrireEnPlace(cible, octets);
+    } else {
+        EcrireFichierSur(cible, std::span(reinterpret_cast<const uint8_t*>(octets.constData()),
+                                          static_cast<size_t>(octets.size())));
+    }
+}
+
+} // namespace
+
+void ImprimerHologramme(QPrinter& imprimante, const ImageHolo& image, int taille, int resolution,
+                        int dx, int dy) {
+    if (imprimante.outputFormat() == QPrinter::PdfFormat && !imprimante.outputFileName().isEmpty()) {
+        ImprimerDansUnFichier(imprimante, image, taille, resolution, dx, dy);
+    } else {
+        Dessiner(imprimante, image, taille, resolution, dx, dy);
+    }
 }
 
 } // namespace zonaplot::ui

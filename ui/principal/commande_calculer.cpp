@@ -1,11 +1,14 @@
-// "Calculer": the settings panel is disabled, the core computes the image into
-// the hologram window while the status bar and the progress bar follow it, and
-// the panel is enabled again whatever happens.
+// "Calculer": the settings panel is disabled, the core computes the image
+// while the status bar and the progress bar follow it, and the panel is
+// enabled again whatever happens. The hologram window's image changes only
+// when a computation completes.
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
+#include <cstring>
 
 #include "ui/affichage/fenetre_holo.h"
 #include "barre_etat.h"
@@ -16,15 +19,34 @@ namespace zonaplot::ui {
 
 namespace {
 
-// What the computation shows on the windows while it runs.
+// What the computation shows on the windows while it runs. The rows are
+// written into a picture of its own, put into the hologram window once the
+// computation completes: one that fails or is stopped leaves the window with
+// its image, size, place and visibility as they were.
 class SuiviFenetres : public SuiviCalcul {
 public:
     SuiviFenetres(TF& f, TFHolo& fholo) : f_(f), fholo_(fholo) {}
+    ~SuiviFenetres() override {
+        // Whatever way the computation ended, the bar is left empty.
+        f_.ProgressBar->setValue(0);
+        if (fenetreCachee_ && !termine_) {
+            fholo_.FixerTailleClient(tailleAvant_.width(), tailleAvant_.height());
+            fholo_.move(positionAvant_);
+            fholo_.setVisible(visibleAvant_);
+        }
+    }
+
+    ImageHolo& Image() { return image_; }
 
     void Etape(const std::string& texte) override {
         f_.StatusBar->FixerTexte(TF::PanneauEtape, QString::fromStdString(texte));
     }
-    void DebutProgression(int32_t maximum) override { f_.ProgressBar->setMaximum(maximum); }
+    void DebutProgression(int32_t maximum) override {
+        // Both bounds: a maximum below the minimum would lower the minimum
+        // for good, and a (0, 0) range is the busy indicator.
+        f_.ProgressBar->setRange(0, std::max(maximum, 1));
+        f_.ProgressBar->setValue(0);
+    }
     void LigneTerminee() override {
         f_.ProgressBar->setValue(f_.ProgressBar->value() + 1);
         // The windows repaint and the menus answer between rows.
@@ -32,12 +54,23 @@ public:
     }
     void ProgressionAZero() override { f_.ProgressBar->setValue(0); }
     void AvantEcriture(int32_t taille) override {
+        tailleAvant_ = fholo_.size();
+        positionAvant_ = fholo_.pos();
+        visibleAvant_ = fholo_.isVisible();
+        fenetreCachee_ = true;
         fholo_.hide();
         fholo_.FixerTailleClient(taille, taille);
         if (fholo_.x() < 0) fholo_.move(10, fholo_.y());
         if (fholo_.y() < 0) fholo_.move(fholo_.x(), 10);
+        // Only the part of the square that the window's image holds.
+        const int cote = std::max(taille, 0);
+        image_ = ImageHolo(std::min(cote, fholo_.Image().Largeur()), std::min(cote, fholo_.Image().Hauteur()));
     }
     void Termine() override {
+        termine_ = true;
+        ImageHolo& cible = fholo_.Image();
+        for (int y = 0; y < image_.Hauteur(); ++y)
+            std::memcpy(cible.Ligne(y), image_.Ligne(y), static_cast<size_t>(image_.Largeur()) * sizeof(Couleur));
         QApplication::beep();
         fholo_.ImageModifiee();
         fholo_.show();
@@ -47,16 +80,39 @@ public:
 private:
     TF& f_;
     TFHolo& fholo_;
+    ImageHolo image_;
+    QSize tailleAvant_;
+    QPoint positionAvant_;
+    bool visibleAvant_ = false;
+    bool fenetreCachee_ = false;
+    bool termine_ = false;
 };
 
 } // namespace
 
-void TF::CalculerDansFenetres() {
+bool TF::CalculerDansFenetres() {
     // A copy: the scene may be edited while the rows let events through.
     const std::vector<THoloObj> points = Modele().scene().Objets();
     SuiviFenetres suivi(*this, *FHolo);
-    CalculerHologramme(points, LireSaisieReglages(), LireSaisieCouleurs(), Modele().etat,
-                       FHolo->Image(), suivi);
+    JetonArret jeton;
+    jetonCalcul_ = &jeton;
+    struct Oublier {
+        JetonArret*& jeton;
+        ~Oublier() { jeton = nullptr; }
+    } oublier{jetonCalcul_};
+    OptionsCalcul options;
+    options.Arret = &jeton;
+    try {
+        CalculerHologramme(points, LireSaisieReglages(), LireSaisieCouleurs(), Modele().etat, suivi.Image(),
+                           suivi, options);
+    } catch (const CalculArrete&) {
+        return false;
+    }
+    return true;
+}
+
+void TF::ArreterCalcul() {
+    if (jetonCalcul_ != nullptr) jetonCalcul_->Demander();
 }
 
 void TF::btnCalculerClick() {
@@ -77,18 +133,23 @@ void TF::btnCalculerClick() {
     }
     plReglages->setEnabled(false);
 
+    bool complet = false;
     try {
-        CalculerDansFenetres();
+        complet = CalculerDansFenetres();
     } catch (...) {
         plReglages->setEnabled(true);
         calculEnCours_ = false;
         if (champActif != nullptr) RendreActif(champActif);
         throw;
     }
-    FixerCommandesHolo(true);
-    LibererFocus();
+    if (complet) {
+        FixerCommandesHolo(true);
+        LibererFocus();
+    }
     plReglages->setEnabled(true);
     calculEnCours_ = false;
+    // Stopped on request: as if the command had not run.
+    if (!complet && champActif != nullptr) RendreActif(champActif);
 }
 
 } // namespace zonaplot::ui

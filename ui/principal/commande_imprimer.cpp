@@ -46,13 +46,16 @@ void TF::btnImprimerClick() {
     if (!etat.Couleurs.HoloNoirBlanc) {
         CocherCommeUnClic(rbNoirBlanc, true);
         calculEnCours_ = true;
+        bool complet = false;
         try {
-            CalculerDansFenetres();
+            complet = CalculerDansFenetres();
         } catch (...) {
             calculEnCours_ = false;
             throw;
         }
         calculEnCours_ = false;
+        // Stopped on request: nothing to print.
+        if (!complet) return;
     }
 
     ImprimerHologramme(imprimante, FHolo->Image(), etat.TailleHolo, etat.ResImp, decalX, decalY);

@@ -74,14 +74,13 @@ void TF::miEnregHoloClick() {
     const std::optional<QString> nom = dialogues_.NomEnregistrer(
         this, DemandeFichier{FiltreBitmap, QStringLiteral("bmp"), NomBitmapPropose(nomDocument_)});
     if (!nom || FHolo == nullptr) return;
-    // The client-width square of the hologram image, on a white picture of
-    // the window's client size.
-    const int largeur = FHolo->width();
-    const int hauteur = FHolo->height();
+    // The square of the last completed computation, whatever size the window
+    // has now; white where the side went beyond the window's image.
+    const int cote = std::max(Modele().etat.TailleHolo, 0);
     const ImageHolo& image = FHolo->Image();
-    ImageHolo copie(largeur, hauteur, Blanc);
-    for (int y = 0; y < std::min(largeur, hauteur); ++y)
-        for (int x = 0; x < largeur; ++x) copie.FixerPixel(x, y, image.Pixel(x, y));
+    ImageHolo copie(cote, cote, Blanc);
+    for (int y = 0; y < cote; ++y)
+        for (int x = 0; x < cote; ++x) copie.FixerPixel(x, y, image.Pixel(x, y));
     // Written as a bitmap whatever the name's extension.
     EcrireBmp(CheminFichier(*nom), copie);
 }

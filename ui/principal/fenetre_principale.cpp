@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 #include "ui/application/placement.h"
 #include "ui/affichage/fenetre_holo.h"
@@ -64,6 +65,20 @@ void LaisserLaPlaceAuTexte(QWidget* c) {
         g.setWidth(voulue);
     }
     c->setGeometry(g);
+}
+
+// A button whose caption changes, and its bevel, grown about their designed
+// centre so that the widest caption it will show (icon included) is never
+// cut, within `marge` pixels on each side.
+void LaisserLaPlaceALaLegende(QPushButton* bouton, QWidget* biseau, const QString& plusLongue, int marge) {
+    const QString legende = bouton->text();
+    bouton->setText(plusLongue);
+    const int surplus = std::min(bouton->sizeHint().width() - bouton->width(), 2 * marge);
+    bouton->setText(legende);
+    if (surplus <= 0) return;
+    const int gauche = (surplus + 1) / 2;
+    for (QWidget* c : {static_cast<QWidget*>(bouton), biseau})
+        c->setGeometry(c->geometry().adjusted(-gauche, 0, surplus - gauche, 0));
 }
 
 // A label sized to its text, or of a given width with its text on the right.
@@ -193,6 +208,9 @@ void TF::ConstruireSaisieHolo() {
     sbSupprimer->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     sbSupprimer->setIconSize(QSize(16, 16));
     sbSupprimer->setEnabled(false);
+    // Up to the most points a document holds; the bevel keeps clear of the
+    // ticks beside the views.
+    LaisserLaPlaceALaLegende(sbSupprimer, bvSupprimer, QStringLiteral("   Supprimer (65535 pts)"), 12);
 
     gbSelection = Placer(new QGroupBox(QStringLiteral("Sélection "), p), "gbSelection", 249, 107, 136, 108);
     gbSelection->setEnabled(false);
@@ -378,11 +396,31 @@ bool TF::AucunControleActif() const {
     return actif == nullptr || actif == this;
 }
 
-void TF::FormActivate() { LibererFocus(); }
+void TF::FormActivate() {
+    // Back from a modal box or dialog of this program: the window keeps the
+    // focus as the command left it (an error box opens after the failed
+    // command gave the field its focus back; a command that ends after its
+    // dialog has released the focus itself). Only an activation from
+    // elsewhere leaves no control with the focus.
+    if (std::exchange(retourDeDialogue_, false)) {
+        QWidget* controle = focusWidget();
+        if (controle != nullptr && controle != this) RendreActif(controle);
+        return;
+    }
+    LibererFocus();
+}
+
+void TF::FormDeactivate() {
+    // A modal window of this program took the activation: a message box, a
+    // file or printer dialog, the about box.
+    const QWidget* modale = QApplication::activeModalWidget();
+    retourDeDialogue_ = modale != nullptr && modale != this;
+}
 
 void TF::rbMouseUp() { LibererFocus(); }
 
 bool TF::event(QEvent* evenement) {
+    if (evenement->type() == QEvent::WindowDeactivate) FormDeactivate();
     const bool traite = QMainWindow::event(evenement);
     if (evenement->type() == QEvent::WindowActivate) Proteger([this] { FormActivate(); });
     return traite;
@@ -409,6 +447,9 @@ void TF::closeEvent(QCloseEvent* evenement) {
     // ends the running loop at once; quit() would post one more quit request,
     // which a later loop (a modal dialog, a test) would receive.
     QCoreApplication::exit(0);
+    // A computation running below this event would go on behind the closed
+    // window until its last row.
+    ArreterCalcul();
 }
 
 bool TF::eventFilter(QObject* objet, QEvent* evenement) {

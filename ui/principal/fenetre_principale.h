@@ -11,6 +11,7 @@
 
 #include "ui/application/messagerie.h"
 #include "ui/application/protection.h"
+#include "core/arret_calcul.h"
 #include "modele_principal.h"
 
 class QAbstractButton;
@@ -83,6 +84,9 @@ public:
 
     // A computation is running (its rows let events through).
     bool CalculEnCours() const { return calculEnCours_; }
+    // Asks the running computation, if any, to stop at its next row; it then
+    // leaves the image and the state of the last completed one.
+    void ArreterCalcul();
 
     // Runs a handler; an error it does not catch goes to the error handler.
     template <class Commande>
@@ -100,6 +104,7 @@ public:
     // Handlers of this window.
     void FormCreate();
     void FormActivate();
+    void FormDeactivate();
     void FormDestroy();
     void FormKeyDown(const QKeyEvent& touche);
     void rbMouseUp();
@@ -260,6 +265,8 @@ private:
     // Focus moves made by the window itself, which are not the user
     // entering or leaving a field.
     bool focusSansControle_ = false;
+    // The window lost the activation to a modal window of the program.
+    bool retourDeDialogue_ = false;
     std::map<QLineEdit*, std::function<void(QLineEdit*)>> sortiesChamps_;
     std::vector<QObject*> relachementsLiberentFocus_;
 
@@ -282,8 +289,10 @@ private:
     // ---- Printing, help and the about box (private).
     void ConnecterSorties();
     // Runs the core computation into the hologram window while the status bar
-    // and the progress bar follow it; "Calculer" and printing share it.
-    void CalculerDansFenetres();
+    // and the progress bar follow it; "Calculer" and printing share it. False
+    // when it was stopped (ArreterCalcul).
+    bool CalculerDansFenetres();
+    JetonArret* jetonCalcul_ = nullptr;
     // The printer set-up kept between prints. Held by a shared pointer, which
     // can delete a type that is incomplete here.
     struct Impression;
