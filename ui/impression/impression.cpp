@@ -7,12 +7,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/erreurs.h"
 #include "files/ecriture_sure.h"
@@ -74,28 +70,6 @@ void Dessiner(QPrinter& imprimante, const ImageHolo& image, int taille, int reso
     if (!peintre.end()) EchecImpression(imprimante);
 }
 
-// A device or a pipe named as the output file is written in place, every
-// byte checked (a temporary file beside it could not replace it).
-void EcrireEnPlace(const std::filesystem::path& cible, const QByteArray& octets) {
-    const int fd = ::open(cible.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw ErreurCreationFichier(cible.string());
-    // Opened without waiting for a pipe's reader; written with waiting.
-    const int drapeaux = ::fcntl(fd, F_GETFL);
-    bool ecrit = drapeaux >= 0 && ::fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK) == 0;
-    for (qsizetype fait = 0; ecrit && fait < octets.size();) {
-        const ssize_t n = ::write(fd, octets.constData() + fait, static_cast<size_t>(octets.size() - fait));
-        if (n > 0) {
-            fait += n;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            ecrit = false;
-        }
-    }
-    if (::close(fd) != 0) ecrit = false;
-    if (!ecrit) throw ErreurCreationFichier(cible.string());
-}
-
 // The PDF engine does not report failed writes: a full disk leaves a short
 // or empty file. The job is therefore printed into a temporary file, checked
 // to be a whole document, and its bytes written to the chosen file the way a
@@ -122,15 +96,10 @@ void ImprimerDansUnFichier(QPrinter& imprimante, const ImageHolo& image, int tai
     if (brouillon.error() != QFileDevice::NoError || !octets.trimmed().endsWith("%%EOF"))
         throw ErreurCreationFichier(cible.string());
 
-    std::error_code ec;
-    const auto etat = std::filesystem::status(cible, ec);
-    if (!ec && std::filesystem::exists(etat) && !std::filesystem::is_regular_file(etat) &&
-        !std::filesystem::is_directory(etat)) {
-        EcrireEnPlace(cible, octets);
-    } else {
-        EcrireFichierSur(cible, std::span(reinterpret_cast<const uint8_t*>(octets.constData()),
-                                          static_cast<size_t>(octets.size())));
-    }
+    // The chosen file is written as a document is saved: a device or a pipe
+    // in place, a regular file replaced whole or not at all.
+    EcrireFichierSur(cible, std::span(reinterpret_cast<const uint8_t*>(octets.constData()),
+                                      static_cast<size_t>(octets.size())));
 }
 
 } // namespace
