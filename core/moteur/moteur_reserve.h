@@ -62,12 +62,14 @@ struct Reserve {
     Tampon<double> Sommes;
     Tampon<int32_t> Comptes;
     Tampon<Couleur> Couleurs;
+    LanceurFil Lanceur;  // how the team's threads start (empty: std::thread)
 
-    // The team, started again only when the number of threads changes.
+    // The team, started again only when the number of threads asked for
+    // changes.
     EquipeFils& EquipePour(int fils) {
-        if (!Equipe || Equipe->Fils() != std::max(1, fils)) {
+        if (!Equipe || Equipe->Demandes() != std::max(1, fils)) {
             Equipe.reset();
-            Equipe = std::make_unique<EquipeFils>(fils);
+            Equipe = std::make_unique<EquipeFils>(fils, Lanceur);
         }
         return *Equipe;
     }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "core/calcul.h"
@@ -129,6 +131,31 @@ TEST_P(MoteurContreReference, MemeImageQuelQueSoitLeNombreDeFils) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MoteurContreReference, testing::ValuesIn(TableDeCas()),
                          [](const testing::TestParamInfo<Cas>& i) { return i.param.nom; });
+
+TEST(Moteur, MemeImageQuandDesFilsNePeuventDemarrer) {
+    // The system refuses the third worker: the computation ends with the
+    // threads it has, with the reference's image, and the next computation
+    // asking for as many threads keeps that team instead of starting again.
+    const auto points = Aleatoires(40, 21);
+    const SaisieReglages saisie = Reglages("96", true, 0, "6");
+    const auto attendu = reference::CalculerReference(points, saisie, Gris);
+    EtatHologramme etat;
+    etat.Reserve = std::make_shared<moteur::Reserve>();
+    int lances = 0;
+    etat.Reserve->Lanceur = [&lances](std::function<void()> corps) {
+        if (++lances == 3) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(corps));
+    };
+    for (int calcul = 0; calcul < 2; ++calcul) {
+        ImageHolo image(96, 96, 0x123456);
+        Suivi suivi;
+        CalculerHologramme(points, saisie, Gris, etat, image, suivi, OptionsCalcul{6});
+        EXPECT_EQ(image.Pixels(), attendu.Image.Pixels()) << "calcul " << calcul;
+        ASSERT_NE(etat.Reserve, nullptr);
+        EXPECT_EQ(etat.Reserve->Equipe->Fils(), 3);
+    }
+    EXPECT_EQ(lances, 3);
+}
 
 TEST(Moteur, ImagePlusPetiteQueLeCote) {
     // Pixels beyond the image are not written, the others are.
