@@ -1,5 +1,6 @@
 #include "calcul.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "conversions.h"
 #include "moteur/moteur.h"
 #include "moteur/moteur_fils.h"
+#include "moteur/moteur_memoire.h"
 
 namespace zonaplot {
 
@@ -58,10 +60,19 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
         std::shared_ptr<moteur::Reserve>& reserve;
         ~Rendre() { etat.Reserve = std::move(reserve); }
     } rendre{etat, reserve};
+    // A computation that cannot fit is refused before its large arrays
+    // (and an image the caller has yet to size) are allocated.
+    const bool normaliser = plan.Reglages.Limiter && plan.Zones.size() >= 2 && !plan.NoirBlanc;
+    size_t memoire = moteur::MemoireDesPasses(plan.Zones, taille, normaliser);
+    if (image.Largeur() < taille || image.Hauteur() < taille) {
+        const auto cote = static_cast<size_t>(std::max(taille, 0));
+        memoire += cote * cote * sizeof(Couleur);
+    }
+    moteur::VerifierMemoire(memoire, reserve->MemoireLibre);
     // One team of workers for both passes.
     moteur::EquipeFils& equipe = reserve->EquipePour(moteur::NombreDeFils(options.Fils));
     moteur::Passes passes(plan, taille, equipe, *reserve);
-    if (plan.Reglages.Limiter && plan.Zones.size() >= 2 && !plan.NoirBlanc) {
+    if (normaliser) {
         plan.Norme = passes.Normaliser(ligne);
     } else {
         plan.Norme = static_cast<double>(plan.Zones.size());

@@ -81,9 +81,9 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
                                                             double* sommes, size_t pas, int32_t* comptes) {
     const size_t largeurComptes = static_cast<size_t>(taille) + 1;
     for (size_t j = 0; j < n; ++j) {
-        const THoloProp& z = *zones[j].z;
-        const double* cos = zones[j].cos;
-        const double* sin = zones[j].sin;
+        const ZoneApprochee& z = zones[j];
+        const double* cos = z.cos;
+        const double* sin = cos + z.ecartSin;
         const int64_t cx = z.X;
         if (!limiter) {
             for (int32_t y = y0; y < y1; ++y) {
@@ -93,9 +93,9 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
             }
             continue;
         }
-        const double inverse = zones[j].inverseR2;
-        const int64_t rayon = zones[j].rayon;
-        const int32_t* demiCordes = zones[j].demiCordes;
+        const double inverse = z.inverseR2;
+        const int64_t rayon = z.rayon;
+        const int32_t* demiCordes = z.demiCordes;
         const int32_t debutY = static_cast<int32_t>(std::max<int64_t>(y0, z.Y - rayon));
         const int32_t finY = static_cast<int32_t>(std::min<int64_t>(y1 - 1, z.Y + rayon));
         for (int32_t y = debutY; y <= finY; ++y) {
@@ -227,14 +227,14 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     // arrays would be mapped afresh (and their pages faulted in) at every
     // computation.
     const auto rayon = [&](const THoloProp& z) { return std::min(RacineStricte(z.R2Max), Portee(z.Y, taille)); };
-    size_t cordes = 0, retenues = 0;
+    size_t retenues = 0;
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         if (tableDeZone_[j] < 0) continue;
         ++retenues;
-        if (limiter) cordes += static_cast<size_t>(rayon(plan.Zones[j])) + 1;
+        if (limiter) demiCordes_.Demander(plan.Zones[j].R2Max, rayon(plan.Zones[j]));
     }
+    demiCordes_.Construire();
     zones_.reserve(retenues);
-    demiCordes_.reserve(cordes);
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         if (tableDeZone_[j] < 0) continue;
         const THoloProp& z = plan.Zones[j];
@@ -242,16 +242,17 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
         const Copie& c = siennes.size() == 1 ? siennes[0]
                                              : *std::find_if(siennes.begin(), siennes.end(),
                                                              [&](const Copie& c) { return c.place == place(z.X); });
-        Zone zone{&z, c.cos, c.sin};
+        Zone zone{c.cos};
+        zone.ecartSin = static_cast<int32_t>(c.sin - c.cos);
+        zone.X = z.X;
+        zone.Y = z.Y;
         if (limiter) {
             zone.inverseR2 = 1.0 / z.R2Max;
-            zone.rayon = rayon(z);
-            zone.cordes = demiCordes_.size();
-            AjouterDemiCordes(z.R2Max, zone.rayon, demiCordes_);
+            zone.rayon = static_cast<int32_t>(rayon(z));
+            zone.demiCordes = demiCordes_.Ligne(z.R2Max);
         }
         zones_.push_back(zone);
     }
-    for (Zone& zone : zones_) zone.demiCordes = demiCordes_.data() + zone.cordes;
     applicable_ = true;
 }
 

@@ -27,6 +27,7 @@
 #include "moteur_couleurs.h"
 #include "moteur_fils.h"
 #include "moteur_reserve.h"
+#include "moteur_tables.h"
 
 namespace zonaplot::moteur {
 
@@ -52,17 +53,18 @@ public:
     BorneSommes Borne() const { return borne_; }
 
     // A zone as the vector routines take it: cos[a] = cos(Coef a²) and
-    // sin[a] likewise for a = -K..K, zeros for a block of doubles around.
+    // sin[a] = (cos + ecartSin)[a] likewise for a = -K..K, zeros for a block
+    // of doubles around. With a limited emission: 1 / R2Max, the largest
+    // |y - Y| of the disc, and the half-length of its chord at each |y - Y|
+    // up to it (shared by the zones of a depth). Small, as a list may hold
+    // millions of zones.
     struct Zone {
-        const THoloProp* z;
         const double* cos;
-        const double* sin;
-        // With a limited emission: 1 / R2Max, the largest |y - Y| of the
-        // disc, and the half-length of its chord at each |y - Y| up to it.
-        double inverseR2 = 0;
-        int64_t rayon = 0;
-        size_t cordes = 0;
         const int32_t* demiCordes = nullptr;
+        double inverseR2 = 0;
+        int32_t ecartSin = 0;
+        int32_t rayon = 0;
+        int16_t X = 0, Y = 0;
     };
 
     // Fills the rows of cos and sin if no thread has yet (Bande does it
@@ -94,7 +96,7 @@ private:
     enum : int { AFaire, EnCours, Remplies };
     mutable std::atomic<int> etatTables_{AFaire};
     std::vector<Zone> zones_;  // the zones covering something, in index order
-    std::vector<int32_t> demiCordes_;
+    CordesPartagees demiCordes_;
 };
 
 // The sum of pixel (x, y) as the term-by-term evaluation forms it.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/image_holo.h"
@@ -63,6 +64,8 @@ struct Reserve {
     Tampon<int32_t> Comptes;
     Tampon<Couleur> Couleurs;
     LanceurFil Lanceur;  // how the team's threads start (empty: std::thread)
+    // Memory a computation may take; empty: what the system has available.
+    std::optional<size_t> MemoireLibre;
 
     // The team, started again only when the number of threads asked for
     // changes.
