@@ -10,6 +10,7 @@
 #include "image_holo.h"
 #include "reglages.h"
 #include "scene.h"
+#include "sortie_image.h"
 #include "zones.h"
 
 namespace zonaplot {
@@ -64,11 +65,20 @@ struct PlanCalcul {
 
 struct OptionsCalcul {
     int Fils = 0;  // computing threads, the calling one included; 0 uses every core, 1 only the calling thread
+    // The rows go to the output from the bottom one up, the order of a
+    // bitmap file, which can then be written as they come.
+    bool DeBasEnHaut = false;
 };
 
-// Computes the image. Throws ErreurConversion / ErreurFlottante before
-// anything is drawn; `etat.TailleHolo` and the colour state keep what the
-// steps reached gave them.
+// Computes the image into `sortie`. Throws ErreurConversion / ErreurFlottante
+// before anything is drawn, and std::bad_alloc when the computation cannot
+// fit in memory; `etat.TailleHolo` and the colour state keep what the steps
+// reached gave them.
+void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
+                        const SaisieCouleurs& couleurs, EtatHologramme& etat, SortieImage& sortie,
+                        SuiviCalcul& suivi, const OptionsCalcul& options = {});
+
+// The same into the top-left square of `image` (see SortieVersImage).
 void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
                         const SaisieCouleurs& couleurs, EtatHologramme& etat, ImageHolo& image,
                         SuiviCalcul& suivi, const OptionsCalcul& options = {});

@@ -253,6 +253,23 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
         }
         zones_.push_back(zone);
     }
+    if (limiter) {
+        // Rows reached by some disc: +1 at its top row, -1 after its bottom.
+        std::vector<int32_t> debuts(static_cast<size_t>(taille) + 1, 0);
+        for (const Zone& zone : zones_) {
+            const int64_t haut = std::max<int64_t>(0, zone.Y - zone.rayon);
+            const int64_t bas = std::min<int64_t>(taille - 1, zone.Y + zone.rayon);
+            if (haut > bas) continue;
+            ++debuts[static_cast<size_t>(haut)];
+            --debuts[static_cast<size_t>(bas) + 1];
+        }
+        couvertesAvant_.assign(static_cast<size_t>(taille) + 1, 0);
+        int32_t zonesSurLaLigne = 0;
+        for (size_t y = 0; y < static_cast<size_t>(taille); ++y) {
+            zonesSurLaLigne += debuts[y];
+            couvertesAvant_[y + 1] = couvertesAvant_[y] + (zonesSurLaLigne > 0 ? 1 : 0);
+        }
+    }
     applicable_ = true;
 }
 
@@ -353,6 +370,8 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
 }
 
 void PeintreApproche::Bande(int32_t b, double* sommes, int32_t* comptes) const {
+    // A band no disc reaches is coloured without its sums (see Peindre).
+    if (!passe_.Couverte(b * hauteur_, std::min(taille_, (b + 1) * hauteur_))) return;
     passe_.Bande(b * hauteur_, std::min(taille_, (b + 1) * hauteur_), sommes, parBandeComptes_ > 0 ? comptes : nullptr);
 }
 
@@ -379,7 +398,7 @@ void PeintreApproche::Avancer(const std::function<void()>& pendant) {
                      [&] { arret.store(true); });
 }
 
-bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee) {
+bool PeintreApproche::Peindre(SortieImage& image, const std::function<void()>& ligneTerminee) {
     if (!passe_.Applicable()) return false;
     if (!plan_.NoirBlanc && !(std::isfinite(plan_.Norme) && std::isfinite(plan_.Facteur) && plan_.Facteur > 0)) {
         return false;
@@ -394,9 +413,16 @@ bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& lig
     const bool compter = parBandeComptes_ > 0;
     const std::vector<int32_t> tous(compter ? 0 : largeur, static_cast<int32_t>(plan_.Zones.size()));
     const double phase = plan_.Reglages.PhasePi;
+    // The colour of a sum of no term: large images of few points are mostly
+    // made of it.
+    const Couleur horsDisques = palette.Exacte(0.0);
     PeindreParBandesColorees(
         taille_, hauteur_, image, ligneTerminee, equipe_, reserve_,
         [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
+            if (!passe_.Couverte(y0, y1)) {
+                std::fill(sortie, sortie + static_cast<size_t>(y1 - y0) * largeur, horsDisques);
+                return;
+            }
             int32_t* const liste = incertains[static_cast<size_t>(f)].data();
             const int32_t b = y0 / hauteur_;
             size_t place = static_cast<size_t>(f);

@@ -71,6 +71,12 @@ public:
     // first); waits for a thread filling them.
     void Preparer() const;
 
+    // Whether some zone adds to a row of y0..y1-1. Without, every sum there
+    // is exactly 0 (no term is added), as in the term-by-term evaluation.
+    bool Couverte(int32_t y0, int32_t y1) const {
+        return !plan_.Reglages.Limiter || couvertesAvant_[static_cast<size_t>(y1)] > couvertesAvant_[static_cast<size_t>(y0)];
+    }
+
 private:
     // One depth's rows: a copy per place within 64 bytes of its zones'
     // centres (see moteur_approche.cpp), each at a = 0.
@@ -97,6 +103,9 @@ private:
     mutable std::atomic<int> etatTables_{AFaire};
     std::vector<Zone> zones_;  // the zones covering something, in index order
     CordesPartagees demiCordes_;
+    // With a limited emission, the number of rows above y that some disc
+    // reaches (taille + 1 entries).
+    std::vector<int32_t> couvertesAvant_;
 };
 
 // The sum of pixel (x, y) as the term-by-term evaluation forms it.
@@ -119,7 +128,7 @@ public:
 
     // Writes the image, with the plan's Norme and Facteur as they are by
     // then; false (nothing done) when the pass does not apply.
-    bool Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee);
+    bool Peindre(SortieImage& image, const std::function<void()>& ligneTerminee);
 
 private:
     void Bande(int32_t b, double* sommes, int32_t* comptes) const;
