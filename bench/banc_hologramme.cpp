@@ -6,7 +6,8 @@
 // images are compared. One line per scene: scene, reference time, engine
 // time, ratio, peak memory of the engine's process. Scene 6 runs the engine
 // only, and is also computed by zonaplot-calcul, whose peak memory is
-// measured the same way.
+// measured the same way; then zonaplot-calcul from a cold start against the
+// engine's warm time, and on a 16384-pixel image of two points.
 //
 //   banc_hologramme [--rapide] [--sans-reference] [--seule N] [--fils N] [--calcul CHEMIN]
 // --rapide keeps the scenes small (a smoke test for ctest); --seule N runs
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -150,6 +152,43 @@ std::string Duree(double s) {
     return texte;
 }
 
+// zonaplot-calcul from a cold start (a fresh process: threads, memory and
+// file), against the engine's warm time for the same scene; then a large
+// image of few points, whose cost is the bitmap's.
+bool MesurerAFroid(const std::string& calcul) {
+    const std::string liste = "/tmp/banc_zonaplot_froid.loh";
+    const std::string bmp = "/tmp/banc_zonaplot_froid.bmp";
+    const SceneBanc scene = FaireScene("1200 px, 400 pts", 1200, 400, 9);
+    const Mesure chaud = MesurerAPart(scene, false, 3);
+    EcrireListeObjets(liste, scene.Points);
+    double meilleur = 1e300;
+    bool ok = true;
+    for (int r = 0; r < 10 && ok; ++r) {
+        long pic = 0;
+        double secondes = 0;
+        ok = Executer({calcul, liste, "--taille-holo", scene.Reglages.CoteHolo, "-o", bmp}, pic, secondes);
+        meilleur = std::min(meilleur, secondes);
+    }
+    std::printf("zonaplot-calcul à froid, %s : %s (meilleur de 10, écriture comprise) ; moteur à chaud %s, "
+                "soit %.1f fois\n",
+                scene.Nom.c_str(), ok ? Duree(meilleur).c_str() : "ÉCHEC", Duree(chaud.Moteur).c_str(),
+                meilleur / chaud.Moteur);
+    if (ok) {
+        EcrireListeObjets(liste, {{50, 60, 70}, {150, 140, 30}});
+        long pic = 0;
+        double secondes = 0;
+        ok = Executer({calcul, liste, "--taille-holo", "16384", "-o", bmp}, pic, secondes);
+        std::ifstream f(bmp, std::ios::binary | std::ios::ate);
+        const double octets = static_cast<double>(f.tellg());
+        std::printf("zonaplot-calcul, 16384 px, 2 points : %s, pic mémoire %.1f Mio (%.2f fois le BMP de %.1f Mio)\n",
+                    ok ? Duree(secondes).c_str() : "ÉCHEC", pic / 1024.0, pic * 1024.0 / octets,
+                    octets / 1048576.0);
+    }
+    std::remove(liste.c_str());
+    std::remove(bmp.c_str());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +244,7 @@ int main(int argc, char** argv) {
         std::remove(liste.c_str());
         std::remove(bmp.c_str());
         if (!ok) return 1;
+        if (!MesurerAFroid(calcul)) return 1;
     }
     return toutIdentique ? 0 : 1;
 }

@@ -1,12 +1,15 @@
 #include "calcul.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <utility>
 
 #include "arithmetique.h"
 #include "conversions.h"
 #include "moteur/moteur.h"
 #include "moteur/moteur_fils.h"
+#include "moteur/moteur_memoire.h"
 
 namespace zonaplot {
 
@@ -21,6 +24,34 @@ std::string TexteTermine(uint32_t millisecondes, char separateur) {
            "s)";
 }
 
+namespace {
+
+// Row y of the computation is row taille - 1 - y of the output.
+class SortieRetournee final : public SortieImage {
+public:
+    SortieRetournee(SortieImage& sortie, int32_t taille) : sortie_(sortie), taille_(taille) {}
+    size_t MemoireAPrendre(int32_t taille) const override { return sortie_.MemoireAPrendre(taille); }
+    void Ligne(int32_t y, const Couleur* pixels, int32_t n) override { sortie_.Ligne(taille_ - 1 - y, pixels, n); }
+
+private:
+    SortieImage& sortie_;
+    int32_t taille_;
+};
+
+// The zones mirrored top to bottom in a taille-row image; false, and the
+// zones unchanged, when a mirrored centre does not fit their rows' type.
+bool Retourner(std::vector<THoloProp>& zones, int32_t taille) {
+    using Ligne = decltype(THoloProp::Y);
+    for (const THoloProp& z : zones) {
+        const int64_t y = int64_t{taille} - 1 - z.Y;
+        if (y < std::numeric_limits<Ligne>::min() || y > std::numeric_limits<Ligne>::max()) return false;
+    }
+    for (THoloProp& z : zones) z.Y = static_cast<Ligne>(taille - 1 - z.Y);
+    return true;
+}
+
+} // namespace
+
 double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
                           const std::function<void()>& ligneTerminee, int fils) {
     moteur::EquipeFils equipe(moteur::NombreDeFils(fils));
@@ -29,6 +60,13 @@ double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
 
 void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
                         const SaisieCouleurs& couleurs, EtatHologramme& etat, ImageHolo& image,
+                        SuiviCalcul& suivi, const OptionsCalcul& options) {
+    SortieVersImage sortie(image);
+    CalculerHologramme(points, saisie, couleurs, etat, sortie, suivi, options);
+}
+
+void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
+                        const SaisieCouleurs& couleurs, EtatHologramme& etat, SortieImage& sortie,
                         SuiviCalcul& suivi, const OptionsCalcul& options) {
     const uint32_t debut = suivi.TopMs();
     const auto verifierArret = [&options] {
@@ -55,6 +93,22 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
 
     plan.Zones = ConstruireZones(points, plan.Reglages);
     verifierArret();
+    // Bottom row first: every term depends on the squared distance alone,
+    // so the image of the zones mirrored top to bottom, computed in the
+    // usual order, is this image's rows from the bottom, bit for bit.
+    SortieRetournee retournee(sortie, taille);
+    ImageHolo entiere;
+    SortieVersImage versEntiere(entiere);
+    SortieImage* destination = &sortie;
+    if (options.DeBasEnHaut) {
+        if (Retourner(plan.Zones, taille)) {
+            destination = &retournee;
+        } else {
+            // A centre whose mirror has no place in a zone: the image is
+            // made whole first (sized once the memory is checked).
+            destination = &versEntiere;
+        }
+    }
 
     // Thrown from here, on the calling thread, a stop also ends the workers'
     // rows (the engine stops them when its row loop is left by an exception).
@@ -71,10 +125,17 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
         std::shared_ptr<moteur::Reserve>& reserve;
         ~Rendre() { etat.Reserve = std::move(reserve); }
     } rendre{etat, reserve};
+    // A computation that cannot fit is refused before its large arrays
+    // (and an image the caller has yet to size) are allocated.
+    const bool normaliser = plan.Reglages.Limiter && plan.Zones.size() >= 2 && !plan.NoirBlanc;
+    const size_t memoire = moteur::MemoireDesPasses(plan.Zones, taille, normaliser) + sortie.MemoireAPrendre(taille) +
+                           (destination == &versEntiere ? versEntiere.MemoireAPrendre(taille) : 0);
+    moteur::VerifierMemoire(memoire, reserve->MemoireLibre);
+    if (destination == &versEntiere) entiere = ImageHolo(std::max(taille, 0), std::max(taille, 0));
     // One team of workers for both passes.
     moteur::EquipeFils& equipe = reserve->EquipePour(moteur::NombreDeFils(options.Fils));
     moteur::Passes passes(plan, taille, equipe, *reserve);
-    if (plan.Reglages.Limiter && plan.Zones.size() >= 2 && !plan.NoirBlanc) {
+    if (normaliser) {
         plan.Norme = passes.Normaliser(ligne);
     } else {
         plan.Norme = static_cast<double>(plan.Zones.size());
@@ -86,7 +147,10 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     suivi.Etape("Calcul");
     suivi.ProgressionAZero();
 
-    passes.Peindre(image, ligne);
+    passes.Peindre(*destination, ligne);
+    if (destination == &versEntiere) {
+        for (int32_t y = entiere.Hauteur() - 1; y >= 0; --y) sortie.Ligne(y, entiere.Ligne(y), entiere.Largeur());
+    }
 
     etat.TailleHolo = taille;
     etat.ResImp = plan.Reglages.ResImp;

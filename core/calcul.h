@@ -11,6 +11,7 @@
 #include "image_holo.h"
 #include "reglages.h"
 #include "scene.h"
+#include "sortie_image.h"
 #include "zones.h"
 
 namespace zonaplot {
@@ -69,12 +70,21 @@ struct OptionsCalcul {
     int Fils = 0;  // computing threads, the calling one included; 0 uses every core, 1 only the calling thread
     // Looked at once per row and before each stage; none: never stopped.
     const JetonArret* Arret = nullptr;
+    // The rows go to the output from the bottom one up, the order of a
+    // bitmap file, which can then be written as they come.
+    bool DeBasEnHaut = false;
 };
 
-// Computes the image. Throws ErreurConversion / ErreurFlottante before
-// anything is drawn, and CalculArrete when `options.Arret` asks it to stop
-// (the image may then hold some rows of the new picture). `etat` changes
-// only when the computation completes.
+// Computes the image into `sortie`. Throws ErreurConversion / ErreurFlottante
+// before anything is drawn, std::bad_alloc when the computation cannot fit in
+// memory, and CalculArrete when `options.Arret` asks it to stop (the output
+// may then hold some rows of the new picture). `etat` changes only when the
+// computation completes.
+void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
+                        const SaisieCouleurs& couleurs, EtatHologramme& etat, SortieImage& sortie,
+                        SuiviCalcul& suivi, const OptionsCalcul& options = {});
+
+// The same into the top-left square of `image` (see SortieVersImage).
 void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
                         const SaisieCouleurs& couleurs, EtatHologramme& etat, ImageHolo& image,
                         SuiviCalcul& suivi, const OptionsCalcul& options = {});

@@ -1,6 +1,10 @@
 #include "bmp.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
 
 #include "ecriture_sure.h"
 #include "erreurs_fichier.h"
@@ -20,14 +24,12 @@ void Mot32(std::vector<uint8_t>& o, uint32_t v) {
     for (int k = 0; k < 4; ++k) o.push_back(static_cast<uint8_t>(v >> (8 * k)));
 }
 
-uint64_t TailleFichier(const ImageHolo& image) {
-    return TailleEnTetesBmp +
-           static_cast<uint64_t>(OctetsParLigneBmp(image.Largeur())) *
-               static_cast<uint64_t>(image.Hauteur());
+uint64_t TailleFichier(int largeur, int hauteur) {
+    return TailleEnTetesBmp + static_cast<uint64_t>(OctetsParLigneBmp(largeur)) * static_cast<uint64_t>(hauteur);
 }
 
-std::vector<uint8_t> EnTetes(const ImageHolo& image) {
-    const uint64_t taille = TailleFichier(image);
+std::vector<uint8_t> EnTetes(int largeur, int hauteur) {
+    const uint64_t taille = TailleFichier(largeur, hauteur);
     if (taille > 0xFFFFFFFFu) {
         throw Erreur("L'image est trop grande pour un fichier bitmap");
     }
@@ -41,11 +43,11 @@ std::vector<uint8_t> EnTetes(const ImageHolo& image) {
     Mot32(o, TailleEnTetesBmp);
     // Information header.
     Mot32(o, 40);
-    Mot32(o, static_cast<uint32_t>(image.Largeur()));
-    Mot32(o, static_cast<uint32_t>(image.Hauteur())); // positive: bottom-up
-    Mot16(o, 1);                                       // planes
-    Mot16(o, 24);                                      // bits per pixel
-    Mot32(o, 0);                                       // BI_RGB, uncompressed
+    Mot32(o, static_cast<uint32_t>(largeur));
+    Mot32(o, static_cast<uint32_t>(hauteur)); // positive: bottom-up
+    Mot16(o, 1);                               // planes
+    Mot16(o, 24);                              // bits per pixel
+    Mot32(o, 0);                               // BI_RGB, uncompressed
     Mot32(o, static_cast<uint32_t>(taille - TailleEnTetesBmp));
     Mot32(o, PixelsParMetre);
     Mot32(o, PixelsParMetre);
@@ -54,16 +56,31 @@ std::vector<uint8_t> EnTetes(const ImageHolo& image) {
     return o;
 }
 
-// One image row as stored: blue, green, red per pixel, then the padding.
-void CoderLigne(const ImageHolo& image, int y, std::vector<uint8_t>& ligne) {
-    ligne.assign(OctetsParLigneBmp(image.Largeur()), 0);
-    const Couleur* source = image.Ligne(y);
-    for (int x = 0; x < image.Largeur(); ++x) {
-        const Couleur c = source[x];
-        ligne[3 * static_cast<size_t>(x)] = static_cast<uint8_t>(c >> 16);
-        ligne[3 * static_cast<size_t>(x) + 1] = static_cast<uint8_t>(c >> 8);
-        ligne[3 * static_cast<size_t>(x) + 2] = static_cast<uint8_t>(c);
+// Pixels 0x00BBGGRR as the file stores them: blue, green, red. Each pixel
+// is stored as 4 bytes, the fourth overwritten by the next pixel.
+void CoderPixels(const Couleur* source, int n, uint8_t* sortie) {
+    if (n <= 0) return;
+    for (int x = 0; x < n - 1; ++x) {
+        const uint32_t bgr = __builtin_bswap32(source[x]) >> 8;  // bytes B, G, R, 0
+        std::memcpy(sortie + 3 * static_cast<size_t>(x), &bgr, 4);
     }
+    const Couleur c = source[n - 1];
+    uint8_t* fin = sortie + 3 * static_cast<size_t>(n - 1);
+    fin[0] = static_cast<uint8_t>(c >> 16);
+    fin[1] = static_cast<uint8_t>(c >> 8);
+    fin[2] = static_cast<uint8_t>(c);
+}
+
+// Bytes handed to the file at once: few writes, and a buffer small enough
+// that mapping it costs little.
+constexpr size_t Paquet = size_t{256} << 10;
+
+// One image row as stored: blue, green, red per pixel, then the padding.
+void CoderLigne(const ImageHolo& image, int y, uint8_t* ligne) {
+    const size_t octets = OctetsParLigneBmp(image.Largeur());
+    const size_t pixels = 3 * static_cast<size_t>(image.Largeur());
+    CoderPixels(image.Ligne(y), image.Largeur(), ligne);
+    std::fill(ligne + pixels, ligne + octets, uint8_t{0});
 }
 
 uint32_t Lire32(std::span<const uint8_t> o, size_t p) {
@@ -81,25 +98,83 @@ uint32_t OctetsParLigneBmp(int largeur) {
 }
 
 std::vector<uint8_t> CoderBmp(const ImageHolo& image) {
-    std::vector<uint8_t> o = EnTetes(image);
-    o.reserve(static_cast<size_t>(TailleFichier(image)));
-    std::vector<uint8_t> ligne;
-    for (int y = image.Hauteur() - 1; y >= 0; --y) {
-        CoderLigne(image, y, ligne);
-        o.insert(o.end(), ligne.begin(), ligne.end());
-    }
+    std::vector<uint8_t> o = EnTetes(image.Largeur(), image.Hauteur());
+    const size_t parLigne = OctetsParLigneBmp(image.Largeur());
+    o.resize(static_cast<size_t>(TailleFichier(image.Largeur(), image.Hauteur())));
+    uint8_t* ligne = o.data() + TailleEnTetesBmp;
+    for (int y = image.Hauteur() - 1; y >= 0; --y, ligne += parLigne) CoderLigne(image, y, ligne);
     return o;
 }
 
 void EcrireBmp(const std::filesystem::path& fichier, const ImageHolo& image) {
-    const std::vector<uint8_t> entetes = EnTetes(image); // refuses before the file is touched
+    const std::vector<uint8_t> entetes = EnTetes(image.Largeur(), image.Hauteur()); // refuses before the file is touched
+    const size_t parLigne = OctetsParLigneBmp(image.Largeur());
     EcrireFichierSur(fichier, [&](FluxEcriture& flux) {
         flux.Ecrire(entetes);
-        std::vector<uint8_t> ligne;
+        // Whole rows, about a megabyte at a time.
+        const size_t lignes = std::max<size_t>(1, Paquet / std::max<size_t>(parLigne, 1));
+        std::vector<uint8_t> paquet(lignes * parLigne);
+        size_t plein = 0;
         for (int y = image.Hauteur() - 1; y >= 0; --y) {
-            CoderLigne(image, y, ligne);
-            flux.Ecrire(ligne);
+            CoderLigne(image, y, paquet.data() + plein);
+            plein += parLigne;
+            if (plein == paquet.size() || y == 0) {
+                flux.Ecrire(std::span<const uint8_t>(paquet.data(), plein));
+                plein = 0;
+            }
         }
+    });
+}
+
+namespace {
+
+// The rows as they come, into packets of whole rows handed to the file.
+class LignesVersFichier final : public SortieImage {
+public:
+    LignesVersFichier(FluxEcriture& flux, int largeur, int hauteur)
+        : flux_(flux), largeur_(largeur), attendue_(hauteur - 1), parLigne_(OctetsParLigneBmp(largeur)),
+          taillePaquet_(std::max<size_t>(1, Paquet / std::max<size_t>(parLigne_, 1)) * parLigne_),
+          paquet_(new uint8_t[taillePaquet_]) {}  // each row is written in full before it is read
+
+    size_t MemoireAPrendre(int32_t) const override { return taillePaquet_; }
+    void Ligne(int32_t y, const Couleur* pixels, int32_t n) override {
+        if (y != attendue_ || n < largeur_) throw std::logic_error("ligne de bitmap hors d'ordre");
+        --attendue_;
+        uint8_t* ligne = paquet_.get() + plein_;
+        CoderPixels(pixels, largeur_, ligne);
+        std::fill(ligne + 3 * static_cast<size_t>(largeur_), ligne + parLigne_, uint8_t{0});
+        plein_ += parLigne_;
+        if (plein_ == taillePaquet_) Vider();
+    }
+    void Finir() {
+        if (attendue_ != -1) throw std::logic_error("bitmap incomplet");
+        Vider();
+    }
+
+private:
+    void Vider() {
+        flux_.Ecrire(std::span<const uint8_t>(paquet_.get(), plein_));
+        plein_ = 0;
+    }
+    FluxEcriture& flux_;
+    int largeur_;
+    int32_t attendue_;
+    size_t parLigne_;
+    size_t taillePaquet_;
+    std::unique_ptr<uint8_t[]> paquet_;
+    size_t plein_ = 0;
+};
+
+} // namespace
+
+void EcrireBmpParLignes(const std::filesystem::path& fichier, int largeur, int hauteur,
+                        const std::function<void(SortieImage&)>& produire) {
+    const std::vector<uint8_t> entetes = EnTetes(largeur, hauteur); // refuses before the file is touched
+    EcrireFichierSur(fichier, [&](FluxEcriture& flux) {
+        flux.Ecrire(entetes);
+        LignesVersFichier lignes(flux, largeur, hauteur);
+        produire(lignes);
+        lignes.Finir();
     });
 }
 

@@ -4,10 +4,12 @@
 // the bottom of the image up, each padded to a multiple of 4 bytes.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <vector>
 
 #include "core/image_holo.h"
+#include "core/sortie_image.h"
 
 namespace zonaplot {
 
@@ -22,8 +24,17 @@ std::vector<uint8_t> CoderBmp(const ImageHolo& image);
 
 // Writes the image safely (temporary file, then rename); a file that cannot
 // be created is ErreurCreationFichier, the old file being left intact. Rows
-// go to the file one at a time, so a large image needs no second copy.
+// go to the file a few hundred kilobytes at a time, so a large image needs
+// no second copy.
 void EcrireBmp(const std::filesystem::path& fichier, const ImageHolo& image);
+
+// Writes safely (as EcrireBmp) a largeur x hauteur bitmap whose rows
+// `produire` hands to the output it receives, bottom row first (hauteur - 1
+// down to 0), as the file stores them: no image is held in memory. Rows in
+// another order, or missing, are a logic_error and no file is written; an
+// exception from `produire` is passed on, no file written either.
+void EcrireBmpParLignes(const std::filesystem::path& fichier, int largeur, int hauteur,
+                        const std::function<void(SortieImage&)>& produire);
 
 // Reads an uncompressed 24-bit bitmap (bottom-up or top-down) back into an
 // image of 0x00BBGGRR colours; Efichier for anything else.

@@ -1,6 +1,7 @@
 // zonaplot-calcul: computes the hologram of a .hol or .loh file without the
-// window and writes it as a 24-bit bitmap. The image is computed in memory
-// first and written at the end, safely, so an error leaves no file behind.
+// window and writes it as a 24-bit bitmap. The rows go to the file as they
+// are computed, bottom row first as it stores them, so no image is held in
+// memory; the file is written safely, so an error leaves no file behind.
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -24,7 +25,7 @@ constexpr int CodeErreur = 1;
 constexpr int CodeErreurOption = 2;
 
 // Without a display there is no window to bound the side; this keeps the
-// image (4 bytes a pixel in memory) and the bitmap within reason.
+// bitmap within reason.
 constexpr int32_t TailleHoloMax = 16384;
 
 int Calculer(const OptionsLigne& options) {
@@ -41,15 +42,14 @@ int Calculer(const OptionsLigne& options) {
                      " pixels de côté");
     }
 
-    ImageHolo image;
     EtatHologramme etat;
-    SuiviConsole suivi(image, options.Progression ? &std::cerr : nullptr);
+    SuiviConsole suivi(options.Progression ? &std::cerr : nullptr);
     OptionsCalcul calcul;
     calcul.Fils = options.Fils;
-    CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat, image, suivi,
-                       calcul);
-
-    EcrireBmp(options.Sortie, image);
+    calcul.DeBasEnHaut = true;
+    EcrireBmpParLignes(options.Sortie, cote, cote, [&](SortieImage& sortie) {
+        CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat, sortie, suivi, calcul);
+    });
     std::cerr << suivi.DerniereEtape() << '\n';
     return 0;
 }

@@ -33,11 +33,6 @@ void SuiviConsole::ProgressionAZero() {
     dernierPourcent_ = -1;
 }
 
-void SuiviConsole::AvantEcriture(int32_t taille) {
-    const int cote = std::max<int32_t>(taille, 0);
-    image_ = ImageHolo(cote, cote);
-}
-
 void SuiviConsole::Termine() {
     if (barre_ && ligneOuverte_) {
         *barre_ << '\n';

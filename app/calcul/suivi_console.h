@@ -1,24 +1,22 @@
 #pragma once
-// What the computation reports, for a terminal: the image is sized when the
-// computation says so and, on request, a progress bar is drawn on stderr.
+// What the computation reports, for a terminal: on request, a progress bar
+// drawn on stderr.
 #include <cstdint>
 #include <ostream>
 #include <string>
 
 #include "core/calcul.h"
-#include "core/image_holo.h"
 
 namespace zonaplot {
 
 class SuiviConsole : public SuiviCalcul {
 public:
-    SuiviConsole(ImageHolo& image, std::ostream* barre) : image_(image), barre_(barre) {}
+    explicit SuiviConsole(std::ostream* barre) : barre_(barre) {}
 
     void Etape(const std::string& texte) override;
     void DebutProgression(int32_t maximum) override;
     void LigneTerminee() override;
     void ProgressionAZero() override;
-    void AvantEcriture(int32_t taille) override;
     void Termine() override;
 
     // The last stage text: "Terminé (…s)" once the computation has ended.
@@ -27,7 +25,6 @@ public:
 private:
     void Dessiner(bool forcer);
 
-    ImageHolo& image_;
     std::ostream* barre_;  // null: no bar
     std::string etape_;
     int32_t maximum_ = 0;

@@ -100,7 +100,7 @@ void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables
     }
 }
 
-void PeindreLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+void PeindreLimite(const PlanCalcul& plan, int32_t taille, SortieImage& image,
                    const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
     const int fils = equipe.Fils();
     if (taille <= 0) return;
@@ -162,7 +162,7 @@ double Passes::Normaliser(const std::function<void()>& ligneTerminee) {
     return moteur::Normaliser(plan_.Zones, taille_, ligneTerminee, equipe_);
 }
 
-void Passes::Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee) {
+void Passes::Peindre(SortieImage& image, const std::function<void()>& ligneTerminee) {
     if (approche_ && approche_->Peindre(image, ligneTerminee)) return;
     if (plan_.Reglages.Limiter) {
         PeindreLimite(plan_, taille_, image, ligneTerminee, equipe_, reserve_);

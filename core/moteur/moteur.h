@@ -44,7 +44,7 @@ public:
     ~Passes();
     double Normaliser(const std::function<void()>& ligneTerminee);
     // Writes the taille x taille image, with the reserve's memory.
-    void Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee);
+    void Peindre(SortieImage& image, const std::function<void()>& ligneTerminee);
 
 private:
     const PlanCalcul& plan_;

@@ -81,9 +81,9 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
                                                             double* sommes, size_t pas, int32_t* comptes) {
     const size_t largeurComptes = static_cast<size_t>(taille) + 1;
     for (size_t j = 0; j < n; ++j) {
-        const THoloProp& z = *zones[j].z;
-        const double* cos = zones[j].cos;
-        const double* sin = zones[j].sin;
+        const ZoneApprochee& z = zones[j];
+        const double* cos = z.cos;
+        const double* sin = cos + z.ecartSin;
         const int64_t cx = z.X;
         if (!limiter) {
             for (int32_t y = y0; y < y1; ++y) {
@@ -93,9 +93,9 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
             }
             continue;
         }
-        const double inverse = zones[j].inverseR2;
-        const int64_t rayon = zones[j].rayon;
-        const int32_t* demiCordes = zones[j].demiCordes;
+        const double inverse = z.inverseR2;
+        const int64_t rayon = z.rayon;
+        const int32_t* demiCordes = z.demiCordes;
         const int32_t debutY = static_cast<int32_t>(std::max<int64_t>(y0, z.Y - rayon));
         const int32_t finY = static_cast<int32_t>(std::min<int64_t>(y1 - 1, z.Y + rayon));
         for (int32_t y = debutY; y <= finY; ++y) {
@@ -227,14 +227,14 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
     // arrays would be mapped afresh (and their pages faulted in) at every
     // computation.
     const auto rayon = [&](const THoloProp& z) { return std::min(RacineStricte(z.R2Max), Portee(z.Y, taille)); };
-    size_t cordes = 0, retenues = 0;
+    size_t retenues = 0;
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         if (tableDeZone_[j] < 0) continue;
         ++retenues;
-        if (limiter) cordes += static_cast<size_t>(rayon(plan.Zones[j])) + 1;
+        if (limiter) demiCordes_.Demander(plan.Zones[j].R2Max, rayon(plan.Zones[j]));
     }
+    demiCordes_.Construire();
     zones_.reserve(retenues);
-    demiCordes_.reserve(cordes);
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         if (tableDeZone_[j] < 0) continue;
         const THoloProp& z = plan.Zones[j];
@@ -242,16 +242,34 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
         const Copie& c = siennes.size() == 1 ? siennes[0]
                                              : *std::find_if(siennes.begin(), siennes.end(),
                                                              [&](const Copie& c) { return c.place == place(z.X); });
-        Zone zone{&z, c.cos, c.sin};
+        Zone zone{c.cos};
+        zone.ecartSin = static_cast<int32_t>(c.sin - c.cos);
+        zone.X = z.X;
+        zone.Y = z.Y;
         if (limiter) {
             zone.inverseR2 = 1.0 / z.R2Max;
-            zone.rayon = rayon(z);
-            zone.cordes = demiCordes_.size();
-            AjouterDemiCordes(z.R2Max, zone.rayon, demiCordes_);
+            zone.rayon = static_cast<int32_t>(rayon(z));
+            zone.demiCordes = demiCordes_.Ligne(z.R2Max);
         }
         zones_.push_back(zone);
     }
-    for (Zone& zone : zones_) zone.demiCordes = demiCordes_.data() + zone.cordes;
+    if (limiter) {
+        // Rows reached by some disc: +1 at its top row, -1 after its bottom.
+        std::vector<int32_t> debuts(static_cast<size_t>(taille) + 1, 0);
+        for (const Zone& zone : zones_) {
+            const int64_t haut = std::max<int64_t>(0, zone.Y - zone.rayon);
+            const int64_t bas = std::min<int64_t>(taille - 1, zone.Y + zone.rayon);
+            if (haut > bas) continue;
+            ++debuts[static_cast<size_t>(haut)];
+            --debuts[static_cast<size_t>(bas) + 1];
+        }
+        couvertesAvant_.assign(static_cast<size_t>(taille) + 1, 0);
+        int32_t zonesSurLaLigne = 0;
+        for (size_t y = 0; y < static_cast<size_t>(taille); ++y) {
+            zonesSurLaLigne += debuts[y];
+            couvertesAvant_[y + 1] = couvertesAvant_[y] + (zonesSurLaLigne > 0 ? 1 : 0);
+        }
+    }
     applicable_ = true;
 }
 
@@ -352,6 +370,8 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
 }
 
 void PeintreApproche::Bande(int32_t b, double* sommes, int32_t* comptes) const {
+    // A band no disc reaches is coloured without its sums (see Peindre).
+    if (!passe_.Couverte(b * hauteur_, std::min(taille_, (b + 1) * hauteur_))) return;
     passe_.Bande(b * hauteur_, std::min(taille_, (b + 1) * hauteur_), sommes, parBandeComptes_ > 0 ? comptes : nullptr);
 }
 
@@ -378,7 +398,7 @@ void PeintreApproche::Avancer(const std::function<void()>& pendant) {
                      [&] { arret.store(true); });
 }
 
-bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee) {
+bool PeintreApproche::Peindre(SortieImage& image, const std::function<void()>& ligneTerminee) {
     if (!passe_.Applicable()) return false;
     if (!plan_.NoirBlanc && !(std::isfinite(plan_.Norme) && std::isfinite(plan_.Facteur) && plan_.Facteur > 0)) {
         return false;
@@ -393,9 +413,16 @@ bool PeintreApproche::Peindre(ImageHolo& image, const std::function<void()>& lig
     const bool compter = parBandeComptes_ > 0;
     const std::vector<int32_t> tous(compter ? 0 : largeur, static_cast<int32_t>(plan_.Zones.size()));
     const double phase = plan_.Reglages.PhasePi;
+    // The colour of a sum of no term: large images of few points are mostly
+    // made of it.
+    const Couleur horsDisques = palette.Exacte(0.0);
     PeindreParBandesColorees(
         taille_, hauteur_, image, ligneTerminee, equipe_, reserve_,
         [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
+            if (!passe_.Couverte(y0, y1)) {
+                std::fill(sortie, sortie + static_cast<size_t>(y1 - y0) * largeur, horsDisques);
+                return;
+            }
             int32_t* const liste = incertains[static_cast<size_t>(f)].data();
             const int32_t b = y0 / hauteur_;
             size_t place = static_cast<size_t>(f);

@@ -27,6 +27,7 @@
 #include "moteur_couleurs.h"
 #include "moteur_fils.h"
 #include "moteur_reserve.h"
+#include "moteur_tables.h"
 
 namespace zonaplot::moteur {
 
@@ -52,22 +53,29 @@ public:
     BorneSommes Borne() const { return borne_; }
 
     // A zone as the vector routines take it: cos[a] = cos(Coef a²) and
-    // sin[a] likewise for a = -K..K, zeros for a block of doubles around.
+    // sin[a] = (cos + ecartSin)[a] likewise for a = -K..K, zeros for a block
+    // of doubles around. With a limited emission: 1 / R2Max, the largest
+    // |y - Y| of the disc, and the half-length of its chord at each |y - Y|
+    // up to it (shared by the zones of a depth). Small, as a list may hold
+    // millions of zones.
     struct Zone {
-        const THoloProp* z;
         const double* cos;
-        const double* sin;
-        // With a limited emission: 1 / R2Max, the largest |y - Y| of the
-        // disc, and the half-length of its chord at each |y - Y| up to it.
-        double inverseR2 = 0;
-        int64_t rayon = 0;
-        size_t cordes = 0;
         const int32_t* demiCordes = nullptr;
+        double inverseR2 = 0;
+        int32_t ecartSin = 0;
+        int32_t rayon = 0;
+        int16_t X = 0, Y = 0;
     };
 
     // Fills the rows of cos and sin if no thread has yet (Bande does it
     // first); waits for a thread filling them.
     void Preparer() const;
+
+    // Whether some zone adds to a row of y0..y1-1. Without, every sum there
+    // is exactly 0 (no term is added), as in the term-by-term evaluation.
+    bool Couverte(int32_t y0, int32_t y1) const {
+        return !plan_.Reglages.Limiter || couvertesAvant_[static_cast<size_t>(y1)] > couvertesAvant_[static_cast<size_t>(y0)];
+    }
 
 private:
     // One depth's rows: a copy per place within 64 bytes of its zones'
@@ -94,7 +102,10 @@ private:
     enum : int { AFaire, EnCours, Remplies };
     mutable std::atomic<int> etatTables_{AFaire};
     std::vector<Zone> zones_;  // the zones covering something, in index order
-    std::vector<int32_t> demiCordes_;
+    CordesPartagees demiCordes_;
+    // With a limited emission, the number of rows above y that some disc
+    // reaches (taille + 1 entries).
+    std::vector<int32_t> couvertesAvant_;
 };
 
 // The sum of pixel (x, y) as the term-by-term evaluation forms it.
@@ -117,7 +128,7 @@ public:
 
     // Writes the image, with the plan's Norme and Facteur as they are by
     // then; false (nothing done) when the pass does not apply.
-    bool Peindre(ImageHolo& image, const std::function<void()>& ligneTerminee);
+    bool Peindre(SortieImage& image, const std::function<void()>& ligneTerminee);
 
 private:
     void Bande(int32_t b, double* sommes, int32_t* comptes) const;

@@ -6,23 +6,13 @@
 
 namespace zonaplot::moteur {
 
-namespace {
-
-void EcrireLigne(ImageHolo& image, int32_t y, const Couleur* ligne, int32_t taille) {
-    if (y >= image.Hauteur()) return;
-    const int32_t n = std::min(taille, image.Largeur());
-    std::copy(ligne, ligne + n, image.Ligne(y));
-}
-
-} // namespace
-
 int32_t HauteurPourLaFenetre(double termesParLigne) {
     constexpr double TermesParBande = 4e6;  // a few milliseconds on one core
     if (!(termesParLigne > TermesParBande / 64)) return 64;
     return static_cast<int32_t>(std::max(1.0, TermesParBande / termesParLigne));
 }
 
-void PeindreParBandesColorees(int32_t taille, int32_t hauteur, ImageHolo& image,
+void PeindreParBandesColorees(int32_t taille, int32_t hauteur, SortieImage& image,
                               const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
                               const std::function<void(int32_t, int32_t, Couleur*, int)>& colorer) {
     if (taille <= 0) return;
@@ -44,12 +34,12 @@ void PeindreParBandesColorees(int32_t taille, int32_t hauteur, ImageHolo& image,
             const Couleur* ligne = couleurs + static_cast<size_t>(c) * hauteur * largeur;
             for (int32_t y = y0; y < y1; ++y, ligne += largeur) {
                 ligneTerminee();
-                EcrireLigne(image, y, ligne, taille);
+                image.Ligne(y, ligne, taille);
             }
         });
 }
 
-void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, ImageHolo& image,
+void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, SortieImage& image,
                       const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
                       const std::function<void(int32_t, int32_t, double*, int)>& bande) {
     if (taille <= 0) return;

@@ -20,14 +20,14 @@ namespace zonaplot::moteur {
 // between them.
 int32_t HauteurPourLaFenetre(double termesParLigne);
 
-void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, ImageHolo& image,
+void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, SortieImage& image,
                       const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
                       const std::function<void(int32_t, int32_t, double*, int)>& bande);
 
 // The same frame for passes that colour their bands themselves:
 // colorer(y0, y1, couleurs, fil) leaves in couleurs the colours of rows
 // y0..y1-1 (each taille wide).
-void PeindreParBandesColorees(int32_t taille, int32_t hauteur, ImageHolo& image,
+void PeindreParBandesColorees(int32_t taille, int32_t hauteur, SortieImage& image,
                               const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
                               const std::function<void(int32_t, int32_t, Couleur*, int)>& colorer);
 

@@ -8,6 +8,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -61,9 +63,19 @@ bool AttendreUnPeu(F&& fait) {
 
 } // namespace
 
-EquipeFils::EquipeFils(int fils) : fils_(std::max(1, fils)) {
-    threads_.reserve(static_cast<size_t>(fils_ - 1));
-    for (int f = 1; f < fils_; ++f) threads_.emplace_back([this, f] { Boucle(f); });
+EquipeFils::EquipeFils(int fils, const LanceurFil& lanceur) : demandes_(std::max(1, fils)), fils_(1) {
+    // A failed start must not leave the constructor by an exception: the
+    // workers already started wait on members it would destroy.
+    try {
+        threads_.reserve(static_cast<size_t>(demandes_ - 1));
+        for (int f = 1; f < demandes_; ++f) {
+            auto boucle = [this, f] { Boucle(f); };
+            threads_.push_back(lanceur ? lanceur(boucle) : std::thread(boucle));
+            fils_ = f + 1;
+        }
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 EquipeFils::~EquipeFils() {

@@ -17,17 +17,25 @@ namespace zonaplot::moteur {
 // every core).
 int NombreDeFils(int demande);
 
+// Starts a thread running its argument; empty: std::thread. Tests use it to
+// make a thread's start fail.
+using LanceurFil = std::function<std::thread(std::function<void()>)>;
+
 // Threads kept for the passes of one computation: starting threads costs
 // more than a small pass. Fils() threads compute: the calling thread (number
-// 0) and Fils() - 1 workers (1 and up); with one, no worker is started.
+// 0) and Fils() - 1 workers (1 and up); with one, no worker is started. When
+// the system refuses a thread (too little memory for its stack, too many
+// threads), the team carries on with those already started.
 class EquipeFils {
 public:
-    explicit EquipeFils(int fils);
+    explicit EquipeFils(int fils, const LanceurFil& lanceur = {});
     ~EquipeFils();
     EquipeFils(const EquipeFils&) = delete;
     EquipeFils& operator=(const EquipeFils&) = delete;
 
     int Fils() const { return fils_; }
+    // The number asked for, which Fils() may fall short of.
+    int Demandes() const { return demandes_; }
 
     // Runs travail(f) on every worker f (travail must not throw) while
     // pendant() runs on the calling thread; then calls reveiller(), which
@@ -39,6 +47,7 @@ public:
 private:
     void Boucle(int f);
 
+    int demandes_;
     int fils_;
     std::vector<std::thread> threads_;
     std::mutex m_;

@@ -33,11 +33,12 @@ double Ecart(size_t n) {
     return 8 * zones * (zones + 2) * 0x1p-53;
 }
 
+// Small: a list may hold millions of zones.
 struct ZoneFixe {
-    int64_t X, Y, R2Max;
-    uint64_t Facteur;  // 2^K / R2Max rounded to nearest
-    int64_t Rayon;     // largest |y - Y| of the disc
-    size_t Cordes;     // DemiCordes[Cordes + |y - Y|]: the chord's half-length on row y
+    uint64_t Facteur;             // 2^K / R2Max rounded to nearest
+    const int32_t* DemiCordes;    // DemiCordes[|y - Y|]: the chord's half-length on row y
+    int32_t X, Y;
+    int32_t Rayon;                // largest |y - Y| of the disc
 };
 
 // Rows are handed out by blocks of this many.
@@ -46,11 +47,12 @@ constexpr int32_t LignesParBloc = 16;
 struct Normalisation {
     std::vector<ZoneFixe> zones;
     // The zones that reach block b of rows: ParBloc[DebutBloc[b]..DebutBloc[b + 1]).
-    std::vector<uint32_t> DebutBloc, ParBloc;
+    std::vector<size_t> DebutBloc;
+    std::vector<uint32_t> ParBloc;
     int K = 0;
     uint64_t Un = 0;     // 2^K
     uint64_t Erreur = 0; // bound on |fixed weight - 2^K * true weight|, in units
-    std::vector<int32_t> DemiCordes;
+    CordesPartagees DemiCordes;
 };
 
 // Farthest squared distance from a centre to a pixel of the image.
@@ -60,43 +62,55 @@ int64_t PorteeCarree(int64_t cx, int64_t cy, int32_t taille) {
     return a * a + b * b;
 }
 
+// Rows haut..bas of the image that zone z's disc reaches (haut > bas: none).
+void LignesAtteintes(const ZoneFixe& z, int32_t taille, int64_t& haut, int64_t& bas) {
+    haut = std::max<int64_t>(0, int64_t{z.Y} - z.Rayon);
+    bas = std::min<int64_t>(taille - 1, int64_t{z.Y} + z.Rayon);
+}
+
 Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
     Normalisation n;
     // Every term is at most 2^K, so the weights stay below zones * 2^K < 2^61.
     n.K = 61 - static_cast<int>(std::bit_width(zones.size() + 1));
     n.Un = uint64_t{1} << n.K;
-    // Sized at once: grown step by step, the array would be mapped afresh
-    // (and its pages faulted in) at every computation.
-    size_t cordes = 0;
-    for (const THoloProp& z : zones) cordes += z.R2Max > 0 ? static_cast<size_t>(RacineStricte(z.R2Max)) + 1 : 0;
-    n.DemiCordes.reserve(cordes);
+    size_t couvrantes = 0;
     for (const THoloProp& z : zones) {
         if (z.R2Max <= 0) continue;
-        ZoneFixe f{z.X, z.Y, z.R2Max, 0, RacineStricte(z.R2Max), n.DemiCordes.size()};
-        AjouterDemiCordes(z.R2Max, f.Rayon, n.DemiCordes);
+        ++couvrantes;
+        n.DemiCordes.Demander(z.R2Max, RacineStricte(z.R2Max));
+    }
+    n.DemiCordes.Construire();
+    n.zones.reserve(couvrantes);
+    for (const THoloProp& z : zones) {
+        if (z.R2Max <= 0) continue;
         const uint64_t r2 = static_cast<uint64_t>(z.R2Max);
-        f.Facteur = (n.Un + r2 / 2) / r2;
+        const ZoneFixe f{(n.Un + r2 / 2) / r2, n.DemiCordes.Ligne(z.R2Max), z.X, z.Y,
+                         static_cast<int32_t>(RacineStricte(z.R2Max))};
         // |Facteur - 2^K / R2Max| <= 1/2, times d² < R2Max (and within reach).
         const int64_t d2 = std::min<int64_t>(z.R2Max - 1, PorteeCarree(z.X, z.Y, taille));
         n.Erreur += static_cast<uint64_t>(d2 / 2 + 1);
         n.zones.push_back(f);
     }
     // Each row only looks at the zones of its block: the discs are small
-    // beside the image.
-    const int32_t blocs = (taille + LignesParBloc - 1) / LignesParBloc;
-    std::vector<std::vector<uint32_t>> parBloc(static_cast<size_t>(blocs));
-    for (size_t i = 0; i < n.zones.size(); ++i) {
-        const ZoneFixe& z = n.zones[i];
-        const int64_t r = z.Rayon;
-        const int64_t haut = std::max<int64_t>(0, z.Y - r), bas = std::min<int64_t>(taille - 1, z.Y + r);
+    // beside the image. The lists are counted, then filled in place.
+    const auto blocs = static_cast<size_t>((taille + LignesParBloc - 1) / LignesParBloc);
+    n.DebutBloc.assign(blocs + 1, 0);
+    for (const ZoneFixe& z : n.zones) {
+        int64_t haut, bas;
+        LignesAtteintes(z, taille, haut, bas);
         for (int64_t b = haut / LignesParBloc; haut <= bas && b <= bas / LignesParBloc; ++b) {
-            parBloc[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+            ++n.DebutBloc[static_cast<size_t>(b) + 1];
         }
     }
-    n.DebutBloc.push_back(0);
-    for (const std::vector<uint32_t>& liste : parBloc) {
-        n.ParBloc.insert(n.ParBloc.end(), liste.begin(), liste.end());
-        n.DebutBloc.push_back(static_cast<uint32_t>(n.ParBloc.size()));
+    for (size_t b = 0; b < blocs; ++b) n.DebutBloc[b + 1] += n.DebutBloc[b];
+    n.ParBloc.resize(n.DebutBloc[blocs]);
+    std::vector<size_t> suivant(n.DebutBloc.begin(), n.DebutBloc.end() - 1);
+    for (size_t i = 0; i < n.zones.size(); ++i) {
+        int64_t haut, bas;
+        LignesAtteintes(n.zones[i], taille, haut, bas);
+        for (int64_t b = haut / LignesParBloc; haut <= bas && b <= bas / LignesParBloc; ++b) {
+            n.ParBloc[suivant[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
+        }
     }
     return n;
 }
@@ -145,12 +159,12 @@ int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, TamponLigne
     uint64_t* const d2 = t.D(2);
     bool couvert = false;
     const size_t bloc = static_cast<size_t>(y / LignesParBloc);
-    for (uint32_t k = n.DebutBloc[bloc]; k < n.DebutBloc[bloc + 1]; ++k) {
+    for (size_t k = n.DebutBloc[bloc]; k < n.DebutBloc[bloc + 1]; ++k) {
         const ZoneFixe& z = n.zones[n.ParBloc[k]];
         const int64_t dy = y - z.Y;
         const int64_t b2 = dy * dy;
         if (dy < -z.Rayon || dy > z.Rayon) continue;
-        const int64_t longueur = n.DemiCordes[z.Cordes + static_cast<size_t>(std::abs(dy))] + 1;
+        const int64_t longueur = z.DemiCordes[std::abs(dy)] + 1;
         const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
         const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
         if (debut > fin) continue;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/image_holo.h"
@@ -62,12 +63,16 @@ struct Reserve {
     Tampon<double> Sommes;
     Tampon<int32_t> Comptes;
     Tampon<Couleur> Couleurs;
+    LanceurFil Lanceur;  // how the team's threads start (empty: std::thread)
+    // Memory a computation may take; empty: what the system has available.
+    std::optional<size_t> MemoireLibre;
 
-    // The team, started again only when the number of threads changes.
+    // The team, started again only when the number of threads asked for
+    // changes.
     EquipeFils& EquipePour(int fils) {
-        if (!Equipe || Equipe->Fils() != std::max(1, fils)) {
+        if (!Equipe || Equipe->Demandes() != std::max(1, fils)) {
             Equipe.reset();
-            Equipe = std::make_unique<EquipeFils>(fils);
+            Equipe = std::make_unique<EquipeFils>(fils, Lanceur);
         }
         return *Equipe;
     }

@@ -112,7 +112,7 @@ void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, si
     TermesParCosinus(z.Coef, phase, n, br, haut, bas);
 }
 
-void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, SortieImage& image,
                        const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve) {
     if (taille <= 0) return;
     const size_t largeur = static_cast<size_t>(taille);

@@ -26,7 +26,7 @@ struct Brouillon {
 void LigneDeTermes(const THoloProp& z, double phase, int64_t b, int64_t aMin, size_t n, Brouillon& br,
                    double* haut, double* bas, const CosSinCarres* cosSin = nullptr);
 
-void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, ImageHolo& image,
+void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, SortieImage& image,
                        const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve);
 
 } // namespace zonaplot::moteur

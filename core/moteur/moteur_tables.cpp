@@ -33,6 +33,31 @@ void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sorti
     }
 }
 
+void CordesPartagees::Demander(int32_t r2Max, int64_t rayon) {
+    Disque& d = disques_[r2Max];
+    d.Rayon = std::max(d.Rayon, rayon);
+}
+
+void CordesPartagees::Construire() {
+    size_t total = 0;
+    for (const auto& [r2Max, d] : disques_) total += static_cast<size_t>(d.Rayon + 1);
+    valeurs_.clear();
+    valeurs_.reserve(total);
+    for (auto& [r2Max, d] : disques_) {
+        d.Debut = valeurs_.size();
+        AjouterDemiCordes(r2Max, d.Rayon, valeurs_);
+    }
+    dernier_ = -1;
+}
+
+const int32_t* CordesPartagees::Ligne(int32_t r2Max) {
+    if (r2Max != dernier_) {
+        dernier_ = r2Max;
+        ligne_ = valeurs_.data() + disques_.at(r2Max).Debut;
+    }
+    return ligne_;
+}
+
 int32_t Profondeurs::Ajouter(float coef, int64_t portee) {
     auto [it, nouveau] = index_.try_emplace(coef, static_cast<int32_t>(Coefs.size()));
     if (nouveau) Coefs.push_back(coef), Portees.push_back(0);

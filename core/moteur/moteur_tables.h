@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "core/arithmetique.h"
@@ -99,6 +100,28 @@ int64_t RacineStricte(int64_t limite);
 // each distance b = 0..rayon from its centre's row: the largest a with
 // a² + b² < r2Max (rayon at most RacineStricte(r2Max)).
 void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sortie);
+
+// Those half-lengths once per squared radius, which the zones of a depth
+// share: a list of millions of points has a few hundred depths. Demander
+// for every zone, then Construire, then Ligne gives the half-length at
+// b = 0 (valid up to the largest rayon asked for that r2Max).
+class CordesPartagees {
+public:
+    void Demander(int32_t r2Max, int64_t rayon);
+    void Construire();
+    const int32_t* Ligne(int32_t r2Max);
+
+private:
+    struct Disque {
+        int64_t Rayon = -1;
+        size_t Debut = 0;
+    };
+    std::unordered_map<int32_t, Disque> disques_;
+    std::vector<int32_t> valeurs_;
+    // The last disc asked for: neighbours in a list often share it.
+    int32_t dernier_ = -1;
+    const int32_t* ligne_ = nullptr;
+};
 
 // Zones grouped by depth (their Coef), each depth with the largest offset
 // any of its zones asks for: Ajouter returns the depth's index in Coefs and

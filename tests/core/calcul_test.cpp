@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <random>
 #include <set>
 
 #include "core/erreurs.h"
+#include "core/moteur/moteur_reserve.h"
 #include "reference_hologramme.h"
 
 using namespace zonaplot;
@@ -238,6 +240,37 @@ INSTANTIATE_TEST_SUITE_P(
                      return s;
                  }(), Gris, ErreurFlottante::Nature::DivisionParZero, 0}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(Calcul, RefuseAvantToutDessinCeQuiNeTientPasEnMemoire) {
+    // 20,000 points at 400 px need a few megabytes beyond the image: with
+    // less than the image alone, or than the passes need, the computation
+    // stops before anything is drawn or sized, with the memory error; with
+    // enough, it runs.
+    const auto points = PointsAleatoires(20000, 9);
+    const SaisieReglages saisie = Saisie("400", true, 0, "6");
+    const size_t image400 = size_t{400} * 400 * sizeof(Couleur);
+    for (const size_t libre : {size_t{1} << 20, image400 + (size_t{1} << 20)}) {
+        SuiviEnregistre suivi;
+        EtatHologramme etat;
+        etat.Reserve = std::make_shared<moteur::Reserve>();
+        etat.Reserve->MemoireLibre = libre;
+        ImageHolo image(40, 40, 0xABCDEF);
+        EXPECT_THROW(CalculerHologramme(points, saisie, Gris, etat, image, suivi), std::bad_alloc) << libre;
+        EXPECT_EQ(suivi.tailleEcriture, -1);
+        EXPECT_FALSE(suivi.termine);
+        EXPECT_EQ(suivi.lignes, 0);
+        for (Couleur p : image.Pixels()) ASSERT_EQ(p, 0xABCDEFu);
+        ASSERT_NE(etat.Reserve, nullptr);
+        EXPECT_EQ(etat.Reserve->Equipe, nullptr);  // no thread started either
+    }
+    SuiviEnregistre suivi;
+    EtatHologramme etat;
+    etat.Reserve = std::make_shared<moteur::Reserve>();
+    etat.Reserve->MemoireLibre = image400 + (size_t{64} << 20);
+    ImageHolo image(400, 400);
+    CalculerHologramme(points, saisie, Gris, etat, image, suivi);
+    EXPECT_TRUE(suivi.termine);
+}
 
 TEST(Calcul, ErreurDeConversionAvantLEtape) {
     SuiviEnregistre suivi;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,43 @@ TEST(LignesEnOrdre, UneErreurArreteToutEtRevientALAppelant) {
             int32_t compte = 0;
             LignesEnOrdre(10, equipe, 4, [](int32_t, int, int) {}, [] {}, [&](int32_t, int) { ++compte; });
             EXPECT_EQ(compte, 10);
+        }
+    }
+}
+
+// Starts threads normally until the `echec`-th start, which fails as the
+// system does when it has no memory left for a stack.
+LanceurFil EchouerAuLancement(int echec, std::atomic<int>& lances) {
+    return [echec, &lances](std::function<void()> corps) {
+        if (++lances == echec) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(corps));
+    };
+}
+
+TEST(EquipeFils, ContinueAvecLesFilsLancesQuandUnLancementEchoue) {
+    // The start of worker `echec` fails: the team keeps the echec - 1
+    // workers started before it, and passes run on them to the end.
+    for (const int echec : {1, 2, 5}) {
+        std::atomic<int> lances{0};
+        EquipeFils equipe(8, EchouerAuLancement(echec, lances));
+        EXPECT_EQ(equipe.Fils(), echec) << "échec au lancement " << echec;
+        EXPECT_EQ(equipe.Demandes(), 8);
+        for (int passe = 0; passe < 3; ++passe) {
+            std::vector<std::atomic<int>> calculs(50);
+            std::vector<int32_t> rendues;
+            LignesEnOrdre(
+                50, equipe, 4,
+                [&](int32_t y, int, int f) {
+                    EXPECT_LT(f, equipe.Fils());
+                    Travailler(y);
+                    ++calculs[static_cast<size_t>(y)];
+                },
+                [] {}, [&](int32_t y, int) { rendues.push_back(y); });
+            ASSERT_EQ(rendues.size(), 50u);
+            for (int32_t y = 0; y < 50; ++y) {
+                EXPECT_EQ(rendues[static_cast<size_t>(y)], y);
+                EXPECT_EQ(calculs[static_cast<size_t>(y)].load(), 1);
+            }
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "core/calcul.h"
@@ -82,6 +84,10 @@ std::vector<Cas> TableDeCas() {
         {"sans_limite_une_zone", {{0, 200, 200}}, Reglages("31", false, 0, "6"), Gris},
         {"phases_immenses", aPlat, Avec(Reglages("64", true, 1, "40"), collePlaque), Gris},
         {"phases_immenses_sans_limite", aPlat, Avec(Reglages("40", false, 0, "6"), collePlaque), Gris},
+        // Mostly rows that no disc reaches.
+        {"grande_image_deux_points", {{30, 40, 60}, {170, 150, 20}}, Reglages("600", true, 0, "6"), Gris},
+        {"grande_image_deux_points_fond_blanc", {{30, 40, 60}, {170, 150, 20}},
+         Avec(Reglages("600", true, 0, "6"), fondBlanc), NoirBlanc},
     };
 }
 
@@ -89,6 +95,20 @@ class Suivi : public SuiviCalcul {
 public:
     int lignes = 0;
     void LigneTerminee() override { ++lignes; }
+};
+
+// Keeps the rows handed over, and checks they come bottom row first.
+class SortieDeBasEnHaut : public SortieImage {
+public:
+    explicit SortieDeBasEnHaut(int taille) : image(taille, taille, 0x123456), attendue(taille - 1) {}
+    size_t MemoireAPrendre(int32_t) const override { return 0; }
+    void Ligne(int32_t y, const Couleur* pixels, int32_t n) override {
+        EXPECT_EQ(y, attendue);
+        attendue = y - 1;
+        std::copy(pixels, pixels + n, image.Ligne(y));
+    }
+    ImageHolo image;
+    int32_t attendue;
 };
 
 class MoteurContreReference : public testing::TestWithParam<Cas> {};
@@ -112,6 +132,17 @@ TEST_P(MoteurContreReference, MemeImageQuelQueSoitLeNombreDeFils) {
             EXPECT_EQ(PasseNormalisation(zones, t, [] {}, fils), attendu.Norme) << fils << " fils";
         }
     }
+    // The rows from the bottom up, as a bitmap file stores them.
+    {
+        EtatHologramme etat;
+        SortieDeBasEnHaut sortie(taille);
+        Suivi suivi;
+        OptionsCalcul options{2};
+        options.DeBasEnHaut = true;
+        CalculerHologramme(cas.points, cas.saisie, cas.couleurs, etat, sortie, suivi, options);
+        EXPECT_EQ(sortie.attendue, -1);
+        EXPECT_EQ(sortie.image.Pixels(), attendu.Image.Pixels()) << "de bas en haut";
+    }
     // The exact passes, which run where the approximate sums do not apply:
     // with tables, and with no room for them (the limited zones' rows are
     // then all computed).
@@ -129,6 +160,57 @@ TEST_P(MoteurContreReference, MemeImageQuelQueSoitLeNombreDeFils) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MoteurContreReference, testing::ValuesIn(TableDeCas()),
                          [](const testing::TestParamInfo<Cas>& i) { return i.param.nom; });
+
+TEST(Moteur, MemeImageQuandDesFilsNePeuventDemarrer) {
+    // The system refuses the third worker: the computation ends with the
+    // threads it has, with the reference's image, and the next computation
+    // asking for as many threads keeps that team instead of starting again.
+    const auto points = Aleatoires(40, 21);
+    const SaisieReglages saisie = Reglages("96", true, 0, "6");
+    const auto attendu = reference::CalculerReference(points, saisie, Gris);
+    EtatHologramme etat;
+    etat.Reserve = std::make_shared<moteur::Reserve>();
+    int lances = 0;
+    etat.Reserve->Lanceur = [&lances](std::function<void()> corps) {
+        if (++lances == 3) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(corps));
+    };
+    for (int calcul = 0; calcul < 2; ++calcul) {
+        ImageHolo image(96, 96, 0x123456);
+        Suivi suivi;
+        CalculerHologramme(points, saisie, Gris, etat, image, suivi, OptionsCalcul{6});
+        EXPECT_EQ(image.Pixels(), attendu.Image.Pixels()) << "calcul " << calcul;
+        ASSERT_NE(etat.Reserve, nullptr);
+        EXPECT_EQ(etat.Reserve->Equipe->Fils(), 3);
+    }
+    EXPECT_EQ(lances, 3);
+}
+
+TEST(Moteur, DeBasEnHautQuandLesCentresRetournesNeTiennentPas) {
+    // Centres far outside the image (an object size of some 164,000 per
+    // cent) whose mirror leaves the range of a zone's row: the rows still
+    // come bottom first, the image still the reference's.
+    const std::vector<THoloObj> points = {{0, 0, 50}, {100, 100, 60}, {200, 200, 70}, {3, 190, 20}};
+    SaisieReglages saisie = Reglages("40", true, 1, "30");
+    bool trouve = false;
+    for (int pourcent = 160000; pourcent <= 170000 && !trouve; ++pourcent) {
+        saisie.TailleObjet = std::to_string(pourcent);
+        int32_t taille = 0;
+        for (const THoloProp& z : ConstruireZones(points, LireReglages(saisie, taille))) {
+            trouve = trouve || taille - 1 - z.Y > INT16_MAX;
+        }
+    }
+    ASSERT_TRUE(trouve);
+    const auto attendu = reference::CalculerReference(points, saisie, Gris);
+    EtatHologramme etat;
+    SortieDeBasEnHaut sortie(40);
+    Suivi suivi;
+    OptionsCalcul options{2};
+    options.DeBasEnHaut = true;
+    CalculerHologramme(points, saisie, Gris, etat, sortie, suivi, options);
+    EXPECT_EQ(sortie.attendue, -1);
+    EXPECT_EQ(sortie.image.Pixels(), attendu.Image.Pixels());
+}
 
 TEST(Moteur, ImagePlusPetiteQueLeCote) {
     // Pixels beyond the image are not written, the others are.

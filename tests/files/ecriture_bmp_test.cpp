@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,49 @@ TEST_F(EcritureSure, BmpAllerRetourPourChaqueRembourrage) {
         EXPECT_EQ(relue.Hauteur(), 3);
         EXPECT_EQ(relue.Pixels(), image.Pixels()) << largeur;
     }
+}
+
+ImageHolo Motif(int largeur, int hauteur) {
+    ImageHolo image(largeur, hauteur);
+    for (int y = 0; y < hauteur; ++y)
+        for (int x = 0; x < largeur; ++x)
+            image.FixerPixel(x, y, static_cast<Couleur>((x * 70 + y * 13) & 0xFF) | ((y * 90) & 0xFF) << 8 |
+                                       static_cast<Couleur>(((x + y) * 40) & 0xFF) << 16);
+    return image;
+}
+
+TEST_F(EcritureSure, LignesDeBasEnHautCommeLImageEntiere) {
+    // Every padding, and images of several of the packets handed to the
+    // file: the rows given bottom first make the same file as the image.
+    for (const auto& [largeur, hauteur] : {std::pair{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {301, 1000}, {7, 12000}}) {
+        const ImageHolo image = Motif(largeur, hauteur);
+        const auto p = Chemin("image.bmp");
+        EcrireBmpParLignes(p, largeur, hauteur, [&](SortieImage& sortie) {
+            for (int y = hauteur - 1; y >= 0; --y) sortie.Ligne(y, image.Ligne(y), largeur);
+        });
+        EXPECT_EQ(Lire(p), CoderBmp(image)) << largeur << " x " << hauteur;
+        EcrireBmp(p, image);
+        EXPECT_EQ(Lire(p), CoderBmp(image)) << largeur << " x " << hauteur;
+    }
+}
+
+TEST_F(EcritureSure, LignesHorsDOrdreOuManquantesNEcriventRien) {
+    const ImageHolo image = Motif(6, 4);
+    const auto p = Chemin("image.bmp");
+    Ecrire(p, {1, 2, 3});
+    const std::vector<std::vector<int>> suites{{3, 2, 1}, {0, 1, 2, 3}, {3, 2, 2, 1, 0}, {3, 2, 1, 0, 0}};
+    for (const std::vector<int>& suite : suites) {
+        EXPECT_THROW(EcrireBmpParLignes(p, 6, 4,
+                                        [&](SortieImage& sortie) {
+                                            for (int y : suite) sortie.Ligne(y, image.Ligne(y % 4), 6);
+                                        }),
+                     std::logic_error);
+        EXPECT_EQ(Lire(p), (std::vector<uint8_t>{1, 2, 3}));
+    }
+    EXPECT_THROW(EcrireBmpParLignes(p, 6, 4, [](SortieImage&) { throw std::runtime_error("calcul"); }),
+                 std::runtime_error);
+    EXPECT_EQ(Lire(p), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Contenu(), std::vector<std::string>{"image.bmp"});
 }
 
 TEST(DecoderBmp, RefuseCeQuiNEstPasUnBitmap24BitsComplet) {
