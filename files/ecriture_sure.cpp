@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cible_ecriture.h"
+#include "descripteur.h"
 #include "erreurs_fichier.h"
 #include "temporaire_en_cours.h"
 
@@ -24,27 +25,6 @@ namespace {
 
 // Thrown by a short write, caught below and turned into the creation error.
 struct EchecEcriture {};
-
-// Closes the descriptor however the write ends.
-class Descripteur {
-public:
-    explicit Descripteur(int fd) : fd_(fd) {}
-    ~Descripteur() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descripteur(const Descripteur&) = delete;
-    Descripteur& operator=(const Descripteur&) = delete;
-    int fd() const { return fd_; }
-    // Closes now; false when the close reports a failed write.
-    bool Fermer() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // The temporary file known to a signal handler while it exists.
 class TemporaireSignale {

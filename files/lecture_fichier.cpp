@@ -7,28 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "descripteur.h"
 #include "erreurs_fichier.h"
 
 namespace zonaplot {
-
-namespace {
-
-// Closes the descriptor however the reading ends.
-class Descripteur {
-public:
-    explicit Descripteur(int fd) : fd_(fd) {}
-    ~Descripteur() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descripteur(const Descripteur&) = delete;
-    Descripteur& operator=(const Descripteur&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-} // namespace
 
 std::vector<uint8_t> LireOctets(const std::filesystem::path& fichier, size_t limite,
                                 AuDelaLimite auDela) {

@@ -272,6 +272,24 @@ protected:
         Etape("repère");
     }
     void Etape(const char* texte) { f->StatusBar->FixerTexte(TF::PanneauEtape, texte); }
+    // Rows reported in all, and after the stop was asked (-1 before).
+    struct Compte {
+        int lignes = 0;
+        int apres = -1;
+    } compte;
+    // Counts the progress rows and runs `arret` at the 20th.
+    void ArreterALaLigne20(std::function<void()> arret) {
+        QObject::connect(f->ProgressBar, &QProgressBar::valueChanged, f,
+                         [this, arret = std::move(arret)](int v) {
+                             if (v == 0) return;
+                             ++compte.lignes;
+                             if (compte.apres >= 0) ++compte.apres;
+                             if (compte.lignes == 20 && compte.apres < 0) {
+                                 compte.apres = 0;
+                                 arret();
+                             }
+                         });
+    }
     // Rows reported after the close was asked.
     void VerifierArret(int lignesApres) {
         EXPECT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
@@ -290,34 +308,16 @@ protected:
 };
 
 TEST_F(CalculerPuisFermer, LaFermetureArreteLeCalcul) {
-    int lignes = 0, lignesApres = -1;
-    QObject::connect(f->ProgressBar, &QProgressBar::valueChanged, f, [&](int v) {
-        if (v == 0) return;
-        ++lignes;
-        if (lignesApres >= 0) ++lignesApres;
-        if (lignes == 20 && lignesApres < 0) {
-            lignesApres = 0;
-            f->close();
-        }
-    });
+    ArreterALaLigne20([this] { f->close(); });
     Cliquer(f->btnCalculer);
-    ASSERT_EQ(lignes, 20 + lignesApres);
-    VerifierArret(lignesApres);
+    ASSERT_EQ(compte.lignes, 20 + compte.apres);
+    VerifierArret(compte.apres);
     EXPECT_TRUE(f->plReglages->isEnabled());
 }
 
 TEST_F(CalculerPuisFermer, QuitterDansLaBoucleDuProgrammeArreteLeCalcul) {
     // "&Quitter" asks the running loop to end; Qt closes the windows first.
-    int lignes = 0, lignesApres = -1;
-    QObject::connect(f->ProgressBar, &QProgressBar::valueChanged, f, [&](int v) {
-        if (v == 0) return;
-        ++lignes;
-        if (lignesApres >= 0) ++lignesApres;
-        if (lignes == 20 && lignesApres < 0) {
-            lignesApres = 0;
-            f->miQuitter->trigger();
-        }
-    });
+    ArreterALaLigne20([this] { f->miQuitter->trigger(); });
     QTimer::singleShot(0, f, [&] { Cliquer(f->btnCalculer); });
     // Never left hanging if the loop were not ended.
     QTimer garde;
@@ -325,8 +325,8 @@ TEST_F(CalculerPuisFermer, QuitterDansLaBoucleDuProgrammeArreteLeCalcul) {
     QObject::connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     garde.start(60000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    ASSERT_EQ(lignes, 20 + lignesApres);
-    VerifierArret(lignesApres);
+    ASSERT_EQ(compte.lignes, 20 + compte.apres);
+    VerifierArret(compte.apres);
     EXPECT_FALSE(f->isVisible());
 }
 
