@@ -155,7 +155,7 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     haut->addWidget(edDistance);
     haut->addWidget(slDistance, 1);
     auto* reglages = new QHBoxLayout;
-    reglages->addWidget(lbPlage, 1);
+    reglages->addStretch(1);
     reglages->addWidget(lbContraste);
     reglages->addWidget(cbContraste);
     reglages->addWidget(spGamma);
@@ -164,6 +164,7 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     reglages->addWidget(cbZoom);
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(haut);
+    tout->addWidget(lbPlage);
     tout->addLayout(reglages);
     tout->addWidget(saImage, 1);
     tout->addWidget(lbInfos);
