@@ -18,6 +18,7 @@
 #include "core/reconstruction/reconstructeur.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -32,6 +33,9 @@
 using namespace zonaplot::reconstruction;
 
 namespace {
+
+// As the window gives FFTW (see CalculArrierePlan).
+constexpr double DureeApprentissage = 4.0;
 
 int Fils() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -109,17 +113,44 @@ void Suivante(benchmark::State& etat) {
     }
 }
 
-// Keeps each run's time per iteration, in milliseconds, by its name.
+// The same with the inverse transform measured first (the window does it
+// once per size when idle, and keeps the wisdom); the measuring time goes to
+// the counter "apprentissage_s".
+void SuivanteMesuree(benchmark::State& etat) {
+    const int n = static_cast<int>(etat.range(0));
+    Reconstructeur r;
+    r.Charger(Plaque(n), OptiqueDe(n));
+    const auto debut = std::chrono::steady_clock::now();
+    r.ApprendrePlans(DureeApprentissage);
+    const double apprentissage =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    std::vector<float> intensite;
+    r.Intensite(1.0, intensite);
+    double d = 1.0;
+    for (auto _ : etat) {
+        d = d >= 1.5 ? 1.0 : d + 0.01;
+        r.Intensite(d, intensite);
+        benchmark::DoNotOptimize(intensite.data());
+    }
+    etat.counters["apprentissage_s"] = apprentissage;
+}
+
+// Keeps each run's time per iteration, in milliseconds, and its counters,
+// by "name/side".
 class Collecteur : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                temps[r.benchmark_name()] =
-                    r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            const std::string cle = r.run_name.function_name + "/" + r.run_name.args;
+            temps[cle] =
+                r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            for (const auto& [nom, compteur] : r.counters)
+                compteurs[cle + "/" + nom] = compteur.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> temps;
+    std::map<std::string, double> temps, compteurs;
 };
 
 } // namespace
@@ -153,6 +184,11 @@ int main(int argc, char** argv) {
             ->Iterations(iterations)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("SuivanteMesuree", SuivanteMesuree)
+            ->Arg(n)
+            ->Iterations(iterations)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
     }
     int nargs = static_cast<int>(args.size());
     benchmark::Initialize(&nargs, args.data());
@@ -162,19 +198,20 @@ int main(int argc, char** argv) {
 
     std::printf("\n%d fils, FFTW %s\n", Fils(), fftw_version);
     std::printf(
-        "| Côté (pix) | FFTW nu, double (ms) | Première (ms) | Suivante (ms) | Suivante / nu |\n");
-    std::printf("|---:|---:|---:|---:|---:|\n");
+        "| Côté (pix) | FFTW nu, double (ms) | Première (ms) | Suivante (ms) | Suivante / nu "
+        "| Suivante, plans mesurés (ms) | Mesurée / nu | Mesure des plans (s) |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const auto& [n, iterations] : tailles) {
         const auto t = [&](const char* nom) {
-            return collecteur
-                .temps[std::string(nom) + "/" + std::to_string(n) + "/iterations:" +
-                       std::to_string(nom == std::string("Premiere") ? std::max(2, iterations / 4)
-                                                                     : iterations) +
-                       "/real_time"];
+            return collecteur.temps[std::string(nom) + "/" + std::to_string(n)];
         };
-        const double nu = t("Nu"), premiere = t("Premiere"), suivante = t("Suivante");
-        std::printf("| %d | %.1f | %.1f | %.1f | %.2f |\n", n, nu, premiere, suivante,
-                    nu > 0 ? suivante / nu : 0.0);
+        const double nu = t("Nu"), premiere = t("Premiere"), suivante = t("Suivante"),
+                     mesuree = t("SuivanteMesuree");
+        const double apprentissage =
+            collecteur.compteurs["SuivanteMesuree/" + std::to_string(n) + "/apprentissage_s"];
+        std::printf("| %d | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.1f |\n", n, nu, premiere,
+                    suivante, nu > 0 ? suivante / nu : 0.0, mesuree, nu > 0 ? mesuree / nu : 0.0,
+                    apprentissage);
     }
     return 0;
 }

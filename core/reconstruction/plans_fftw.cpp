@@ -1,9 +1,15 @@
 #include "plans_fftw.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fftw3.h>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace zonaplot::reconstruction {
 
@@ -51,12 +57,20 @@ PlansFftw::PlansFftw(int32_t cote, int fils) : cote_(cote) {
         spectre_ = Allouer(ElementsSpectre(cote));
         std::lock_guard verrou(VerrouPlanificateur());
         fftwf_plan_with_nthreads(fils < 1 ? 1 : fils);
-        // FFTW_ESTIMATE: measuring plans for a 4800-pixel image takes longer
-        // than the transforms it would save over a session.
+        fils_ = fils < 1 ? 1 : fils;
+        fftwf_plan_with_nthreads(fils_);
+        // The forward transform runs once per plate: estimated. The inverse
+        // runs once per distance: from wisdom when this process has some for
+        // this size (learnt or read from the cache), otherwise estimated at
+        // once, which costs nothing; Apprendre measures it later.
         auto* c = reinterpret_cast<fftwf_complex*>(travail_);
         directe_ = fftwf_plan_dft_r2c_2d(cote, cote, TravailReel(),
                                          reinterpret_cast<fftwf_complex*>(spectre_), FFTW_ESTIMATE);
-        inverse_ = fftwf_plan_dft_2d(cote, cote, c, c, FFTW_BACKWARD, FFTW_ESTIMATE);
+        inverse_ =
+            fftwf_plan_dft_2d(cote, cote, c, c, FFTW_BACKWARD, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+        inverseMesuree_ = inverse_ != nullptr;
+        if (inverse_ == nullptr)
+            inverse_ = fftwf_plan_dft_2d(cote, cote, c, c, FFTW_BACKWARD, FFTW_ESTIMATE);
         if (directe_ == nullptr || inverse_ == nullptr) throw std::bad_alloc();
     } catch (...) {
         Liberer();
@@ -78,6 +92,79 @@ void PlansFftw::Liberer() {
     fftwf_free(travail_);
     fftwf_free(spectre_);
     travail_ = spectre_ = nullptr;
+}
+
+bool PlansFftw::Apprendre(double secondes) {
+    if (inverseMesuree_) return true;
+    const int n = cote_;
+    Complexe* essai = nullptr;
+    try {
+        essai = Allouer(Elements(n));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::lock_guard verrou(VerrouPlanificateur());
+    fftwf_plan_with_nthreads(fils_);
+    fftwf_set_timelimit(secondes);
+    // Measured on an array of its own: the plate's spectrum and the light
+    // being shown stay as they are.
+    auto* e = reinterpret_cast<fftwf_complex*>(essai);
+    if (fftwf_plan mesure = fftwf_plan_dft_2d(n, n, e, e, FFTW_BACKWARD, FFTW_MEASURE);
+        mesure != nullptr) {
+        fftwf_destroy_plan(mesure);
+    }
+    fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
+    fftwf_free(essai);
+    auto* c = reinterpret_cast<fftwf_complex*>(travail_);
+    // From the wisdom just learnt: nothing is measured again.
+    if (fftwf_plan sage =
+            fftwf_plan_dft_2d(n, n, c, c, FFTW_BACKWARD, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+        sage != nullptr) {
+        fftwf_destroy_plan(static_cast<fftwf_plan>(inverse_));
+        inverse_ = sage;
+        inverseMesuree_ = true;
+    }
+    return inverseMesuree_;
+}
+
+std::filesystem::path FichierSagesse() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    std::filesystem::path dossier;
+    if (cache != nullptr && cache[0] == '/') {
+        dossier = cache;
+    } else if (const char* maison = std::getenv("HOME"); maison != nullptr && maison[0] == '/') {
+        dossier = std::filesystem::path(maison) / ".cache";
+    } else {
+        return {};
+    }
+    return dossier / "zonaplot" / "fftw3f-sagesse.txt";
+}
+
+void LireSagesse() {
+    InitialiserFftw();
+    const std::filesystem::path fichier = FichierSagesse();
+    if (fichier.empty()) return;
+    std::lock_guard verrou(VerrouPlanificateur());
+    // A missing or damaged file is simply no wisdom.
+    fftwf_import_wisdom_from_filename(fichier.c_str());
+}
+
+void EcrireSagesse() {
+    const std::filesystem::path fichier = FichierSagesse();
+    if (fichier.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(fichier.parent_path(), ec);
+    if (ec) return;
+    // Written beside it, then renamed: another process reading it sees the
+    // old wisdom or the new, never half of it. Any failure leaves no cache.
+    const std::filesystem::path temporaire = fichier.string() + "." + std::to_string(getpid());
+    bool ecrit = false;
+    {
+        std::lock_guard verrou(VerrouPlanificateur());
+        ecrit = fftwf_export_wisdom_to_filename(temporaire.c_str()) != 0;
+    }
+    if (ecrit) std::filesystem::rename(temporaire, fichier, ec);
+    if (!ecrit || ec) std::filesystem::remove(temporaire, ec);
 }
 
 void PlansFftw::Directe() {

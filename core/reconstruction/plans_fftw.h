@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 namespace zonaplot::reconstruction {
 
@@ -37,6 +38,14 @@ class PlansFftw {
     // Travail() -> Travail(), inverse, unnormalised.
     void Inverse();
 
+    // The inverse transform's plan is FFTW's measured one (from wisdom).
+    bool InverseMesuree() const { return inverseMesuree_; }
+    // Measures the inverse transform for this size, within `secondes` (FFTW
+    // keeps the best plan found by then), on an array of its own (one more
+    // complex array meanwhile), and uses it from then on. Blocks other
+    // planning while it runs. False when it could not (memory).
+    bool Apprendre(double secondes);
+
     // Bytes held for a cote x cote image.
     static size_t Memoire(int32_t cote);
 
@@ -44,10 +53,21 @@ class PlansFftw {
     void Liberer();
 
     int32_t cote_;
+    int fils_ = 1;
+    bool inverseMesuree_ = false;
     Complexe* travail_ = nullptr;
     Complexe* spectre_ = nullptr;
     void* directe_ = nullptr; // fftwf_plan
     void* inverse_ = nullptr;
 };
+
+// FFTW's wisdom (the plans it measured) kept between sessions in the user's
+// cache folder ($XDG_CACHE_HOME or ~/.cache, zonaplot/fftw3f-sagesse.txt).
+// Never needed: without it the plans are estimated. Read adds the file's
+// wisdom to the process's; Ecrire saves the process's (temporary file, then
+// rename); neither reports a failure.
+std::filesystem::path FichierSagesse();
+void LireSagesse();
+void EcrireSagesse();
 
 } // namespace zonaplot::reconstruction

@@ -51,6 +51,14 @@ size_t Reconstructeur::Memoire(int32_t cote) {
     return PlansFftw::Memoire(cote);
 }
 
+bool Reconstructeur::PlansMesures() const {
+    return charge_ && plans_->InverseMesuree();
+}
+
+bool Reconstructeur::ApprendrePlans(double secondes) {
+    return charge_ && plans_->Apprendre(secondes);
+}
+
 void Reconstructeur::Charger(std::span<const uint8_t> niveaux, const Optique& optique) {
     VerifierOptique(optique);
     const int32_t n = optique.Cote;

@@ -45,6 +45,12 @@ class Reconstructeur {
     // a distance VerifierDistance refuses or when nothing is loaded.
     void Intensite(double distance, std::vector<float>& sortie);
 
+    // The inverse transform is planned from measured wisdom; Apprendre
+    // measures it (see PlansFftw::Apprendre). Both false when nothing is
+    // loaded.
+    bool PlansMesures() const;
+    bool ApprendrePlans(double secondes);
+
     // Bytes this object holds for an N x N plate (the caller's intensity
     // not included).
     static size_t Memoire(int32_t cote);

@@ -12,17 +12,35 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 namespace zonaplot::ui::test {
 namespace {
 
 class Reconstruction : public FenetresTest {
   protected:
+    // The plans FFTW measures go to a cache of the test's own.
+    void SetUp() override {
+        FenetresTest::SetUp();
+        cache_ =
+            std::filesystem::temp_directory_path() / ("zonaplot-cache-" + std::to_string(getpid()));
+        setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
+    }
+    void TearDown() override {
+        FenetresTest::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(cache_, ec);
+        unsetenv("XDG_CACHE_HOME");
+    }
+    std::filesystem::path cache_;
+
     // Two points, the second (selected) halfway in depth: 1.25 m.
-    void CalculerDeuxPoints() {
+    void CalculerDeuxPoints(const char* cote = "200") {
         RemplacerPoints(*f, {{40, 100, 0}});
         AjouterPointSelectionne(*f, {160, 100, 100});
-        Saisir(f->edCoteHolo, "200");
+        Saisir(f->edCoteHolo, cote);
         Valider(f->edCoteHolo);
         Cliquer(f->btnCalculer);
         ASSERT_TRUE(f->miReconstruction->isEnabled());
@@ -149,6 +167,30 @@ TEST_F(Reconstruction, LaDerniereDemandeGagne) {
     EXPECT_DOUBLE_EQ(w->Distance(), 1.5);
     EXPECT_LT(recues.count(), 50);
     EXPECT_GE(recues.count(), 1);
+}
+
+// Once the picture is there and nothing else is asked, the worker measures
+// the plans of this size and keeps them in the cache.
+TEST_F(Reconstruction, LesPlansMesuresVontAuCache) {
+    // A side of its own: the plans of 200 pixels may be known already.
+    CalculerDeuxPoints("190");
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    const auto fichier = cache_ / "zonaplot" / "fftw3f-sagesse.txt";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(fichier); }, 20000));
+    // The window still answers, with the same light (the measured plans
+    // round differently: a grey level at most).
+    const QImage avant = w->ImageAffichee();
+    w->slDistance->setValue(0);
+    Attendre(w);
+    w->slDistance->setValue(500);
+    Attendre(w);
+    const QImage apres = w->ImageAffichee();
+    ASSERT_EQ(apres.size(), avant.size());
+    for (int y = 0; y < avant.height(); ++y)
+        for (int x = 0; x < avant.width(); ++x)
+            ASSERT_LE(std::abs(apres.constScanLine(y)[x] - avant.constScanLine(y)[x]), 1)
+                << x << ", " << y;
 }
 
 TEST_F(Reconstruction, ContrasteEtZoom) {

@@ -1,5 +1,6 @@
 #include "calcul_arriere_plan.h"
 
+#include "core/reconstruction/plans_fftw.h"
 #include "core/reconstruction/reconstructeur.h"
 
 #include <new>
@@ -32,9 +33,17 @@ uint64_t CalculArrierePlan::Traitees() const {
     return traitees_;
 }
 
+bool CalculArrierePlan::Inoccupe() const {
+    std::lock_guard verrou(m_);
+    return !enAttente_.has_value() && !fin_;
+}
+
 void CalculArrierePlan::Boucle() {
+    // Plans measured in earlier sessions, if any.
+    reconstruction::LireSagesse();
     // Owned by this thread only: its arrays and plans, the last light.
     reconstruction::Reconstructeur reconstructeur;
+    std::shared_ptr<const Plaque> plaqueApprise;
     std::shared_ptr<const Plaque> plaqueChargee;
     std::vector<float> intensite;
     std::optional<double> distanceCalculee;
@@ -76,7 +85,17 @@ void CalculArrierePlan::Boucle() {
         } catch (const std::exception& e) {
             r.Erreur = e.what();
         }
+        const bool reussi = r.Erreur.empty();
         livrer_(std::move(r));
+        // Once a picture is shown and nothing else is asked, the inverse
+        // transform of this size is measured (a few seconds at most, once
+        // per plate) and kept in the cache for the next sessions: the
+        // following distances then cost two to three times less.
+        if (reussi && plaqueApprise != plaqueChargee && !reconstructeur.PlansMesures() &&
+            Inoccupe()) {
+            plaqueApprise = plaqueChargee;
+            if (reconstructeur.ApprendrePlans(DureeApprentissage)) reconstruction::EcrireSagesse();
+        }
     }
 }
 

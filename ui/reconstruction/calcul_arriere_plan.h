@@ -53,8 +53,12 @@ class CalculArrierePlan {
     // Requests taken by the worker so far (skipped ones not counted).
     uint64_t Traitees() const;
 
+    // Longest time given to FFTW to measure the plans of a new size.
+    static constexpr double DureeApprentissage = 4.0;
+
   private:
     void Boucle();
+    bool Inoccupe() const;
 
     std::function<void(ResultatReconstruction)> livrer_;
     mutable std::mutex m_;
