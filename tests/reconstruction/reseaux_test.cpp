@@ -72,7 +72,7 @@ TEST_P(Reseaux, AutoImageALaDistanceDeTalbotEtDecaleeALaMoitie) {
                 const double t = niveaux[static_cast<size_t>(ys * c.cote + xs)] / 255.0;
                 ecart = std::max(ecart, std::abs(i[static_cast<size_t>(y * c.cote + x)] - t * t));
             }
-        EXPECT_LT(ecart, 2e-4) << (demi == 1 ? "à mi-distance" : "à la distance de Talbot");
+        EXPECT_LT(ecart, 1e-5) << (demi == 1 ? "à mi-distance" : "à la distance de Talbot");
     }
     // A quarter of the way, the picture is not the grating's.
     r.Intensite(zt / 4, i);
