@@ -103,27 +103,27 @@ bool PlansFftw::Apprendre(double secondes) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::lock_guard verrou(VerrouPlanificateur());
-    fftwf_plan_with_nthreads(fils_);
-    fftwf_set_timelimit(secondes);
-    // Measured on an array of its own: the plate's spectrum and the light
-    // being shown stay as they are.
-    auto* e = reinterpret_cast<fftwf_complex*>(essai);
-    if (fftwf_plan mesure = fftwf_plan_dft_2d(n, n, e, e, FFTW_BACKWARD, FFTW_MEASURE);
-        mesure != nullptr) {
-        fftwf_destroy_plan(mesure);
+    fftwf_plan mesure = nullptr;
+    {
+        std::lock_guard verrou(VerrouPlanificateur());
+        fftwf_plan_with_nthreads(fils_);
+        // Within the time limit FFTW keeps the best plan it has measured so
+        // far (it then records no wisdom for it: a later session measures
+        // again).
+        fftwf_set_timelimit(secondes);
+        // Measured on an array of its own: the plate's spectrum and the light
+        // being shown stay as they are. Both arrays come from fftwf_malloc,
+        // so the plan runs on the working array as well (fftwf_execute_dft).
+        auto* e = reinterpret_cast<fftwf_complex*>(essai);
+        mesure = fftwf_plan_dft_2d(n, n, e, e, FFTW_BACKWARD, FFTW_MEASURE);
+        fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
+        if (mesure != nullptr) {
+            fftwf_destroy_plan(static_cast<fftwf_plan>(inverse_));
+            inverse_ = mesure;
+            inverseMesuree_ = true;
+        }
     }
-    fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
     fftwf_free(essai);
-    auto* c = reinterpret_cast<fftwf_complex*>(travail_);
-    // From the wisdom just learnt: nothing is measured again.
-    if (fftwf_plan sage =
-            fftwf_plan_dft_2d(n, n, c, c, FFTW_BACKWARD, FFTW_MEASURE | FFTW_WISDOM_ONLY);
-        sage != nullptr) {
-        fftwf_destroy_plan(static_cast<fftwf_plan>(inverse_));
-        inverse_ = sage;
-        inverseMesuree_ = true;
-    }
     return inverseMesuree_;
 }
 
@@ -171,7 +171,9 @@ void PlansFftw::Directe() {
     fftwf_execute(static_cast<fftwf_plan>(directe_));
 }
 void PlansFftw::Inverse() {
-    fftwf_execute(static_cast<fftwf_plan>(inverse_));
+    // The plan may have been made on another array of the same alignment.
+    auto* c = reinterpret_cast<fftwf_complex*>(travail_);
+    fftwf_execute_dft(static_cast<fftwf_plan>(inverse_), c, c);
 }
 
 } // namespace zonaplot::reconstruction

@@ -41,9 +41,10 @@ class PlansFftw {
     // The inverse transform's plan is FFTW's measured one (from wisdom).
     bool InverseMesuree() const { return inverseMesuree_; }
     // Measures the inverse transform for this size, within `secondes` (FFTW
-    // keeps the best plan found by then), on an array of its own (one more
-    // complex array meanwhile), and uses it from then on. Blocks other
-    // planning while it runs. False when it could not (memory).
+    // keeps the best plan found by then, but records wisdom only for a
+    // measure it completed), on an array of its own (one more complex array
+    // meanwhile), and uses it from then on. Blocks other planning while it
+    // runs. False when it could not (memory).
     bool Apprendre(double secondes);
 
     // Bytes held for a cote x cote image.
