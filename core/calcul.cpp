@@ -155,6 +155,8 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     etat.TailleHolo = taille;
     etat.ResImp = plan.Reglages.ResImp;
     etat.Couleurs = couleursCalcul;
+    etat.Reglages = plan.Reglages;
+    etat.Points = points;
 
     const uint32_t ecoule = suivi.TopMs() - debut; // modulo 2^32
     suivi.Etape(TexteTermine(ecoule, saisie.Separateur));

@@ -36,6 +36,10 @@ struct EtatHologramme {
     // pixel pitch; printing uses it so that one pixel is one printer dot.
     int32_t ResImp = 0;
     EtatCouleurs Couleurs;   // HoloNoirBlanc and the ramps
+    // The parameter set and the points the image was computed from (the
+    // reconstruction reads its pitch, wavelength and depths).
+    ReglagesHolo Reglages;
+    std::vector<THoloObj> Points;
     // Threads and memory kept from one computation to the next (empty
     // while a computation holds them).
     std::shared_ptr<moteur::Reserve> Reserve;

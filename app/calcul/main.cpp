@@ -15,6 +15,7 @@
 #include "interruption.h"
 #include "options_ligne.h"
 #include "preparation.h"
+#include "reconstruction_ligne.h"
 #include "suivi_console.h"
 
 using namespace zonaplot;
@@ -40,6 +41,11 @@ int Calculer(const OptionsLigne& options) {
         throw Erreur("Taille holo (pix) : " + std::to_string(cote) +
                      " ne convient pas ; l'image doit avoir de 1 à " + std::to_string(TailleHoloMax) +
                      " pixels de côté");
+    }
+
+    if (options.Reconstruction) {
+        EcrireReconstruction(options, prepare);
+        return 0;
     }
 
     EtatHologramme etat;

@@ -8,6 +8,7 @@
 
 #include "core/conversions.h"
 #include "core/couleurs.h"
+#include "core/reconstruction/distance.h"
 
 namespace zonaplot {
 
@@ -52,6 +53,17 @@ int LireFils(const std::string& valeur) {
     return n;
 }
 
+double LireReconstruction(const std::string& valeur) {
+    double d = 0;
+    try {
+        d = reconstruction::LireDistance(valeur);
+    } catch (const reconstruction::ErreurReconstruction& e) {
+        throw ErreurOption(std::string("--reconstruction : ") + e.what());
+    }
+    if (d <= 0) throw ErreurOption("--reconstruction attend une distance positive et non nulle en mètres : '" + valeur + "'");
+    return d;
+}
+
 } // namespace
 
 OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
@@ -71,6 +83,7 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--mode", [&](const std::string& v) { o.Mode = ModeDepuisNom(v); }},
         {"--couleurs", [&](const std::string& v) { LireCouleurs(v, o); }},
         {"--threads", [&](const std::string& v) { o.Fils = LireFils(v); }},
+        {"--reconstruction", [&](const std::string& v) { o.Reconstruction = LireReconstruction(v); }},
     };
     // Switches.
     const std::map<std::string, std::function<void()>, std::less<>> sansValeur{
@@ -167,6 +180,11 @@ Options :
   --noir-blanc              image en noir et blanc (256 niveaux par défaut)
   --couleurs C1,C2          couleurs écran : Noir, Blanc, Rouge, Vert, Bleu,
                             Jaune, Violet, Turquoise (Noir,Blanc par défaut)
+  --reconstruction D        écrit, au lieu de l'hologramme, l'intensité de la
+                            lumière à D mètres derrière la plaque imprimée
+                            éclairée par le laser (image en 256 gris,
+                            linéaire, le point le plus clair à 255) ; D est
+                            positif et au plus (côté × pas)² / (16 lambda)
   --threads N               nombre de fils de calcul (0 : tous les coeurs)
   --progression             barre de progression sur la sortie d'erreur
   -h, --help                affiche cette aide

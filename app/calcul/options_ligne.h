@@ -37,6 +37,10 @@ struct OptionsLigne {
     bool NoirBlanc = false;                  // --noir-blanc
     std::optional<int> Couleur1, Couleur2;   // --couleurs C1,C2 (list positions)
 
+    // --reconstruction D: the light at D metres behind the plate instead
+    // of the hologram (positive; its upper bound depends on the plate).
+    std::optional<double> Reconstruction;
+
     int Fils = 0;              // --threads N; 0 uses every core
     bool Progression = false;  // --progression
 };

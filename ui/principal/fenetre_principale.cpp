@@ -330,6 +330,7 @@ void TF::ConstruireMenu() {
     miMontrer = Article(miActions, this, "miMontrer", QStringLiteral("&Montrer holo"));
     miImprimer = Article(miActions, this, "miImprimer", QStringLiteral("&Imprimer"));
     miCalculer = Article(miActions, this, "miCalculer", QStringLiteral("&Calculer"));
+    miReconstruction = Article(miActions, this, "miReconstruction", QStringLiteral("&Reconstruction"));
 
     miAide = barre->addMenu(QStringLiteral("&Aide"));
     miAide->setObjectName(QStringLiteral("miAide"));
@@ -351,6 +352,7 @@ void TF::ConnecterCommandes() {
     ConnecterFichiers();
     ConnecterSorties();
     ConnecterSuiviModifications();
+    ConnecterReconstruction();
 
     // A mouse release over these leaves no control with the focus.
     relachementsLiberentFocus_ = {plSaisieHolo, plReglages, gbCouleur, gbEchelleZ, gbEpsilon,

@@ -34,6 +34,7 @@ class Dialogues;
 class TAboutBox;
 class TBarreEtat;
 class TFHolo;
+class TFReconstruction;
 class TVueOrtho;
 
 class TF : public QMainWindow {
@@ -163,6 +164,12 @@ public:
     // happen.
     bool ProposerEnregistrement();
 
+    // ---- Reconstruction: the light the printed hologram would give.
+    // Enabled with "&Montrer holo"; opens TFReconstruction on the image of
+    // the last computation.
+    void miReconstructionClick();
+    TFReconstruction* FReconstruction = nullptr;
+
     // ---- Printing, help and the about box.
     void btnImprimerClick();
     void miRubrAideClick();
@@ -230,6 +237,7 @@ public:
     QAction* miMontrer = nullptr;
     QAction* miImprimer = nullptr;
     QAction* miCalculer = nullptr;
+    QAction* miReconstruction = nullptr;
     QMenu* miAide = nullptr;
     QAction* miRubrAide = nullptr;
     QAction* miApropos = nullptr;
@@ -285,6 +293,8 @@ private:
     QString NomAffiche() const;
     // The document's file name, offered by the file dialogs.
     QString nomDocument_;
+
+    void ConnecterReconstruction();
 
     // ---- Printing, help and the about box (private).
     void ConnecterSorties();

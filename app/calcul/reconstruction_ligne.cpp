@@ -1,0 +1,54 @@
+#include "reconstruction_ligne.h"
+
+#include "core/calcul.h"
+#include "core/reconstruction/distance.h"
+#include "core/reconstruction/niveaux_imprimes.h"
+#include "core/reconstruction/reconstructeur.h"
+#include "core/reconstruction/rendu_intensite.h"
+#include "files/bmp_gris.h"
+#include "suivi_console.h"
+
+#include <iostream>
+
+namespace zonaplot {
+
+void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prepare) {
+    const double distance = *options.Reconstruction;
+    int32_t cote = 0;
+    const ReglagesHolo reglages = LireReglages(prepare.Reglages, cote);
+    const reconstruction::Optique optique{cote, reglages.Pas, reglages.Lambda};
+    reconstruction::VerifierDistance(distance, optique);
+
+    // The image, then the plate as printed; the image goes before the
+    // transforms' arrays come.
+    std::vector<uint8_t> niveaux;
+    SuiviConsole suivi(options.Progression ? &std::cerr : nullptr);
+    {
+        ImageHolo image(cote, cote);
+        EtatHologramme etat;
+        OptionsCalcul calcul;
+        calcul.Fils = options.Fils;
+        CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat, image, suivi,
+                           calcul);
+        niveaux = reconstruction::NiveauxImprimes(image, etat.TailleHolo, etat.Couleurs);
+    }
+    std::vector<float> intensite;
+    {
+        reconstruction::Reconstructeur r(options.Fils);
+        r.Charger(niveaux, optique);
+        niveaux = {};
+        r.Intensite(distance, intensite);
+    }
+    std::vector<uint8_t> gris(intensite.size());
+    reconstruction::RendreGris(intensite, {}, gris);
+    intensite = {};
+    EcrireBmpGris(options.Sortie, cote, cote, gris);
+    std::cerr << suivi.DerniereEtape() << '\n'
+              << "Reconstruction à " << reconstruction::TexteLongueur(distance)
+              << " (résolution latérale "
+              << reconstruction::TexteLongueur(
+                     reconstruction::ResolutionLaterale(optique, distance))
+              << ")\n";
+}
+
+} // namespace zonaplot

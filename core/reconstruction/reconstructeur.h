@@ -1,0 +1,65 @@
+#pragma once
+// The light behind the printed plate, at a chosen distance.
+//
+// Charger takes the plate as printed (levels 0..255, amplitude transmittance
+// level / 255) and computes its spectrum once; each Intensite then costs one
+// multiplication by the transfer function (see propagation.h) and one
+// inverse transform. The arrays and FFTW plans are kept while the side stays
+// the same.
+//
+// Memory for an N x N plate, single precision: the working array (N x N
+// complex, 8 N^2 bytes), the half spectrum (N x (N/2 + 1) complex, about
+// 4 N^2 bytes) and the caller's intensity (N x N floats, 4 N^2 bytes): two
+// complex arrays' worth, 16 N^2 bytes, 369 MB for 4800 pixels.
+//
+// One object serves one thread at a time; several objects may work at once.
+#include "propagation.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace zonaplot::reconstruction {
+
+class PlansFftw;
+
+class Reconstructeur {
+  public:
+    // `fils` threads for the transforms and the loops; 0 uses every core.
+    explicit Reconstructeur(int fils = 0);
+    ~Reconstructeur();
+    Reconstructeur(const Reconstructeur&) = delete;
+    Reconstructeur& operator=(const Reconstructeur&) = delete;
+
+    // The plate: optique.Cote^2 levels, row after row from the top. Throws
+    // ErreurReconstruction for a plate it cannot use (the loaded one stays),
+    // std::bad_alloc when the arrays do not fit (then nothing stays loaded).
+    void Charger(std::span<const uint8_t> niveaux, const Optique& optique);
+    bool Charge() const { return charge_; }
+    const Optique& optique() const { return optique_; }
+
+    // Intensity at `distance` metres behind the plate, Cote^2 values, row
+    // after row from the top, the same side as the plate; a clear plate
+    // gives 1 everywhere. Throws ErreurReconstruction (nothing changes) for
+    // a distance VerifierDistance refuses or when nothing is loaded.
+    void Intensite(double distance, std::vector<float>& sortie);
+
+    // The inverse transform is planned from measured wisdom; Apprendre
+    // measures it (see PlansFftw::Apprendre). Both false when nothing is
+    // loaded.
+    bool PlansMesures() const;
+    bool ApprendrePlans(double secondes);
+
+    // Bytes this object holds for an N x N plate (the caller's intensity
+    // not included).
+    static size_t Memoire(int32_t cote);
+
+  private:
+    int fils_;
+    Optique optique_;
+    std::unique_ptr<PlansFftw> plans_;
+    bool charge_ = false;
+};
+
+} // namespace zonaplot::reconstruction

@@ -1,0 +1,124 @@
+// zonaplot-calcul --reconstruction: the grey picture the core gives, and the
+// distances and targets it refuses without writing anything.
+#include "core/calcul.h"
+#include "core/reconstruction/niveaux_imprimes.h"
+#include "core/reconstruction/reconstructeur.h"
+#include "core/reconstruction/rendu_intensite.h"
+#include "dossier_temporaire.h"
+#include "files/bmp_gris.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zonaplot {
+namespace {
+
+const std::vector<THoloObj> Points{{50, 60, 0}, {150, 80, 100}, {100, 150, 200}};
+
+class ReconstructionLigne : public test::DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        std::vector<uint8_t> liste;
+        for (const THoloObj& p : Points)
+            liste.insert(liste.end(), {p.X, p.Y, p.Z});
+        Ecrire(Chemin("scene.loh"), liste);
+    }
+    // Exit code; the error output into `erreurs`.
+    int Lancer(const std::vector<std::string>& arguments, std::string& erreurs) {
+        std::string commande = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "' '" +
+                               Chemin("scene.loh").string() + "'";
+        for (const std::string& a : arguments)
+            commande += " '" + a + "'";
+        commande += " 2> '" + Chemin("erreurs.txt").string() + "'";
+        const int statut = std::system(commande.c_str());
+        const auto o = Lire(Chemin("erreurs.txt"));
+        erreurs.assign(o.begin(), o.end());
+        std::filesystem::remove(Chemin("erreurs.txt"));
+        return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    }
+};
+
+TEST_F(ReconstructionLigne, ImageGriseDuCoeurEcriteEnBmp8Bits) {
+    const auto image = Chemin("lumiere.bmp");
+    std::string erreurs;
+    // A comma as well as a point; black and white, inverted.
+    ASSERT_EQ(Lancer({"--reconstruction", "1,25", "--noir-blanc", "--inverser", "--taille-holo",
+                      "200", "-o", image.string()},
+                     erreurs),
+              0)
+        << erreurs;
+    EXPECT_NE(erreurs.find("Reconstruction à 1.25 m"), std::string::npos) << erreurs;
+
+    SaisieReglages s;
+    s.CoteHolo = "200";
+    s.InverserCouleurs = true;
+    SaisieCouleurs k;
+    k.NoirBlanc = true;
+    ImageHolo holo(200, 200);
+    EtatHologramme etat;
+    SuiviCalcul suivi;
+    CalculerHologramme(Points, s, k, etat, holo, suivi);
+    reconstruction::Reconstructeur r;
+    r.Charger(reconstruction::NiveauxImprimes(holo, 200, etat.Couleurs),
+              {200, etat.Reglages.Pas, etat.Reglages.Lambda});
+    std::vector<float> i;
+    r.Intensite(1.25, i);
+    std::vector<uint8_t> gris(i.size());
+    reconstruction::RendreGris(i, {}, gris);
+    EXPECT_EQ(Lire(image), CoderBmpGris(200, 200, gris));
+    EXPECT_EQ(*std::max_element(gris.begin(), gris.end()), 255);
+}
+
+TEST_F(ReconstructionLigne, DistancesRefuseesRienNEstEcrit) {
+    struct Cas {
+        const char* distance;
+        int code;
+        const char* extrait;
+    };
+    const auto image = Chemin("lumiere.bmp");
+    Ecrire(image, {1, 2, 3});
+    for (const Cas c :
+         {Cas{"0", 2, "positive et non nulle"}, Cas{"-1", 2, "positive et non nulle"},
+          Cas{"nan", 2, "n'est pas une distance"}, Cas{"1.2.5", 2, "n'est pas une distance"},
+          Cas{"", 2, "n'est pas une distance"},
+          Cas{"16", 1, "entre 0 (exclu) et 15.9 m pour cet hologramme de 300 pixels"}}) {
+        std::string erreurs;
+        EXPECT_EQ(Lancer({"--reconstruction", c.distance, "-o", image.string()}, erreurs), c.code)
+            << c.distance;
+        EXPECT_NE(erreurs.find(c.extrait), std::string::npos) << erreurs;
+        EXPECT_EQ(Lire(image), (std::vector<uint8_t>{1, 2, 3})) << c.distance;
+    }
+    // The bound follows the plate: 600 pixels allow four times as far.
+    std::string erreurs;
+    EXPECT_EQ(
+        Lancer({"--reconstruction", "16", "--taille-holo", "600", "-o", image.string()}, erreurs),
+        0)
+        << erreurs;
+}
+
+TEST_F(ReconstructionLigne, CiblesHostiles) {
+    std::string erreurs;
+    EXPECT_EQ(Lancer({"--reconstruction", "1", "-o", "/dev/full"}, erreurs), 1);
+    EXPECT_NE(erreurs.find("/dev/full"), std::string::npos) << erreurs;
+    if (geteuid() != 0) {
+        const auto dossier = Chemin("ferme");
+        std::filesystem::create_directory(dossier);
+        chmod(dossier.c_str(), 0500);
+        EXPECT_EQ(Lancer({"--reconstruction", "1", "-o", (dossier / "x.bmp").string()}, erreurs),
+                  1);
+        chmod(dossier.c_str(), 0700);
+        EXPECT_FALSE(std::filesystem::exists(dossier / "x.bmp"));
+    }
+    const auto lien = Chemin("lien.bmp");
+    std::filesystem::create_symlink(Chemin("cible.bmp"), lien);
+    EXPECT_EQ(Lancer({"--reconstruction", "1", "-o", lien.string()}, erreurs), 0) << erreurs;
+    EXPECT_EQ(Lire(Chemin("cible.bmp")).size(), 14u + 40 + 1024 + 300 * 300);
+}
+
+} // namespace
+} // namespace zonaplot

@@ -1,0 +1,59 @@
+// "Reconstruction": the light that the hologram of the last computation
+// would give once printed, in a window of its own. The command follows
+// "&Montrer holo", which is enabled exactly while there is a computed
+// hologram to show.
+#include "core/erreurs.h"
+#include "core/reconstruction/niveaux_imprimes.h"
+#include "fenetre_principale.h"
+#include "ui/affichage/fenetre_holo.h"
+#include "ui/reconstruction/fenetre_reconstruction.h"
+
+#include <QAction>
+
+namespace zonaplot::ui {
+
+void TF::ConnecterReconstruction() {
+    miReconstruction->setEnabled(miMontrer->isEnabled());
+    connect(miMontrer, &QAction::changed, this,
+            [this] { miReconstruction->setEnabled(miMontrer->isEnabled()); });
+    Relier(miReconstruction, &QAction::triggered, &TF::miReconstructionClick);
+}
+
+void TF::miReconstructionClick() {
+    const EtatHologramme& etat = Modele().etat;
+    if (FHolo == nullptr || etat.TailleHolo < 1 || !miMontrer->isEnabled()) {
+        throw Erreur("Aucun hologramme n'a encore été calculé : lancez « Calculer » d'abord");
+    }
+    const ReglagesHolo& r = etat.Reglages;
+    auto plaque = std::make_shared<Plaque>();
+    plaque->Niveaux =
+        reconstruction::NiveauxImprimes(FHolo->Image(), etat.TailleHolo, etat.Couleurs);
+    plaque->Optique = {etat.TailleHolo, r.Pas, r.Lambda};
+
+    SourceReconstruction source;
+    source.plaque = std::move(plaque);
+    source.ProfondeurMin = r.PositionZ;
+    source.ProfondeurMax = r.PositionZ + 200 * r.PasZ;
+    const auto profondeur = [&r](const THoloObj& p) { return p.Z * r.PasZ + r.PositionZ; };
+    for (const THoloObj& p : etat.Points)
+        source.Profondeurs.push_back(profondeur(p));
+    // The selected point's depth; without a selection, the first point's.
+    const Scene& scene = Modele().scene();
+    if (scene.IndexSelection() >= 0 && scene.IndexSelection() < scene.NbObjets()) {
+        source.DistanceInitiale =
+            profondeur(scene.Objets()[static_cast<size_t>(scene.IndexSelection())]);
+    } else if (!source.Profondeurs.empty()) {
+        source.DistanceInitiale = source.Profondeurs.front();
+    } else {
+        source.DistanceInitiale = source.ProfondeurMin;
+    }
+    source.Separateur = Separateur();
+
+    if (FReconstruction == nullptr) FReconstruction = new TFReconstruction(this);
+    FReconstruction->Charger(std::move(source));
+    FReconstruction->show();
+    FReconstruction->raise();
+    FReconstruction->activateWindow();
+}
+
+} // namespace zonaplot::ui

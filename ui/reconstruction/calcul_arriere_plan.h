@@ -1,0 +1,72 @@
+#pragma once
+// The reconstruction off the window's thread. Requests replace one another:
+// a worker takes only the latest (the slider may move faster than the
+// transforms), keeps the plate's spectrum while the plate stays the same,
+// and recomputes the light only when the distance changes (a new contrast
+// just renders again). Results are handed to a callback on the worker's
+// thread; the window posts them to its own.
+#include "core/reconstruction/propagation.h"
+#include "core/reconstruction/rendu_intensite.h"
+
+#include <QImage>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zonaplot::ui {
+
+// The plate as printed, shared by the window and the worker.
+struct Plaque {
+    std::vector<uint8_t> Niveaux;
+    reconstruction::Optique Optique;
+};
+
+struct DemandeReconstruction {
+    uint64_t Numero = 0;
+    std::shared_ptr<const Plaque> plaque;
+    double Distance = 0;
+    reconstruction::Rendu Rendu;
+};
+
+struct ResultatReconstruction {
+    uint64_t Numero = 0;
+    double Distance = 0;
+    QImage Image;       // 8-bit grey, the plate's side
+    std::string Erreur; // French message; empty when the image is there
+};
+
+class CalculArrierePlan {
+  public:
+    explicit CalculArrierePlan(std::function<void(ResultatReconstruction)> livrer);
+    ~CalculArrierePlan(); // waits for the transform in progress
+    CalculArrierePlan(const CalculArrierePlan&) = delete;
+    CalculArrierePlan& operator=(const CalculArrierePlan&) = delete;
+
+    // Replaces any request not yet started.
+    void Demander(DemandeReconstruction demande);
+    // Requests taken by the worker so far (skipped ones not counted).
+    uint64_t Traitees() const;
+
+    // Longest time given to FFTW to measure the plans of a new size.
+    static constexpr double DureeApprentissage = 4.0;
+
+  private:
+    void Boucle();
+    bool Inoccupe() const;
+
+    std::function<void(ResultatReconstruction)> livrer_;
+    mutable std::mutex m_;
+    std::condition_variable reveil_;
+    std::optional<DemandeReconstruction> enAttente_;
+    bool fin_ = false;
+    uint64_t traitees_ = 0;
+    std::thread fil_;
+};
+
+} // namespace zonaplot::ui

@@ -1,0 +1,125 @@
+#pragma once
+// The "Reconstruction" window: the light that the printed hologram would
+// give, lit by its laser, at a distance chosen with a slider (over the
+// depths the scene's cube spans, its points' depths marked) or typed in a
+// field. The light is computed off this window's thread; the picture
+// follows as fast as the transforms allow, the latest distance winning.
+#include "calcul_arriere_plan.h"
+
+#include <QImage>
+#include <QSlider>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+
+namespace zonaplot::ui {
+
+// A slider with small marks at chosen values (the points' depths).
+class TRegletteMarquee : public QSlider {
+    Q_OBJECT
+  public:
+    explicit TRegletteMarquee(QWidget* parent = nullptr);
+    void FixerMarques(std::vector<int> valeurs);
+    const std::vector<int>& Marques() const { return marques_; }
+
+  protected:
+    void paintEvent(QPaintEvent* evenement) override;
+
+  private:
+    std::vector<int> marques_;
+};
+
+// The picture, drawn pixel for pixel at an integer or fractional zoom,
+// without smoothing.
+class TVueIntensite : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TVueIntensite(QWidget* parent = nullptr);
+    void FixerImage(QImage image);
+    void FixerZoom(double zoom);
+    const QImage& Image() const { return image_; }
+
+  protected:
+    void paintEvent(QPaintEvent* evenement) override;
+
+  private:
+    void Redimensionner();
+    QImage image_;
+    double zoom_ = 1;
+};
+
+// What the window needs of the last computation.
+struct SourceReconstruction {
+    std::shared_ptr<const Plaque> plaque;
+    double ProfondeurMin = 0;        // "Position Z"
+    double ProfondeurMax = 0;        // "Position Z" + "Taille Z"
+    std::vector<double> Profondeurs; // of the points, metres
+    double DistanceInitiale = 0;
+    char Separateur = '.';
+};
+
+class TFReconstruction : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TFReconstruction(QWidget* parent = nullptr);
+    ~TFReconstruction() override;
+
+    // A new hologram (or the same one again): the slider's range and marks,
+    // the initial distance, then a first picture.
+    void Charger(SourceReconstruction source);
+
+    double Distance() const { return distance_; }
+    // The latest picture shown, and the distance it is for.
+    const QImage& ImageAffichee() const;
+    double DistanceAffichee() const { return distanceAffichee_; }
+    // The worker has answered the latest request.
+    bool AJour() const { return affiche_ == demande_; }
+
+    // Handlers.
+    void slDistanceChange(int valeur);
+    void edDistanceExit();
+    void cbContrasteChange();
+    void cbZoomChange();
+
+    TRegletteMarquee* slDistance = nullptr;
+    QLineEdit* edDistance = nullptr;
+    QLabel* lbPlage = nullptr;
+    QComboBox* cbContraste = nullptr;
+    QDoubleSpinBox* spGamma = nullptr;
+    QDoubleSpinBox* spDecades = nullptr;
+    QComboBox* cbZoom = nullptr;
+    QScrollArea* saImage = nullptr;
+    TVueIntensite* imIntensite = nullptr;
+    QLabel* lbInfos = nullptr;
+    QLabel* lbMessage = nullptr;
+
+  signals:
+    // A result reached the window (tests wait on it).
+    void ImageRecue();
+
+  private:
+    static constexpr int Pas = 1000; // slider steps over the depth range
+    void Demander();
+    void Recevoir(ResultatReconstruction r);
+    void AfficherDistance();
+    void FixerDistance(double d, bool depuisReglette);
+    int ValeurReglette(double d) const;
+    double DistanceReglette(int valeur) const;
+    reconstruction::Rendu RenduChoisi() const;
+
+    SourceReconstruction source_;
+    double distance_ = 0;
+    double distanceAffichee_ = 0;
+    uint64_t demande_ = 0;
+    uint64_t affiche_ = 0;
+    bool miseAJourReglette_ = false;
+    std::unique_ptr<CalculArrierePlan> calcul_;
+};
+
+} // namespace zonaplot::ui
