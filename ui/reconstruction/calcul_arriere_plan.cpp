@@ -33,11 +33,6 @@ uint64_t CalculArrierePlan::Traitees() const {
     return traitees_;
 }
 
-bool CalculArrierePlan::Inoccupe() const {
-    std::lock_guard verrou(m_);
-    return !enAttente_.has_value() && !fin_;
-}
-
 void CalculArrierePlan::Boucle() {
     // Plans measured in earlier sessions, if any.
     reconstruction::LireSagesse();
@@ -46,12 +41,27 @@ void CalculArrierePlan::Boucle() {
     std::shared_ptr<const Plaque> plaqueApprise;
     std::shared_ptr<const Plaque> plaqueChargee;
     std::vector<float> intensite;
-    std::optional<double> distanceCalculee;
+    // The distance of `intensite`, when it holds one.
+    double distanceCalculee = 0;
+    bool intensiteValide = false;
+    // The loaded plate's inverse transform is still to be measured.
+    bool aMesurer = false;
     for (;;) {
         DemandeReconstruction d;
         {
             std::unique_lock verrou(m_);
-            reveil_.wait(verrou, [this] { return fin_ || enAttente_.has_value(); });
+            const auto demande = [this] { return fin_ || enAttente_.has_value(); };
+            // Measured once the user has left the window alone for a moment
+            // (a few seconds at most, once per plate), and kept in the cache
+            // for the next sessions; a request that comes meanwhile waits.
+            if (aMesurer && !reveil_.wait_for(verrou, DelaiAvantMesure, demande)) {
+                aMesurer = false;
+                verrou.unlock();
+                if (reconstructeur.ApprendrePlans(DureeApprentissage))
+                    reconstruction::EcrireSagesse();
+                continue;
+            }
+            reveil_.wait(verrou, demande);
             if (fin_) return;
             d = std::move(*enAttente_);
             enAttente_.reset();
@@ -63,14 +73,15 @@ void CalculArrierePlan::Boucle() {
         try {
             if (d.plaque != plaqueChargee) {
                 plaqueChargee.reset();
-                distanceCalculee.reset();
+                intensiteValide = false;
                 reconstructeur.Charger(d.plaque->Niveaux, d.plaque->Optique);
                 plaqueChargee = d.plaque;
             }
-            if (distanceCalculee != d.Distance) {
-                distanceCalculee.reset();
+            if (!intensiteValide || distanceCalculee != d.Distance) {
+                intensiteValide = false;
                 reconstructeur.Intensite(d.Distance, intensite);
                 distanceCalculee = d.Distance;
+                intensiteValide = true;
             }
             const int cote = d.plaque->Optique.Cote;
             QImage image(cote, cote, QImage::Format_Grayscale8);
@@ -85,17 +96,11 @@ void CalculArrierePlan::Boucle() {
         } catch (const std::exception& e) {
             r.Erreur = e.what();
         }
-        const bool reussi = r.Erreur.empty();
-        livrer_(std::move(r));
-        // Once a picture is shown and nothing else is asked, the inverse
-        // transform of this size is measured (a few seconds at most, once
-        // per plate) and kept in the cache for the next sessions: the
-        // following distances then cost two to three times less.
-        if (reussi && plaqueApprise != plaqueChargee && !reconstructeur.PlansMesures() &&
-            Inoccupe()) {
+        if (r.Erreur.empty() && plaqueApprise != plaqueChargee && !reconstructeur.PlansMesures()) {
             plaqueApprise = plaqueChargee;
-            if (reconstructeur.ApprendrePlans(DureeApprentissage)) reconstruction::EcrireSagesse();
+            aMesurer = true;
         }
+        livrer_(std::move(r));
     }
 }
 

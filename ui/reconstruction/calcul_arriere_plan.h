@@ -9,6 +9,7 @@
 #include "core/reconstruction/rendu_intensite.h"
 
 #include <QImage>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -53,12 +54,13 @@ class CalculArrierePlan {
     // Requests taken by the worker so far (skipped ones not counted).
     uint64_t Traitees() const;
 
-    // Longest time given to FFTW to measure the plans of a new size.
+    // Longest time given to FFTW to measure the plans of a new size, once
+    // no request has come for DelaiAvantMesure after its first picture.
     static constexpr double DureeApprentissage = 4.0;
+    static constexpr std::chrono::milliseconds DelaiAvantMesure{1000};
 
   private:
     void Boucle();
-    bool Inoccupe() const;
 
     std::function<void(ResultatReconstruction)> livrer_;
     mutable std::mutex m_;
