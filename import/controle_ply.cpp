@@ -2,6 +2,7 @@
 
 #include "erreur_import.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -121,6 +122,10 @@ void ControlerPly(std::span<const uint8_t> octets) {
         }
     }
     if (!formatVu) Refuser("en-tête PLY sans format");
+    const bool sommets = std::any_of(elements.begin(), elements.end(), [](const Element& e) {
+        return e.Nom == "vertex" && e.Nombre > 0;
+    });
+    if (!sommets) Refuser("le modèle ne contient aucun sommet");
 
     const uint64_t reste = octets.size() - position;
     const std::string tronque =
@@ -174,6 +179,48 @@ void ControlerPly(std::span<const uint8_t> octets) {
             }
         }
     }
+}
+
+void ControlerOff(std::span<const uint8_t> octets) {
+    const std::string_view texte(reinterpret_cast<const char*>(octets.data()), octets.size());
+    // Significant lines, comments removed.
+    std::vector<std::string_view> lignes;
+    size_t i = 0;
+    while (i < texte.size()) {
+        size_t fin = texte.find('\n', i);
+        if (fin == std::string_view::npos) fin = texte.size();
+        std::string_view ligne = texte.substr(i, fin - i);
+        i = fin + 1;
+        if (const size_t diese = ligne.find('#'); diese != std::string_view::npos)
+            ligne = ligne.substr(0, diese);
+        if (!Mots(ligne).empty()) lignes.push_back(ligne);
+    }
+    if (lignes.empty()) Refuser("ce n'est pas un fichier OFF");
+    // "OFF" alone with the counts on the next line, or "OFF nv nf ne".
+    std::vector<std::string_view> mots = Mots(lignes[0]);
+    if (mots[0].size() < 3 || mots[0].substr(mots[0].size() - 3) != "OFF")
+        Refuser("ce n'est pas un fichier OFF");
+    size_t premiere = 1;
+    mots.erase(mots.begin());
+    if (mots.empty()) {
+        if (lignes.size() < 2)
+            Refuser("fichier OFF tronqué : les nombres de sommets et de faces manquent");
+        mots = Mots(lignes[1]);
+        premiere = 2;
+    }
+    uint64_t nombres[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        if (static_cast<size_t>(k) >= mots.size())
+            Refuser("fichier OFF : nombres de sommets et de faces illisibles");
+        const std::string_view m = mots[static_cast<size_t>(k)];
+        const auto [ptr, ec] = std::from_chars(m.data(), m.data() + m.size(), nombres[k]);
+        if (ec != std::errc() || ptr != m.data() + m.size())
+            Refuser("fichier OFF : nombres de sommets et de faces illisibles");
+    }
+    if (nombres[0] == 0) Refuser("le modèle ne contient aucun sommet");
+    const uint64_t donnees = lignes.size() - premiere;
+    if (nombres[0] > donnees || nombres[1] > donnees - nombres[0])
+        Refuser("fichier OFF tronqué : il s'arrête avant la fin des sommets et des faces annoncés");
 }
 
 } // namespace zonaplot

@@ -11,7 +11,6 @@
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <cerrno>
 #include <cstring>
@@ -79,20 +78,25 @@ void AjouterMaillage(const aiMesh& m, const aiMatrix4x4& transformation, Modele3
         const aiVector3D v = transformation * m.mVertices[i];
         places[i] = AjouterSommet(modele, v.x, v.y, v.z);
     }
+    // Polygons as fans of triangles from their first corner. Assimp's own
+    // triangulation is not used: on some broken files (an OFF cut short) it
+    // stops the program on an internal assertion.
     for (unsigned f = 0; f < m.mNumFaces; ++f) {
         const aiFace& face = m.mFaces[f];
-        if (face.mNumIndices != 3) continue;
-        Triangle3D t{};
-        bool garde = true;
-        for (int k = 0; k < 3; ++k) {
-            const unsigned indice = face.mIndices[k];
-            if (indice >= m.mNumVertices || places[indice] < 0) {
-                garde = false;
-                break;
+        if (face.mIndices == nullptr) continue;
+        for (unsigned k = 2; k < face.mNumIndices; ++k) {
+            const unsigned coins[3] = {face.mIndices[0], face.mIndices[k - 1], face.mIndices[k]};
+            Triangle3D t{};
+            bool garde = true;
+            for (int c = 0; c < 3; ++c) {
+                if (coins[c] >= m.mNumVertices || places[coins[c]] < 0) {
+                    garde = false;
+                    break;
+                }
+                t[static_cast<size_t>(c)] = static_cast<uint32_t>(places[coins[c]]);
             }
-            t[static_cast<size_t>(k)] = static_cast<uint32_t>(places[indice]);
+            if (garde) modele.Triangles.push_back(t);
         }
-        if (garde) modele.Triangles.push_back(t);
     }
 }
 
@@ -109,13 +113,14 @@ void AjouterNoeud(const aiScene& scene, const aiNode& noeud, const aiMatrix4x4& 
 
 Modele3D DecoderAvecAssimp(std::span<const uint8_t> octets, const std::string& extension) {
     if (extension == "ply") ControlerPly(octets);
+    if (extension == "off") ControlerOff(octets);
     Assimp::Importer importeur;
     importeur.SetIOHandler(new AucunFichier);
-    // Triangulate polygons; no validation, which refuses a mesh without
-    // faces, that is a point cloud. The node transformations are applied
-    // here, while walking the nodes.
-    const aiScene* scene = importeur.ReadFileFromMemory(octets.data(), octets.size(),
-                                                        aiProcess_Triangulate, extension.c_str());
+    // No post-processing: the validation refuses a mesh without faces, that
+    // is a point cloud. Polygons are cut and the node transformations
+    // applied here, while walking the nodes.
+    const aiScene* scene =
+        importeur.ReadFileFromMemory(octets.data(), octets.size(), 0, extension.c_str());
     if (scene == nullptr || scene->mRootNode == nullptr) {
         // Assimp's own reasons are in English and name its internals.
         if (extension == "gltf")

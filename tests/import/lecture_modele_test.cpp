@@ -123,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasRefuse{"casse_tronque.ply", Tronque}, CasRefuse{"casse_tronque_ascii.ply", Tronque},
         CasRefuse{"casse.obj", Corrompu}, CasRefuse{"casse.stl", Corrompu},
-        CasRefuse{"casse.off", Corrompu}, CasRefuse{"casse.glb", Corrompu},
+        CasRefuse{
+            "casse.off",
+            "fichier OFF tronqué : il s'arrête avant la fin des sommets et des faces annoncés"},
+        CasRefuse{"casse.glb", Corrompu},
         CasRefuse{"casse.gltf",
                   "fichier glTF illisible, ou dont les données sont dans des fichiers séparés "
                   "(seuls les .glb et les .gltf aux données intégrées sont lus)"},
