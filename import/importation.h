@@ -8,7 +8,11 @@
 
 namespace zonaplot {
 
-// Throws ErreurImport (see LireModele3D).
+// Throws ErreurImport (see LireModele3D), also when the options leave no
+// point (VerifierImport).
 ResultatImport ImporterModele3D(const std::filesystem::path& fichier, const OptionsImport& options);
+
+// `resultat` when it has points; ErreurImport naming `fichier` otherwise.
+ResultatImport VerifierImport(ResultatImport resultat, const std::filesystem::path& fichier);
 
 } // namespace zonaplot
