@@ -1,17 +1,16 @@
 // zonaplot-calcul with a 3D model as its scene: the import options, and the
 // real program giving the scene that the import module gives (the window
 // imports through the same module).
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include "dossier_temporaire.h"
 #include "files/document_hol.h"
 #include "import/importation.h"
 #include "options_ligne.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 namespace zonaplot {
 namespace {
@@ -19,8 +18,9 @@ namespace {
 const std::filesystem::path Modeles = ZONAPLOT_MODELES;
 
 TEST(OptionsImportLigne, LuesEtRefusees) {
-    const OptionsLigne o = AnalyserOptions({"m.ply", "--points", "500", "--rotation=1,-2,7", "--miroir-z",
-                                            "--faces-visibles", "--scene-sortie", "s.hol"});
+    const OptionsLigne o =
+        AnalyserOptions({"m.ply", "--points", "500", "--rotation=1,-2,7", "--miroir-z",
+                         "--faces-visibles", "--scene-sortie", "s.hol"});
     EXPECT_EQ(o.Import.Points, 500);
     EXPECT_EQ(o.Import.QuartsDeTour, (std::array<int, 3>{1, -2, 7}));
     EXPECT_TRUE(o.Import.MiroirZ);
@@ -30,10 +30,12 @@ TEST(OptionsImportLigne, LuesEtRefusees) {
     EXPECT_TRUE(o.Sortie.empty());
     EXPECT_EQ(AnalyserOptions({"m.STL", "-o", "i.bmp"}).Import, OptionsImport{});
 
-    const std::string rotation = "--rotation attend trois nombres de quarts de tour séparés par des virgules, "
-                                 "par exemple 0,1,0 : ";
+    const std::string rotation =
+        "--rotation attend trois nombres de quarts de tour séparés par des virgules, "
+        "par exemple 0,1,0 : ";
     const std::vector<std::pair<std::vector<std::string>, std::string>> table{
-        {{"m.ply", "-o", "i.bmp", "--points", "0"}, "--points attend un nombre de points entre 1 et 65535 : '0'"},
+        {{"m.ply", "-o", "i.bmp", "--points", "0"},
+         "--points attend un nombre de points entre 1 et 65535 : '0'"},
         {{"m.ply", "-o", "i.bmp", "--points", "65536"},
          "--points attend un nombre de points entre 1 et 65535 : '65536'"},
         {{"m.ply", "-o", "i.bmp", "--rotation", "1,2"}, rotation + "'1,2'"},
@@ -56,10 +58,11 @@ TEST(OptionsImportLigne, LuesEtRefusees) {
 }
 
 class ProgrammeImport : public test::DossierTemporaire {
-protected:
+  protected:
     int Lancer(const std::vector<std::string>& arguments, std::string& erreurs) {
         std::string commande = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "'";
-        for (const std::string& a : arguments) commande += " '" + a + "'";
+        for (const std::string& a : arguments)
+            commande += " '" + a + "'";
         commande += " 2> '" + Chemin("erreurs.txt").string() + "'";
         const int statut = std::system(commande.c_str());
         const std::vector<uint8_t> e = Lire(Chemin("erreurs.txt"));
@@ -76,13 +79,13 @@ TEST_F(ProgrammeImport, LaSceneEcriteEstCelleDuModuleDImport) {
     o.FacesVisibles = true;
     const ResultatImport attendu = ImporterModele3D(Modeles / "sphere.stl", o);
     std::string erreurs;
-    ASSERT_EQ(Lancer({(Modeles / "sphere.stl").string(), "--points", "321", "--rotation", "0,1,0", "--faces-visibles",
-                      "--scene-sortie", Chemin("scene.hol").string()},
+    ASSERT_EQ(Lancer({(Modeles / "sphere.stl").string(), "--points", "321", "--rotation", "0,1,0",
+                      "--faces-visibles", "--scene-sortie", Chemin("scene.hol").string()},
                      erreurs),
               0)
         << erreurs;
-    EXPECT_EQ(erreurs, "Modèle importé : 321 points (sur " + std::to_string(attendu.PositionsDisponibles) +
-                           " positions)\n");
+    EXPECT_EQ(erreurs, "Modèle importé : 321 points (sur " +
+                           std::to_string(attendu.PositionsDisponibles) + " positions)\n");
     const DocumentHol document = LireDocument(Chemin("scene.hol"));
     EXPECT_EQ(document.Points, attendu.Points);
     // The settings of a fresh start travel with it.
@@ -90,7 +93,8 @@ TEST_F(ProgrammeImport, LaSceneEcriteEstCelleDuModuleDImport) {
     EXPECT_EQ(document.TailleObjet, 60);
 
     // And the hologram of the imported scene.
-    ASSERT_EQ(Lancer({(Modeles / "triedre.csv").string(), "--taille-holo", "64", "-o", Chemin("holo.bmp").string()},
+    ASSERT_EQ(Lancer({(Modeles / "triedre.csv").string(), "--taille-holo", "64", "-o",
+                      Chemin("holo.bmp").string()},
                      erreurs),
               0)
         << erreurs;
@@ -99,12 +103,14 @@ TEST_F(ProgrammeImport, LaSceneEcriteEstCelleDuModuleDImport) {
 
 TEST_F(ProgrammeImport, UnModeleIlLisibleNEcritRien) {
     std::string erreurs;
-    EXPECT_EQ(Lancer({(Modeles / "casse_tronque.ply").string(), "--scene-sortie", Chemin("scene.hol").string(), "-o",
-                      Chemin("holo.bmp").string()},
+    EXPECT_EQ(Lancer({(Modeles / "casse_tronque.ply").string(), "--scene-sortie",
+                      Chemin("scene.hol").string(), "-o", Chemin("holo.bmp").string()},
                      erreurs),
               1);
-    EXPECT_EQ(erreurs, "Le modèle 3D « casse_tronque.ply » n'a pas pu être lu : fichier PLY tronqué : il s'arrête "
-                       "avant la fin des éléments annoncés.\n");
+    EXPECT_EQ(
+        erreurs,
+        "Le modèle 3D « casse_tronque.ply » n'a pas pu être lu : fichier PLY tronqué : il s'arrête "
+        "avant la fin des éléments annoncés.\n");
     EXPECT_EQ(Contenu(), std::vector<std::string>{});
 }
 

@@ -163,6 +163,16 @@ public:
     // happen.
     bool ProposerEnregistrement();
 
+    // ---- 3D models in, the points out as a PLY cloud (ui/import/).
+    // "Importer un modèle 3D ...": the model's points replace the scene.
+    void miImporterModeleClick();
+    // "Exporter les points ...": the scene as an ASCII PLY point cloud.
+    void miExporterPointsClick();
+    // The scene becomes `points` as a new, unnamed document with unsaved
+    // changes; the views and the commands as after "&Ouvrir ...". The one
+    // step that an undoable command would wrap.
+    void RemplacerParPointsImportes(std::vector<THoloObj> points);
+
     // ---- Printing, help and the about box.
     void btnImprimerClick();
     void miRubrAideClick();
@@ -225,6 +235,8 @@ public:
     QAction* miEnregistrer = nullptr;
     QAction* miEnregistrerSous = nullptr;
     QAction* miEnregHolo = nullptr;
+    QAction* miImporterModele = nullptr;
+    QAction* miExporterPoints = nullptr;
     QAction* miQuitter = nullptr;
     QMenu* miActions = nullptr;
     QAction* miMontrer = nullptr;
@@ -285,6 +297,9 @@ private:
     QString NomAffiche() const;
     // The document's file name, offered by the file dialogs.
     QString nomDocument_;
+
+    // ---- Import and export of points (private).
+    void ConnecterImport();
 
     // ---- Printing, help and the about box (private).
     void ConnecterSorties();
