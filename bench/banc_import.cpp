@@ -58,7 +58,8 @@ std::filesystem::path Maillage(int lignes, int colonnes) {
             const int32_t a = i * colonnes + j, b = i * colonnes + (j + 1) % colonnes;
             const int32_t c = a + colonnes, d = b + colonnes;
             const uint8_t trois = 3;
-            const int32_t t1[3] = {a, c, b}, t2[3] = {b, c, d};
+            // Counter-clockwise seen from outside.
+            const int32_t t1[3] = {a, b, c}, t2[3] = {b, d, c};
             Ecrire(f, &trois, 1);
             Ecrire(f, t1, sizeof t1);
             Ecrire(f, &trois, 1);
