@@ -114,6 +114,14 @@ void Importer(benchmark::State& etat, const std::filesystem::path& modele, Optio
     etat.counters["pic_Mio"] = PicMio(modele, options);
 }
 
+// Reading alone (Assimp and the length check), for comparison.
+void Lire(benchmark::State& etat, const std::filesystem::path& modele) {
+    for (auto _ : etat) {
+        const Modele3D m = LireModele3D(modele);
+        benchmark::DoNotOptimize(m.Sommets.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +153,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("nuage PLY 2 M points -> 2000 points" + suffixe).c_str(), Importer, nuage, OptionsImport{})
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("lecture seule du maillage" + suffixe).c_str(), Lire, maillage)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("lecture seule du nuage" + suffixe).c_str(), Lire, nuage)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
