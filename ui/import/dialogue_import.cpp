@@ -36,6 +36,8 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent)
     : QDialog(parent), positions_(demande.PositionsDuModele) {
     setObjectName(QStringLiteral("dlgImport"));
     setWindowTitle(QStringLiteral("Importer « %1 »").arg(demande.NomModele));
+    // Wide enough for the title with a usual file name.
+    setMinimumWidth(380);
 
     auto* formulaire = new QFormLayout;
     edPoints = new QSpinBox(this);
