@@ -4,6 +4,7 @@
 #include "erreur_import.h"
 #include "files/erreurs_fichier.h"
 #include "files/lecture_fichier.h"
+#include "lecture_isolee.h"
 #include "liste_texte.h"
 
 #include <algorithm>
@@ -112,8 +113,6 @@ void AjouterNoeud(const aiScene& scene, const aiNode& noeud, const aiMatrix4x4& 
 }
 
 Modele3D DecoderAvecAssimp(std::span<const uint8_t> octets, const std::string& extension) {
-    if (extension == "ply") ControlerPly(octets);
-    if (extension == "off") ControlerOff(octets);
     Assimp::Importer importeur;
     importeur.SetIOHandler(new AucunFichier);
     // No post-processing: the validation refuses a mesh without faces, that
@@ -177,8 +176,17 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
     const Format* format = FormatDe(extension);
     if (format == nullptr) throw ErreurLectureModele("extension inconnue");
     if (octets.empty()) throw ErreurLectureModele("le fichier est vide");
-    Modele3D modele =
-        format->Texte ? LireListeTexte(octets) : DecoderAvecAssimp(octets, std::string(extension));
+    Modele3D modele;
+    if (format->Texte) {
+        modele = LireListeTexte(octets);
+    } else {
+        const std::string ext(extension);
+        if (ext == "ply") ControlerPly(octets);
+        if (ext == "off") ControlerOff(octets);
+        // Assimp in a child process: some of its readers crash on altered
+        // files.
+        modele = LireDansUnProcessus([&] { return DecoderAvecAssimp(octets, ext); });
+    }
     if (modele.Sommets.empty()) {
         if (modele.SommetsIgnores > 0)
             throw ErreurLectureModele("aucun sommet n'a des coordonnées finies");

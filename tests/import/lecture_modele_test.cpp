@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
             "casse.off",
             "fichier OFF tronqué : il s'arrête avant la fin des sommets et des faces annoncés"},
         CasRefuse{"casse.glb", Corrompu},
+        // Crashes Assimp, which reads in a process of its own.
+        CasRefuse{"casse_plante.off", Corrompu},
         CasRefuse{"casse.gltf",
                   "fichier glTF illisible, ou dont les données sont dans des fichiers séparés "
                   "(seuls les .glb et les .gltf aux données intégrées sont lus)"},
