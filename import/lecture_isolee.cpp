@@ -95,9 +95,12 @@ Modele3D LireDansUnProcessus(const std::function<Modele3D()>& lire) {
     m.Sommets.resize(nombres[0]);
     m.Triangles.resize(nombres[1]);
     m.SommetsIgnores = nombres[2];
-    std::memcpy(m.Sommets.data(), recu.data() + debut, nombres[0] * sizeof(Sommet3D));
-    std::memcpy(m.Triangles.data(), recu.data() + debut + nombres[0] * sizeof(Sommet3D),
-                nombres[1] * sizeof(Triangle3D));
+    // memcpy wants valid pointers even for no bytes: empty arrays are skipped.
+    if (!m.Sommets.empty())
+        std::memcpy(m.Sommets.data(), recu.data() + debut, nombres[0] * sizeof(Sommet3D));
+    if (!m.Triangles.empty())
+        std::memcpy(m.Triangles.data(), recu.data() + debut + nombres[0] * sizeof(Sommet3D),
+                    nombres[1] * sizeof(Triangle3D));
     return m;
 }
 
