@@ -185,7 +185,8 @@ s'appliquent en dernier. Les valeurs décimales s'écrivent avec un point ou
 une virgule.
 
 Options :
-  -o, --sortie IMAGE.bmp    image à écrire (obligatoire)
+  -o, --sortie IMAGE.bmp    image à écrire (obligatoire, sauf avec
+                            --scene-sortie)
   --resolution N            Résolution (ppp), 600 par défaut
   --lambda NM               Lambda laser (nm), 632.8 par défaut
   --taille-z M              Taille Z (m), 0.5 par défaut
