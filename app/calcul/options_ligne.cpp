@@ -225,7 +225,8 @@ Import d'un modèle 3D :
   --faces-visibles          faces cachées retirées : seule la surface
                             tournée vers le spectateur et non masquée reste
   --scene-sortie SCENE.hol  écrit aussi la scène en document (avec les
-                            réglages) ; sans -o, seul le document est écrit
+                            réglages), avant l'image : il reste si le calcul
+                            échoue ; sans -o, seul le document est écrit
   -h, --help                affiche cette aide
 
 En cas de succès, « Terminé (…s) » s'affiche sur la sortie d'erreur et le
