@@ -1,5 +1,6 @@
-// zonaplot-calcul: computes the hologram of a .hol or .loh file without the
-// window and writes it as a 24-bit bitmap. The rows go to the file as they
+// zonaplot-calcul: computes the hologram of a .hol or .loh file, or of a 3D
+// model imported into a scene, without the window and writes it as a 24-bit
+// bitmap (and, on request, the scene as a document). The rows go to the file as they
 // are computed, bottom row first as it stores them, so no image is held in
 // memory; the file is written safely, so an error leaves no file behind.
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "core/calcul.h"
 #include "files/bmp.h"
 #include "files/choix_fichier.h"
+#include "files/document_saisie.h"
+#include "import/importation.h"
 #include "interruption.h"
 #include "options_ligne.h"
 #include "preparation.h"
@@ -29,8 +32,22 @@ constexpr int CodeErreurOption = 2;
 // bitmap within reason.
 constexpr int32_t TailleHoloMax = 16384;
 
+// The scene named on the command line: a document, a point list, or a 3D
+// model imported as the window imports it.
+FichierScene LireScene(const OptionsLigne& options) {
+    if (!EstModele3D(options.Scene)) return LireFichierScene(options.Scene);
+    ResultatImport import = ImporterModele3D(options.Scene, options.Import);
+    std::cerr << "Modèle importé : " << import.Points.size() << " points (sur " << import.PositionsDisponibles
+              << " positions)\n";
+    return ListeObjets{std::move(import.Points)};
+}
+
 int Calculer(const OptionsLigne& options) {
-    const CalculPrepare prepare = Preparer(LireFichierScene(options.Scene), options);
+    const CalculPrepare prepare = Preparer(LireScene(options), options);
+    if (!options.SceneSortie.empty()) {
+        EcrireDocument(options.SceneSortie, DocumentDepuisSaisie(prepare.Reglages, prepare.Points));
+        if (options.Sortie.empty()) return 0;
+    }
 
     // The settings are read once here only to check the side before any
     // memory is taken; a text that does not convert is refused with the

@@ -1,6 +1,7 @@
 #include "options_ligne.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 #include "core/conversions.h"
 #include "core/couleurs.h"
 #include "core/reconstruction/distance.h"
+#include "import/lecture_modele.h"
 
 namespace zonaplot {
 
@@ -64,6 +66,34 @@ double LireReconstruction(const std::string& valeur) {
     return d;
 }
 
+int LirePoints(const std::string& valeur) {
+    int32_t n = 0;
+    if (!EssayerEntier(valeur, n) || n < 1 || n > PointsImportMax) {
+        throw ErreurOption("--points attend un nombre de points entre 1 et 65535 : '" + valeur + "'");
+    }
+    return n;
+}
+
+std::array<int, 3> LireRotation(const std::string& valeur) {
+    std::vector<std::string> morceaux(1);
+    for (char c : valeur) {
+        if (c == ',')
+            morceaux.emplace_back();
+        else
+            morceaux.back() += c;
+    }
+    std::array<int, 3> quarts{};
+    for (size_t k = 0; k < 3; ++k) {
+        int32_t n = 0;
+        if (morceaux.size() != 3 || !EssayerEntier(morceaux[k], n) || n < -1000 || n > 1000) {
+            throw ErreurOption("--rotation attend trois nombres de quarts de tour séparés par des virgules, "
+                               "par exemple 0,1,0 : '" + valeur + "'");
+        }
+        quarts[k] = n;
+    }
+    return quarts;
+}
+
 } // namespace
 
 OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
@@ -84,6 +114,9 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--couleurs", [&](const std::string& v) { LireCouleurs(v, o); }},
         {"--threads", [&](const std::string& v) { o.Fils = LireFils(v); }},
         {"--reconstruction", [&](const std::string& v) { o.Reconstruction = LireReconstruction(v); }},
+        {"--points", [&](const std::string& v) { o.Import.Points = LirePoints(v); o.OptionsImportDonnees = true; }},
+        {"--rotation", [&](const std::string& v) { o.Import.QuartsDeTour = LireRotation(v); o.OptionsImportDonnees = true; }},
+        {"--scene-sortie", [&](const std::string& v) { o.SceneSortie = v; }},
     };
     // Switches.
     const std::map<std::string, std::function<void()>, std::less<>> sansValeur{
@@ -95,6 +128,8 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--sans-fond-blanc", [&] { o.FondBlanc = false; }},
         {"--noir-blanc", [&] { o.NoirBlanc = true; }},
         {"--progression", [&] { o.Progression = true; }},
+        {"--miroir-z", [&] { o.Import.MiroirZ = true; o.OptionsImportDonnees = true; }},
+        {"--faces-visibles", [&] { o.Import.FacesVisibles = true; o.OptionsImportDonnees = true; }},
     };
 
     if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
@@ -136,16 +171,26 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (!sceneVue) throw ErreurOption("Il manque le fichier de scène (.hol ou .loh)");
-    if (o.Sortie.empty()) throw ErreurOption("Il manque l'image à écrire : -o IMAGE.bmp");
+    if (o.Sortie.empty() && o.SceneSortie.empty()) throw ErreurOption("Il manque l'image à écrire : -o IMAGE.bmp");
+    if (o.OptionsImportDonnees && !EstModele3D(o.Scene)) {
+        throw ErreurOption("--points, --rotation, --miroir-z et --faces-visibles ne s'appliquent qu'à un modèle 3D "
+                           "(.ply, .obj, .stl, .off, .gltf, .glb, .xyz, .txt, .csv)");
+    }
     return o;
 }
 
 std::string TexteAide() {
     return R"(Usage : zonaplot-calcul SCENE -o IMAGE.bmp [options]
+        zonaplot-calcul MODELE --scene-sortie SCENE.hol [options d'import]
 
 Calcule l'hologramme de la scène SCENE (document .hol ou liste d'objets .loh,
 selon l'extension : exactement ".loh" pour une liste, sinon un document) comme
 le fait « Calculer », et l'enregistre en image bitmap 24 bits.
+
+Un modèle 3D (.ply, .obj, .stl, .off, .gltf, .glb, ou liste de points texte
+.xyz, .txt, .csv) est importé comme le fait « Importer un modèle 3D ... » :
+ajusté au cube, échantillonné sur sa surface puis éclairci au nombre de
+points demandé.
 
 Les réglages partent des valeurs de la fenêtre principale au démarrage ; un
 document .hol applique ensuite ce qu'il contient ; les options ci-dessous
@@ -153,7 +198,8 @@ s'appliquent en dernier. Les valeurs décimales s'écrivent avec un point ou
 une virgule.
 
 Options :
-  -o, --sortie IMAGE.bmp    image à écrire (obligatoire)
+  -o, --sortie IMAGE.bmp    image à écrire (obligatoire, sauf avec
+                            --scene-sortie)
   --resolution N            Résolution (ppp), 600 par défaut
   --lambda NM               Lambda laser (nm), 632.8 par défaut
   --taille-z M              Taille Z (m), 0.5 par défaut
@@ -187,6 +233,18 @@ Options :
                             positif et au plus (côté × pas)² / (16 lambda)
   --threads N               nombre de fils de calcul (0 : tous les coeurs)
   --progression             barre de progression sur la sortie d'erreur
+
+Import d'un modèle 3D :
+  --points N                nombre de points au plus (1 à 65535, 2000 par
+                            défaut)
+  --rotation X,Y,Z          quarts de tour autour de X, puis Y, puis Z
+                            (par exemple 0,1,0 ; 0,0,0 par défaut)
+  --miroir-z                inverse la profondeur (après la rotation)
+  --faces-visibles          faces cachées retirées : seule la surface
+                            tournée vers le spectateur et non masquée reste
+  --scene-sortie SCENE.hol  écrit aussi la scène en document (avec les
+                            réglages), avant l'image : il reste si le calcul
+                            échoue ; sans -o, seul le document est écrit
   -h, --help                affiche cette aide
 
 En cas de succès, « Terminé (…s) » s'affiche sur la sortie d'erreur et le

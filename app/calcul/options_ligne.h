@@ -8,6 +8,7 @@
 
 #include "core/erreurs.h"
 #include "core/reglages.h"
+#include "import/options_import.h"
 
 namespace zonaplot {
 
@@ -43,6 +44,14 @@ struct OptionsLigne {
 
     int Fils = 0;              // --threads N; 0 uses every core
     bool Progression = false;  // --progression
+
+    // A scene with a 3D model's extension is imported with these options:
+    // --points N, --rotation X,Y,Z, --miroir-z, --faces-visibles.
+    OptionsImport Import;
+    bool OptionsImportDonnees = false;
+    // --scene-sortie FILE.hol: the scene computed from, written as a
+    // document; with it, -o is optional.
+    std::string SceneSortie;
 };
 
 // Parses the arguments that follow the program's name. Throws ErreurOption.

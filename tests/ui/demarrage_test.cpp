@@ -226,8 +226,8 @@ TEST_F(Demarrage, MenusLegendesEtRaccourci) {
     EXPECT_EQ(Controle<QAction>("miEnregistrer")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QStringList ordre;
     for (QAction* a : Controle<QMenu>("miFichier")->actions()) ordre << a->objectName();
-    EXPECT_EQ(ordre, QStringList({"miNouveau", "miOuvrir", "miEnregistrer", "miEnregistrerSous", "miN2",
-                                  "miEnregHolo", "miN1", "miQuitter"}));
+    EXPECT_EQ(ordre, QStringList({"miNouveau", "miOuvrir", "miImporterModele", "miEnregistrer", "miEnregistrerSous", "miN2",
+                                  "miEnregHolo", "miExporterPoints", "miN1", "miQuitter"}));
 
     // A disabled item's shortcut does nothing.
     QSignalSpy declenchements(Controle<QAction>("miEnregistrer"), &QAction::triggered);

@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include "ui/import/dialogue_import.h"
+
 namespace zonaplot::ui {
 
 QString FiltreQt(const QString& filtre) {
@@ -65,6 +67,14 @@ ReponseEnregistrer DialoguesQt::DemanderEnregistrer(QWidget* parent, const QStri
     case QMessageBox::No: return ReponseEnregistrer::Non;
     default: return ReponseEnregistrer::Annuler;
     }
+}
+
+std::optional<OptionsImport> Dialogues::OptionsImportModele(QWidget*, const DemandeImport&) { return std::nullopt; }
+
+std::optional<OptionsImport> DialoguesQt::OptionsImportModele(QWidget* parent, const DemandeImport& demande) {
+    TDialogueImport dialogue(demande, parent);
+    if (dialogue.exec() != QDialog::Accepted) return std::nullopt;
+    return dialogue.Options();
 }
 
 } // namespace zonaplot::ui

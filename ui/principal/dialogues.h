@@ -4,7 +4,11 @@
 // The main window reaches them only through this interface, which tests
 // replace with scripted answers.
 #include <QString>
+#include <cstddef>
+#include <functional>
 #include <optional>
+
+#include "import/options_import.h"
 
 class QPrinter;
 class QWidget;
@@ -15,6 +19,15 @@ struct DemandeFichier {
     QString Filtre;             // "Libellé (*.ext)|*.ext|..." split into Qt's form by the dialog
     QString ExtensionParDefaut; // without the dot; empty for none
     QString NomInitial;         // file name offered at first
+};
+
+// What the import options dialog shows of the model.
+struct DemandeImport {
+    QString NomModele;      // the file's name
+    bool Maillage = false;  // the hidden-face option applies to meshes only
+    OptionsImport Options;  // shown at first
+    // The distinct positions the model gives with these options.
+    std::function<size_t(const OptionsImport&)> PositionsDuModele;
 };
 
 // The answers to "Enregistrer les modifications de « nom » ?".
@@ -31,6 +44,9 @@ public:
     // Asks `question` with the buttons Oui, Non and Annuler; closing the box
     // answers Annuler.
     virtual ReponseEnregistrer DemanderEnregistrer(QWidget* parent, const QString& question) = 0;
+    // The options of a 3D model's import, or nothing when the user cancels.
+    // A stand-in that does not answer it cancels.
+    virtual std::optional<OptionsImport> OptionsImportModele(QWidget* parent, const DemandeImport& demande);
 };
 
 // The real dialogs.
@@ -40,6 +56,7 @@ public:
     std::optional<QString> NomEnregistrer(QWidget* parent, const DemandeFichier& demande) override;
     bool ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) override;
     ReponseEnregistrer DemanderEnregistrer(QWidget* parent, const QString& question) override;
+    std::optional<OptionsImport> OptionsImportModele(QWidget* parent, const DemandeImport& demande) override;
 };
 
 // "A (*.a)|*.a|B (*.b)|*.b" as Qt's name filters "A (*.a);;B (*.b)".

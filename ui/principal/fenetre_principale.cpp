@@ -317,11 +317,13 @@ void TF::ConstruireMenu() {
     miFichier->setObjectName(QStringLiteral("miFichier"));
     miNouveau = Article(miFichier, this, "miNouveau", QStringLiteral("&Nouveau"));
     miOuvrir = Article(miFichier, this, "miOuvrir", QStringLiteral("&Ouvrir ..."));
+    miImporterModele = Article(miFichier, this, "miImporterModele", QStringLiteral("Importer un modèle 3D ..."));
     miEnregistrer = Article(miFichier, this, "miEnregistrer", QStringLiteral("&Enregistrer"));
     miEnregistrer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     miEnregistrerSous = Article(miFichier, this, "miEnregistrerSous", QStringLiteral("Enregistrer &sous ..."));
     miFichier->addSeparator()->setObjectName(QStringLiteral("miN2"));
     miEnregHolo = Article(miFichier, this, "miEnregHolo", QStringLiteral("Enregistrer &hologramme ..."));
+    miExporterPoints = Article(miFichier, this, "miExporterPoints", QStringLiteral("Exporter les points ..."));
     miFichier->addSeparator()->setObjectName(QStringLiteral("miN1"));
     miQuitter = Article(miFichier, this, "miQuitter", QStringLiteral("&Quitter"));
 
@@ -353,6 +355,7 @@ void TF::ConnecterCommandes() {
     ConnecterSorties();
     ConnecterSuiviModifications();
     ConnecterReconstruction();
+    ConnecterImport();
 
     // A mouse release over these leaves no control with the focus.
     relachementsLiberentFocus_ = {plSaisieHolo, plReglages, gbCouleur, gbEchelleZ, gbEpsilon,

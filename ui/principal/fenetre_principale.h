@@ -169,6 +169,15 @@ public:
     // the last computation.
     void miReconstructionClick();
     TFReconstruction* FReconstruction = nullptr;
+    // ---- 3D models in, the points out as a PLY cloud (ui/import/).
+    // "Importer un modèle 3D ...": the model's points replace the scene.
+    void miImporterModeleClick();
+    // "Exporter les points ...": the scene as an ASCII PLY point cloud.
+    void miExporterPointsClick();
+    // The scene becomes `points` as a new, unnamed document with unsaved
+    // changes; the views and the commands as after "&Ouvrir ...". The one
+    // step that an undoable command would wrap.
+    void RemplacerParPointsImportes(std::vector<THoloObj> points);
 
     // ---- Printing, help and the about box.
     void btnImprimerClick();
@@ -232,6 +241,8 @@ public:
     QAction* miEnregistrer = nullptr;
     QAction* miEnregistrerSous = nullptr;
     QAction* miEnregHolo = nullptr;
+    QAction* miImporterModele = nullptr;
+    QAction* miExporterPoints = nullptr;
     QAction* miQuitter = nullptr;
     QMenu* miActions = nullptr;
     QAction* miMontrer = nullptr;
@@ -295,6 +306,8 @@ private:
     QString nomDocument_;
 
     void ConnecterReconstruction();
+    // ---- Import and export of points (private).
+    void ConnecterImport();
 
     // ---- Printing, help and the about box (private).
     void ConnecterSorties();

@@ -1,0 +1,31 @@
+// libFuzzer target for the whole model reader: the first byte chooses the
+// format, the rest is the file. Whatever the bytes, the reader either gives
+// finite vertices and triangles that name them, or throws
+// ErreurLectureModele; Assimp must never take the program down.
+#include "import/erreur_import.h"
+#include "import/lecture_modele.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+using namespace zonaplot;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
+    if (taille < 1) return 0;
+    static const char* const extensions[] = {"ply", "obj", "stl", "off", "gltf", "glb", "xyz"};
+    const char* extension = extensions[donnees[0] % 7];
+    try {
+        const Modele3D m =
+            DecoderModele3D(std::span<const uint8_t>(donnees + 1, taille - 1), extension);
+        for (const Sommet3D& s : m.Sommets)
+            if (!std::isfinite(s.X) || !std::isfinite(s.Y) || !std::isfinite(s.Z)) std::abort();
+        for (const Triangle3D& t : m.Triangles)
+            for (uint32_t i : t)
+                if (i >= m.Sommets.size()) std::abort();
+    } catch (const ErreurLectureModele&) {
+    }
+    return 0;
+}

@@ -1,0 +1,226 @@
+#include "controle_ply.h"
+
+#include "erreur_import.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zonaplot {
+
+namespace {
+
+enum class Codage { Ascii, PetitBoutiste, GrandBoutiste };
+
+struct Propriete {
+    int Taille = 0;       // bytes of a scalar, or of the list's items
+    int TailleCompte = 0; // bytes of the list's count; 0 for a scalar
+};
+
+struct Element {
+    std::string Nom;
+    uint64_t Nombre = 0;
+    std::vector<Propriete> Proprietes;
+};
+
+[[noreturn]] void Refuser(const std::string& raison) {
+    throw ErreurLectureModele(raison);
+}
+
+int TailleType(std::string_view type) {
+    static constexpr std::pair<std::string_view, int> types[] = {
+        {"char", 1},  {"uchar", 1},   {"int8", 1},   {"uint8", 1},  {"short", 2}, {"ushort", 2},
+        {"int16", 2}, {"uint16", 2},  {"int", 4},    {"uint", 4},   {"int32", 4}, {"uint32", 4},
+        {"float", 4}, {"float32", 4}, {"double", 8}, {"float64", 8}};
+    for (const auto& [nom, taille] : types)
+        if (nom == type) return taille;
+    Refuser("en-tête PLY : type « " + std::string(type) + " » inconnu");
+}
+
+std::vector<std::string_view> Mots(std::string_view ligne) {
+    std::vector<std::string_view> mots;
+    size_t i = 0;
+    while (i < ligne.size()) {
+        while (i < ligne.size() && (ligne[i] == ' ' || ligne[i] == '\t' || ligne[i] == '\r'))
+            ++i;
+        const size_t debut = i;
+        while (i < ligne.size() && ligne[i] != ' ' && ligne[i] != '\t' && ligne[i] != '\r')
+            ++i;
+        if (i > debut) mots.push_back(ligne.substr(debut, i - debut));
+    }
+    return mots;
+}
+
+uint64_t LireCompte(const uint8_t* p, int taille, bool grandBoutiste) {
+    uint64_t v = 0;
+    for (int i = 0; i < taille; ++i) {
+        const int octet = grandBoutiste ? i : taille - 1 - i;
+        v = (v << 8) | p[octet];
+    }
+    // A negative signed count reads as a huge one, which the length test refuses.
+    return v;
+}
+
+} // namespace
+
+void ControlerPly(std::span<const uint8_t> octets) {
+    const std::string_view texte(reinterpret_cast<const char*>(octets.data()), octets.size());
+    size_t position = 0;
+    const auto ligneSuivante = [&]() -> std::string_view {
+        const size_t fin = texte.find('\n', position);
+        if (fin == std::string_view::npos) Refuser("en-tête PLY incomplet");
+        const std::string_view ligne = texte.substr(position, fin - position);
+        position = fin + 1;
+        return ligne;
+    };
+
+    if (Mots(ligneSuivante()) != std::vector<std::string_view>{"ply"})
+        Refuser("ce n'est pas un fichier PLY");
+    Codage codage = Codage::Ascii;
+    bool formatVu = false;
+    std::vector<Element> elements;
+    for (;;) {
+        const std::vector<std::string_view> mots = Mots(ligneSuivante());
+        if (mots.empty()) continue;
+        if (mots[0] == "end_header") break;
+        if (mots[0] == "comment" || mots[0] == "obj_info") continue;
+        if (mots[0] == "format" && mots.size() == 3) {
+            if (mots[1] == "ascii")
+                codage = Codage::Ascii;
+            else if (mots[1] == "binary_little_endian")
+                codage = Codage::PetitBoutiste;
+            else if (mots[1] == "binary_big_endian")
+                codage = Codage::GrandBoutiste;
+            else
+                Refuser("en-tête PLY : format « " + std::string(mots[1]) + " » inconnu");
+            formatVu = true;
+        } else if (mots[0] == "element" && mots.size() == 3) {
+            Element e;
+            e.Nom = std::string(mots[1]);
+            const auto [ptr, ec] =
+                std::from_chars(mots[2].data(), mots[2].data() + mots[2].size(), e.Nombre);
+            if (ec != std::errc() || ptr != mots[2].data() + mots[2].size())
+                Refuser("en-tête PLY : nombre d'éléments « " + std::string(mots[2]) +
+                        " » illisible");
+            elements.push_back(std::move(e));
+        } else if (mots[0] == "property" && !elements.empty()) {
+            Propriete p;
+            if (mots.size() == 5 && mots[1] == "list") {
+                p.TailleCompte = TailleType(mots[2]);
+                p.Taille = TailleType(mots[3]);
+            } else if (mots.size() == 3) {
+                p.Taille = TailleType(mots[1]);
+            } else {
+                Refuser("en-tête PLY : propriété illisible");
+            }
+            elements.back().Proprietes.push_back(p);
+        } else {
+            Refuser("en-tête PLY : ligne « " + std::string(mots[0]) + " » inconnue");
+        }
+    }
+    if (!formatVu) Refuser("en-tête PLY sans format");
+    const bool sommets = std::any_of(elements.begin(), elements.end(), [](const Element& e) {
+        return e.Nom == "vertex" && e.Nombre > 0;
+    });
+    if (!sommets) Refuser("le modèle ne contient aucun sommet");
+
+    const uint64_t reste = octets.size() - position;
+    const std::string tronque =
+        "fichier PLY tronqué : il s'arrête avant la fin des éléments annoncés";
+    if (codage == Codage::Ascii) {
+        uint64_t attendues = 0;
+        for (const Element& e : elements) {
+            attendues += e.Nombre;
+            if (attendues > reste) Refuser(tronque); // at least one byte a row
+        }
+        uint64_t lignes = 0;
+        size_t i = position;
+        while (i < texte.size() && lignes < attendues) {
+            size_t fin = texte.find('\n', i);
+            if (fin == std::string_view::npos) fin = texte.size();
+            if (!Mots(texte.substr(i, fin - i)).empty()) ++lignes;
+            i = fin + 1;
+        }
+        if (lignes < attendues) Refuser(tronque);
+        return;
+    }
+
+    const bool grandBoutiste = codage == Codage::GrandBoutiste;
+    uint64_t curseur = 0;
+    for (const Element& e : elements) {
+        bool queDesScalaires = true;
+        uint64_t tailleLigne = 0;
+        for (const Propriete& p : e.Proprietes) {
+            if (p.TailleCompte != 0) queDesScalaires = false;
+            tailleLigne += static_cast<uint64_t>(p.Taille);
+        }
+        if (queDesScalaires) {
+            // Compared by division: the product of a forged count can overflow.
+            if (tailleLigne != 0 && e.Nombre > (reste - curseur) / tailleLigne) Refuser(tronque);
+            curseur += e.Nombre * tailleLigne;
+            continue;
+        }
+        for (uint64_t ligne = 0; ligne < e.Nombre; ++ligne) {
+            for (const Propriete& p : e.Proprietes) {
+                if (p.TailleCompte == 0) {
+                    if (reste - curseur < static_cast<uint64_t>(p.Taille)) Refuser(tronque);
+                    curseur += static_cast<uint64_t>(p.Taille);
+                    continue;
+                }
+                if (reste - curseur < static_cast<uint64_t>(p.TailleCompte)) Refuser(tronque);
+                const uint64_t n =
+                    LireCompte(octets.data() + position + curseur, p.TailleCompte, grandBoutiste);
+                curseur += static_cast<uint64_t>(p.TailleCompte);
+                if (n > (reste - curseur) / static_cast<uint64_t>(p.Taille)) Refuser(tronque);
+                curseur += n * static_cast<uint64_t>(p.Taille);
+            }
+        }
+    }
+}
+
+void ControlerOff(std::span<const uint8_t> octets) {
+    const std::string_view texte(reinterpret_cast<const char*>(octets.data()), octets.size());
+    // Significant lines, comments removed.
+    std::vector<std::string_view> lignes;
+    size_t i = 0;
+    while (i < texte.size()) {
+        size_t fin = texte.find('\n', i);
+        if (fin == std::string_view::npos) fin = texte.size();
+        std::string_view ligne = texte.substr(i, fin - i);
+        i = fin + 1;
+        if (const size_t diese = ligne.find('#'); diese != std::string_view::npos)
+            ligne = ligne.substr(0, diese);
+        if (!Mots(ligne).empty()) lignes.push_back(ligne);
+    }
+    if (lignes.empty()) Refuser("ce n'est pas un fichier OFF");
+    // "OFF" alone with the counts on the next line, or "OFF nv nf ne".
+    std::vector<std::string_view> mots = Mots(lignes[0]);
+    if (mots[0].size() < 3 || mots[0].substr(mots[0].size() - 3) != "OFF")
+        Refuser("ce n'est pas un fichier OFF");
+    size_t premiere = 1;
+    mots.erase(mots.begin());
+    if (mots.empty()) {
+        if (lignes.size() < 2)
+            Refuser("fichier OFF tronqué : les nombres de sommets et de faces manquent");
+        mots = Mots(lignes[1]);
+        premiere = 2;
+    }
+    uint64_t nombres[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        if (static_cast<size_t>(k) >= mots.size())
+            Refuser("fichier OFF : nombres de sommets et de faces illisibles");
+        const std::string_view m = mots[static_cast<size_t>(k)];
+        const auto [ptr, ec] = std::from_chars(m.data(), m.data() + m.size(), nombres[k]);
+        if (ec != std::errc() || ptr != m.data() + m.size())
+            Refuser("fichier OFF : nombres de sommets et de faces illisibles");
+    }
+    if (nombres[0] == 0) Refuser("le modèle ne contient aucun sommet");
+    const uint64_t donnees = lignes.size() - premiere;
+    if (nombres[0] > donnees || nombres[1] > donnees - nombres[0])
+        Refuser("fichier OFF tronqué : il s'arrête avant la fin des sommets et des faces annoncés");
+}
+
+} // namespace zonaplot

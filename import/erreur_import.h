@@ -1,0 +1,26 @@
+#pragma once
+// A model that cannot be read. The message names the file and the reason:
+// "Le modèle 3D « nom » n'a pas pu être lu : raison".
+#include "core/erreurs.h"
+
+#include <string>
+
+namespace zonaplot {
+
+class ErreurImport : public Erreur {
+  public:
+    ErreurImport(const std::string& nomFichier, const std::string& raison);
+    const std::string& Raison() const { return raison_; }
+
+  private:
+    std::string raison_;
+};
+
+// Thrown by the format readers with the reason alone; the loader adds the
+// file's name.
+class ErreurLectureModele : public Erreur {
+  public:
+    using Erreur::Erreur;
+};
+
+} // namespace zonaplot

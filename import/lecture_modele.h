@@ -1,0 +1,37 @@
+#pragma once
+// Reading a 3D model file: PLY, OBJ, STL, OFF and glTF 2.0 through Assimp,
+// plain text point lists through LireListeTexte. The file's bytes are read
+// by the project's safe reader (a pipe or a device is refused at once) and
+// handed to Assimp from memory, which is never allowed to open another file:
+// an OBJ's material library is not read (materials do not matter here), and
+// a glTF whose buffers live in separate files is refused; a .glb, or a .gltf
+// with its buffers embedded, reads.
+#include "modele_3d.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zonaplot {
+
+// Files larger than this are refused before anything is read.
+inline constexpr size_t TailleMaxModele = size_t{1} << 30;
+
+// True when the name ends in one of the model extensions, any letter case.
+bool EstModele3D(std::string_view nom);
+
+// The filter of the file dialog: one entry per format, then every model.
+std::string FiltreModeles3D();
+
+// The model in `fichier`; vertices with a non-finite coordinate and the
+// triangles that use them are skipped. Throws ErreurImport, naming the file
+// and the reason, when the file is missing, unreadable, corrupt, empty, has
+// no vertex or only non-finite ones.
+Modele3D LireModele3D(const std::filesystem::path& fichier);
+
+// The same from bytes already read; `extension` ("ply", "obj", ... without
+// the dot) chooses the reader. Throws ErreurLectureModele with the reason.
+Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension);
+
+} // namespace zonaplot

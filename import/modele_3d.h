@@ -1,0 +1,37 @@
+#pragma once
+// The geometry of a 3D model as read from its file, in the model's own
+// coordinates: a viewer looking at it from the front sees +X to the right,
+// +Y up and +Z coming toward them.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace zonaplot {
+
+struct Sommet3D {
+    double X = 0;
+    double Y = 0;
+    double Z = 0;
+    friend bool operator==(const Sommet3D&, const Sommet3D&) = default;
+};
+
+// Three places in Sommets, counter-clockwise as seen from the side the
+// surface faces.
+using Triangle3D = std::array<uint32_t, 3>;
+
+struct Modele3D {
+    // Finite coordinates only: the readers skip the others, with the
+    // triangles that use them.
+    std::vector<Sommet3D> Sommets;
+    // Empty for a point cloud, whose vertices are the points.
+    std::vector<Triangle3D> Triangles;
+    // Vertices the file had that were skipped for a non-finite coordinate.
+    uint64_t SommetsIgnores = 0;
+    bool EstMaillage() const { return !Triangles.empty(); }
+};
+
+// Adds a vertex read from a file unless a coordinate is not finite. Returns
+// its place, or -1 when it was skipped.
+int64_t AjouterSommet(Modele3D& modele, double x, double y, double z);
+
+} // namespace zonaplot

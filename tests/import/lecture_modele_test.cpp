@@ -1,0 +1,288 @@
+// Reading model files: every format of the fixtures, the files that must be
+// refused (with the file's name and the reason), and hostile targets.
+#include "dossier_temporaire.h"
+#include "files/erreurs_fichier.h"
+#include "import/controle_ply.h"
+#include "import/erreur_import.h"
+#include "import/export_ply.h"
+#include "import/lecture_modele.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zonaplot {
+namespace {
+
+const std::filesystem::path Modeles = ZONAPLOT_MODELES;
+
+std::vector<Sommet3D> Tries(std::vector<Sommet3D> s) {
+    std::sort(s.begin(), s.end(), [](const Sommet3D& a, const Sommet3D& b) {
+        return std::tie(a.X, a.Y, a.Z) < std::tie(b.X, b.Y, b.Z);
+    });
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+    return s;
+}
+
+// The cube -1..1 in every mesh format: its eight corners (STL repeats them
+// per face) and its twelve triangles.
+class CubeLu : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CubeLu, HuitSommetsDouzeTriangles) {
+    const Modele3D m = LireModele3D(Modeles / GetParam());
+    EXPECT_EQ(m.Triangles.size(), 12u);
+    const std::vector<Sommet3D> coins = Tries(m.Sommets);
+    ASSERT_EQ(coins.size(), 8u);
+    for (const Sommet3D& s : coins) {
+        EXPECT_EQ(std::abs(s.X), 1.0);
+        EXPECT_EQ(std::abs(s.Y), 1.0);
+        EXPECT_EQ(std::abs(s.Z), 1.0);
+    }
+    // Winding kept: the triangle whose three corners are at z = 1 turns
+    // counter-clockwise seen from +Z.
+    int avant = 0;
+    for (const Triangle3D& t : m.Triangles) {
+        const Sommet3D& a = m.Sommets[t[0]];
+        const Sommet3D& b = m.Sommets[t[1]];
+        const Sommet3D& c = m.Sommets[t[2]];
+        if (a.Z != 1 || b.Z != 1 || c.Z != 1) continue;
+        ++avant;
+        EXPECT_GT((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y), 0);
+    }
+    EXPECT_EQ(avant, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CubeLu,
+                         ::testing::Values("cube.obj", "cube.stl", "cube.off", "cube.glb",
+                                           "cube.gltf"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             std::replace(n.begin(), n.end(), '.', '_');
+                             return n;
+                         });
+
+TEST(LectureModele, LaSphereEstUnMaillageSurLaSphereUnite) {
+    const Modele3D m = LireModele3D(Modeles / "sphere.stl");
+    EXPECT_EQ(m.Triangles.size(), 320u);
+    for (const Sommet3D& s : m.Sommets)
+        EXPECT_NEAR(std::sqrt(s.X * s.X + s.Y * s.Y + s.Z * s.Z), 1.0, 1e-5);
+}
+
+// The same cloud in both PLY encodings and both text layouts.
+TEST(LectureModele, LeNuageEstLeMemeDansChaqueCodage) {
+    const Modele3D reference = LireModele3D(Modeles / "triedre.xyz");
+    ASSERT_EQ(reference.Sommets.size(), 36u);
+    for (const char* nom : {"triedre_ascii.ply", "triedre_binaire.ply", "triedre.csv"}) {
+        SCOPED_TRACE(nom);
+        const Modele3D m = LireModele3D(Modeles / nom);
+        EXPECT_TRUE(m.Triangles.empty());
+        ASSERT_EQ(m.Sommets.size(), reference.Sommets.size());
+        for (size_t i = 0; i < m.Sommets.size(); ++i) {
+            EXPECT_NEAR(m.Sommets[i].X, reference.Sommets[i].X, 1e-6);
+            EXPECT_NEAR(m.Sommets[i].Y, reference.Sommets[i].Y, 1e-6);
+            EXPECT_NEAR(m.Sommets[i].Z, reference.Sommets[i].Z, 1e-6);
+        }
+    }
+}
+
+TEST(LectureModele, ExtensionsReconnues) {
+    for (const char* nom : {"a.ply", "a.PLY", "b.obj", "c.Stl", "d.off", "e.gltf", "f.glb", "g.xyz",
+                            "h.txt", "i.csv"})
+        EXPECT_TRUE(EstModele3D(nom)) << nom;
+    for (const char* nom : {"a.hol", "a.loh", "ply", "a.ply/", "a.ply.bak", "a.fbx"})
+        EXPECT_FALSE(EstModele3D(nom)) << nom;
+}
+
+struct CasRefuse {
+    const char* Fichier;
+    const char* Raison;
+};
+
+class ModeleRefuse : public ::testing::TestWithParam<CasRefuse> {};
+
+TEST_P(ModeleRefuse, MessageAvecLeNomEtLaRaison) {
+    try {
+        LireModele3D(Modeles / GetParam().Fichier);
+        FAIL() << "lu";
+    } catch (const ErreurImport& e) {
+        EXPECT_EQ(std::string(e.what()), std::string("Le modèle 3D « ") + GetParam().Fichier +
+                                             " » n'a pas pu être lu : " + GetParam().Raison);
+    }
+}
+
+const char* const Corrompu = "fichier corrompu ou illisible dans ce format";
+const char* const Tronque = "fichier PLY tronqué : il s'arrête avant la fin des éléments annoncés";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ModeleRefuse,
+    ::testing::Values(
+        CasRefuse{"casse_tronque.ply", Tronque}, CasRefuse{"casse_tronque_ascii.ply", Tronque},
+        CasRefuse{"casse.obj", Corrompu}, CasRefuse{"casse.stl", Corrompu},
+        CasRefuse{
+            "casse.off",
+            "fichier OFF tronqué : il s'arrête avant la fin des sommets et des faces annoncés"},
+        CasRefuse{"casse.glb", Corrompu},
+        // Crashes Assimp, which reads in a process of its own.
+        CasRefuse{"casse_plante.off", Corrompu},
+        CasRefuse{"casse.gltf",
+                  "fichier glTF illisible, ou dont les données sont dans des fichiers séparés "
+                  "(seuls les .glb et les .gltf aux données intégrées sont lus)"},
+        CasRefuse{"casse.xyz", "ligne 2 : trois nombres sont attendus (x y z)"},
+        CasRefuse{"vide.stl", "le fichier est vide"},
+        CasRefuse{"sans_sommet.ply", "le modèle ne contient aucun sommet"},
+        CasRefuse{"non_finis.xyz", "aucun sommet n'a des coordonnées finies"},
+        CasRefuse{"absent.obj", "le fichier n'existe pas"}),
+    [](const auto& info) {
+        std::string n = info.param.Fichier;
+        std::replace(n.begin(), n.end(), '.', '_');
+        return n;
+    });
+
+class CiblesHostiles : public test::DossierTemporaire {};
+
+TEST_F(CiblesHostiles, DossierTubeEtPeripheriqueRefusesSansAttendre) {
+    std::filesystem::create_directory(Chemin("dossier.ply"));
+    ASSERT_EQ(::mkfifo(Chemin("tube.obj").c_str(), 0600), 0);
+    std::filesystem::create_symlink(Chemin("rien.stl"), Chemin("lien.stl"));
+    const std::pair<std::filesystem::path, std::string> cas[] = {
+        {Chemin("dossier.ply"), "c'est un dossier"},
+        {Chemin("tube.obj"), "ce n'est pas un fichier ordinaire"},
+        {Chemin("lien.stl"), "le fichier n'existe pas"},
+    };
+    for (const auto& [chemin, raison] : cas) {
+        try {
+            LireModele3D(chemin);
+            ADD_FAILURE() << chemin;
+        } catch (const ErreurImport& e) {
+            EXPECT_EQ(e.Raison(), raison) << chemin;
+        }
+    }
+}
+
+TEST_F(CiblesHostiles, UnPeripheriqueAuNomDeModeleEstRefuse) {
+    std::filesystem::create_symlink("/dev/zero", Chemin("zero.ply"));
+    try {
+        LireModele3D(Chemin("zero.ply"));
+        FAIL();
+    } catch (const ErreurImport& e) {
+        EXPECT_EQ(e.Raison(), "ce n'est pas un fichier ordinaire");
+    }
+}
+
+TEST_F(CiblesHostiles, UnFichierIlLisibleEstRefuse) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root lit tout";
+    std::filesystem::copy_file(Modeles / "cube.obj", Chemin("ferme.obj"));
+    std::filesystem::permissions(Chemin("ferme.obj"), std::filesystem::perms::none);
+    try {
+        LireModele3D(Chemin("ferme.obj"));
+        FAIL();
+    } catch (const ErreurImport& e) {
+        EXPECT_EQ(e.Raison(), "accès refusé");
+    }
+}
+
+// An OBJ naming a material library, a glTF naming an outside buffer: the
+// reader opens no other file, even one that is there (here a named pipe,
+// on which opening would wait for ever).
+TEST_F(CiblesHostiles, AucunAutreFichierNEstOuvert) {
+    ASSERT_EQ(::mkfifo(Chemin("matieres.mtl").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(Chemin("donnees.bin").c_str(), 0600), 0);
+    Ecrire(Chemin("avec_mtl.obj"), [] {
+        const std::string t =
+            "mtllib matieres.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl rouge\nf 1 2 3\n";
+        return std::vector<uint8_t>(t.begin(), t.end());
+    }());
+    const std::string gltf =
+        R"({"asset":{"version":"2.0"},"buffers":[{"uri":"donnees.bin","byteLength":36}],)"
+        R"("bufferViews":[{"buffer":0,"byteLength":36}],"accessors":[{"bufferView":0,"componentType":5126,)"
+        R"("count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+        R"("nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}],"scene":0})";
+    Ecrire(Chemin("externe.gltf"), std::vector<uint8_t>(gltf.begin(), gltf.end()));
+
+    const std::filesystem::path ancien = std::filesystem::current_path();
+    std::filesystem::current_path(Dossier());
+    const Modele3D m = LireModele3D(Chemin("avec_mtl.obj"));
+    EXPECT_EQ(m.Triangles.size(), 1u);
+    EXPECT_THROW(LireModele3D(Chemin("externe.gltf")), ErreurImport);
+    std::filesystem::current_path(ancien);
+}
+
+// A binary PLY mesh cut inside its faces, whose rows have lists: the check
+// walks the lists.
+TEST(ControlePly, ListesDeFacesTronquees) {
+    std::string entete =
+        "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\nproperty float "
+        "y\n"
+        "property float z\nelement face 2\nproperty list uchar int vertex_indices\nend_header\n";
+    std::vector<uint8_t> octets(entete.begin(), entete.end());
+    const float sommets[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    octets.insert(octets.end(), reinterpret_cast<const uint8_t*>(sommets),
+                  reinterpret_cast<const uint8_t*>(sommets) + sizeof sommets);
+    for (int f = 0; f < 2; ++f) {
+        octets.push_back(3);
+        const int32_t indices[3] = {0, 1, 2};
+        octets.insert(octets.end(), reinterpret_cast<const uint8_t*>(indices),
+                      reinterpret_cast<const uint8_t*>(indices) + sizeof indices);
+    }
+    EXPECT_NO_THROW(ControlerPly(octets));
+    EXPECT_EQ(DecoderModele3D(octets, "ply").Triangles.size(), 2u);
+    for (size_t coupe = 1; coupe <= 13; coupe += 4) {
+        const std::vector<uint8_t> court(octets.begin(), octets.end() - static_cast<long>(coupe));
+        EXPECT_THROW(ControlerPly(court), ErreurLectureModele) << coupe;
+    }
+    // A forged count far beyond the file.
+    std::string faux = entete;
+    faux.replace(faux.find("vertex 3"), 8, "vertex 99999999999999999");
+    std::vector<uint8_t> forge(faux.begin(), faux.end());
+    forge.insert(forge.end(), octets.begin() + static_cast<long>(entete.size()), octets.end());
+    EXPECT_THROW(ControlerPly(forge), ErreurLectureModele);
+    for (const char* e :
+         {"ply\nformat binary_little_endian 1.0\n", "plx\nend_header\n",
+          "ply\nformat ascii 1.0\nelement vertex 1\nproperty quad x\nend_header\n0\n",
+          "ply\nend_header\n"})
+        EXPECT_THROW(ControlerPly(std::span(reinterpret_cast<const uint8_t*>(e), std::strlen(e))),
+                     ErreurLectureModele)
+            << e;
+}
+
+class ExportPly : public test::DossierTemporaire {};
+
+TEST_F(ExportPly, TexteEtRelecture) {
+    const std::vector<THoloObj> points{{0, 0, 0}, {200, 100, 7}, {200, 200, 200}};
+    EcrirePly(Chemin("points.ply"), points);
+    const std::vector<uint8_t> lu = Lire(Chemin("points.ply"));
+    EXPECT_EQ(
+        std::string(lu.begin(), lu.end()),
+        "ply\nformat ascii 1.0\ncomment Zonaplot : points de la scène, coordonnées du cube 0..200\n"
+        "element vertex 3\nproperty uchar x\nproperty uchar y\nproperty uchar z\nend_header\n"
+        "0 0 0\n200 100 7\n200 200 200\n");
+    // The usual readers take it: the model library gives the same points.
+    const Modele3D relu = LireModele3D(Chemin("points.ply"));
+    ASSERT_EQ(relu.Sommets.size(), 3u);
+    EXPECT_EQ(relu.Sommets[1], (Sommet3D{200, 100, 7}));
+    EXPECT_EQ(TextePly({}).find("element vertex 0\n") != std::string::npos, true);
+}
+
+TEST_F(ExportPly, CiblesHostiles) {
+    const std::vector<THoloObj> points{{1, 2, 3}};
+    EXPECT_THROW(EcrirePly("/dev/full", points), ErreurCreationFichier);
+    EXPECT_THROW(EcrirePly(Dossier(), points), ErreurCreationFichier);
+    EXPECT_THROW(EcrirePly(Chemin("absent/points.ply"), points), ErreurCreationFichier);
+    // No temporary file left behind.
+    EXPECT_EQ(Contenu(), std::vector<std::string>{});
+    if (::geteuid() != 0) {
+        Ecrire(Chemin("lecture_seule.ply"), {'x'});
+        std::filesystem::permissions(Chemin("lecture_seule.ply"),
+                                     std::filesystem::perms::owner_read);
+        EXPECT_THROW(EcrirePly(Chemin("lecture_seule.ply"), points), ErreurCreationFichier);
+        EXPECT_EQ(Lire(Chemin("lecture_seule.ply")), std::vector<uint8_t>{'x'});
+    }
+}
+
+} // namespace
+} // namespace zonaplot

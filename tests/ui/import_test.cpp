@@ -1,0 +1,241 @@
+// "Importer un modèle 3D ..." and "Exporter les points ...": the scene the
+// import module gives, the window brought up to date as after an opening,
+// nothing changed by a refused model or a cancel, the PLY written.
+#include "files/document_hol.h"
+#include "import/export_ply.h"
+#include "import/importation.h"
+#include "outils_fenetres.h"
+#include "ui/principal/barre_etat.h"
+#include "ui/principal/dialogues.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <deque>
+
+namespace zonaplot::ui::test {
+namespace {
+
+const QString Modeles = QStringLiteral(ZONAPLOT_MODELES);
+
+// Answers the file dialogs and the options dialog from queues, recording
+// every request; an empty queue answers as a cancel.
+class DialoguesImport : public DialoguesAnnules {
+  public:
+    std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier& demande) override {
+        ouvertures.push_back(demande);
+        return Prendre(nomsOuvrir);
+    }
+    std::optional<QString> NomEnregistrer(QWidget*, const DemandeFichier& demande) override {
+        enregistrements.push_back(demande);
+        return Prendre(nomsEnregistrer);
+    }
+    std::optional<OptionsImport> OptionsImportModele(QWidget*,
+                                                     const DemandeImport& demande) override {
+        demandes.push_back(demande);
+        // What the dialog would show for the options it answers.
+        if (!options.empty())
+            positionsMontrees.push_back(demande.PositionsDuModele(options.front()));
+        return Prendre(options);
+    }
+
+    std::deque<QString> nomsOuvrir, nomsEnregistrer;
+    std::deque<OptionsImport> options;
+    std::vector<DemandeFichier> ouvertures, enregistrements;
+    std::vector<DemandeImport> demandes;
+    std::vector<size_t> positionsMontrees;
+
+  private:
+    template <class T> static std::optional<T> Prendre(std::deque<T>& file) {
+        if (file.empty()) return std::nullopt;
+        T v = file.front();
+        file.pop_front();
+        return v;
+    }
+};
+
+class Import : public FenetresTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dossier.isValid());
+        fenetres = CreerFenetres(messagerie, scripte, FabriqueLimitee(CoteMaxTest));
+        f = fenetres.F.get();
+        f->show();
+        Activer();
+    }
+    void Importer(const QString& nom, std::optional<OptionsImport> options) {
+        scripte.nomsOuvrir.push_back(nom);
+        if (options) scripte.options.push_back(*options);
+        f->miImporterModele->trigger();
+    }
+    // What an import may change.
+    QStringList Etat() const {
+        QStringList e;
+        for (const THoloObj& p : f->Modele().scene().Objets())
+            e << QString("%1,%2,%3").arg(p.X).arg(p.Y).arg(p.Z);
+        e << "selection=" + QString::number(f->Modele().scene().IndexSelection())
+          << "sbSupprimer=" + f->sbSupprimer->text() << "document=" + f->NomDocument()
+          << QString("nomme=%1").arg(f->Modele().FichierNomme)
+          << QString("modifie=%1").arg(f->Modele().Modifie)
+          << QString("btnCalculer=%1").arg(f->btnCalculer->isEnabled())
+          << "edCoteHolo=" + f->edCoteHolo->text()
+          << "etape=" + f->StatusBar->Texte(TF::PanneauEtape);
+        const auto noirs = [](const VueRaster& v) {
+            return std::count(v.Donnees(), v.Donnees() + VueRaster::Cote * VueRaster::Cote, Noir);
+        };
+        e << QString("noirsXY=%1").arg(noirs(f->Modele().editeur.ImageXY()))
+          << QString("noirsZY=%1").arg(noirs(f->Modele().editeur.ImageZY()));
+        return e;
+    }
+
+    QTemporaryDir dossier;
+    DialoguesImport scripte;
+};
+
+TEST_F(Import, LaSceneDuModuleRemplaceLaScene) {
+    // A named, saved document with a selected point before.
+    const QString document = dossier.filePath("avant.hol");
+    AjouterPointSelectionne(*f, {1, 2, 3});
+    scripte.nomsEnregistrer.push_back(document);
+    f->miEnregistrerSous->trigger();
+    ASSERT_TRUE(f->Modele().FichierNomme);
+
+    OptionsImport options;
+    options.Points = 500;
+    options.QuartsDeTour = {0, 3, 0};
+    options.FacesVisibles = true;
+    Importer(Modeles + "/sphere.stl", options);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
+
+    const ResultatImport attendu = ImporterModele3D(ZONAPLOT_MODELES "/sphere.stl", options);
+    EXPECT_EQ(f->Modele().scene().Objets(), attendu.Points);
+    ASSERT_EQ(scripte.ouvertures.size(), 1u);
+    EXPECT_TRUE(scripte.ouvertures[0].Filtre.startsWith(
+        "Tous les modèles 3D (*.ply;*.obj;*.stl;*.off;*.gltf;*.glb;"
+        "*.xyz;*.txt;*.csv)|"));
+    ASSERT_EQ(scripte.demandes.size(), 1u);
+    EXPECT_EQ(scripte.demandes[0].NomModele, "sphere.stl");
+    EXPECT_TRUE(scripte.demandes[0].Maillage);
+    EXPECT_EQ(scripte.demandes[0].Options, OptionsImport{});
+    EXPECT_EQ(scripte.positionsMontrees, std::vector<size_t>{attendu.PositionsDisponibles});
+
+    // As after an opening: caption, commands, no selection, views redrawn;
+    // a new document without a name, whose points are not saved anywhere.
+    EXPECT_EQ(f->sbSupprimer->text(), "   Supprimer (500 pts)");
+    EXPECT_TRUE(f->btnCalculer->isEnabled());
+    EXPECT_TRUE(f->btnImprimer->isEnabled());
+    EXPECT_EQ(f->Modele().scene().IndexSelection(), -1);
+    EXPECT_FALSE(f->gbSelection->isEnabled());
+    for (const THoloObj& p : attendu.Points) {
+        ASSERT_EQ(f->Modele().editeur.ImageXY().Pixel(p.X, p.Y), Noir);
+        ASSERT_EQ(f->Modele().editeur.ImageZY().Pixel(p.Z, p.Y), Noir);
+    }
+    EXPECT_EQ(f->Modele().editeur.ImageXY().Pixel(1, 2), Blanc) << "the old point is gone";
+    EXPECT_FALSE(f->Modele().FichierNomme);
+    EXPECT_TRUE(f->NomDocument().isEmpty());
+    EXPECT_TRUE(f->Modele().Modifie);
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "500 points importés");
+
+    // "&Enregistrer" asks for a name: the old document is not overwritten.
+    f->miEnregistrer->trigger();
+    ASSERT_EQ(scripte.enregistrements.size(), 2u);
+    EXPECT_TRUE(scripte.enregistrements[1].NomInitial.isEmpty());
+    EXPECT_EQ(LireDocument(document.toStdString()).Points, (std::vector<THoloObj>{{1, 2, 3}}));
+}
+
+TEST_F(Import, UnNuageNOffrePasLesFacesCachees) {
+    Importer(Modeles + "/triedre.csv", OptionsImport{});
+    ASSERT_EQ(scripte.demandes.size(), 1u);
+    EXPECT_FALSE(scripte.demandes[0].Maillage);
+    EXPECT_EQ(f->Modele().scene().NbObjets(), 36);
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "36 points importés");
+}
+
+TEST_F(Import, LaQuestionAvantDeRemplacer) {
+    AjouterPointSelectionne(*f, {1, 2, 3});
+    f->Modele().Modifie = true;
+    scripte.reponse = ReponseEnregistrer::Annuler;
+    const QStringList avant = Etat();
+    Importer(Modeles + "/cube.obj", OptionsImport{});
+    EXPECT_EQ(scripte.questions, QStringList{"Enregistrer les modifications de « Sans titre » ?"});
+    EXPECT_TRUE(scripte.ouvertures.empty()) << "no file asked after Annuler";
+    EXPECT_EQ(Etat(), avant);
+    scripte.nomsOuvrir.clear();
+    scripte.options.clear();
+
+    scripte.reponse = ReponseEnregistrer::Non;
+    Importer(Modeles + "/cube.obj", OptionsImport{});
+    EXPECT_EQ(f->Modele().scene().NbObjets(), 2000);
+}
+
+// A model refused, the options dialog cancelled, or options that leave no
+// point: the scene, the views, the settings and the document stay.
+TEST_F(Import, RienNeChangeSansScene) {
+    AjouterPointSelectionne(*f, {10, 20, 30});
+    // One face, turned away from the viewer.
+    QFile dos(dossier.filePath("dos.obj"));
+    ASSERT_TRUE(dos.open(QIODevice::WriteOnly));
+    dos.write("v 0 0 0\nv 0 1 0\nv 1 0 0\nf 1 2 3\n");
+    dos.close();
+    OptionsImport cachees;
+    cachees.FacesVisibles = true;
+    struct Cas {
+        QString Fichier;
+        std::optional<OptionsImport> Options;
+        QString Message; // empty: no message
+    };
+    const Cas table[] = {
+        {Modeles + "/casse_tronque.ply", OptionsImport{},
+         "Le modèle 3D « casse_tronque.ply » n'a pas pu être lu : fichier PLY tronqué : il "
+         "s'arrête avant la fin "
+         "des éléments annoncés."},
+        {Modeles + "/casse.gltf", OptionsImport{},
+         "Le modèle 3D « casse.gltf » n'a pas pu être lu : fichier glTF illisible, ou dont les "
+         "données sont dans "
+         "des fichiers séparés (seuls les .glb et les .gltf aux données intégrées sont lus)."},
+        {dossier.filePath("absent.obj"), OptionsImport{},
+         "Le modèle 3D « absent.obj » n'a pas pu être lu : le fichier n'existe pas."},
+        {Modeles + "/cube.obj", std::nullopt, ""},
+        {dossier.filePath("dos.obj"), cachees,
+         "Le modèle 3D « dos.obj » n'a pas pu être lu : aucune face du modèle n'est tournée vers "
+         "le spectateur."},
+    };
+    const QStringList avant = Etat();
+    for (const Cas& c : table) {
+        SCOPED_TRACE(c.Fichier.toStdString());
+        messagerie.erreurs.clear();
+        scripte.options.clear();
+        Importer(c.Fichier, c.Options);
+        EXPECT_EQ(messagerie.erreurs, c.Message.isEmpty() ? QStringList{} : QStringList{c.Message});
+        EXPECT_EQ(Etat(), avant);
+    }
+}
+
+TEST_F(Import, ExporterLesPoints) {
+    const std::vector<THoloObj> points{{0, 0, 0}, {100, 150, 200}};
+    RemplacerPoints(*f, points);
+    const QString nom = dossier.filePath("points.ply");
+    scripte.nomsEnregistrer.push_back(nom);
+    f->miExporterPoints->trigger();
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
+    ASSERT_EQ(scripte.enregistrements.size(), 1u);
+    EXPECT_EQ(scripte.enregistrements[0].Filtre, "Nuages de points PLY (*.ply)|*.ply");
+    EXPECT_EQ(scripte.enregistrements[0].ExtensionParDefaut, "ply");
+    QFile fichier(nom);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll().toStdString(), TextePly(points));
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "2 points exportés");
+    // The scene and the document are untouched by an export.
+    EXPECT_EQ(f->Modele().scene().Objets(), points);
+    EXPECT_FALSE(f->Modele().FichierNomme);
+
+    // A write that fails is reported; the old file stays.
+    scripte.nomsEnregistrer.push_back("/dev/full");
+    f->miExporterPoints->trigger();
+    EXPECT_EQ(messagerie.erreurs.size(), 1);
+}
+
+} // namespace
+} // namespace zonaplot::ui::test

@@ -1,0 +1,105 @@
+// "Importer un modèle 3D ..." and "Exporter les points ...": a model read
+// in full and turned into points before anything changes, so that a model
+// that fails to read, or a cancelled options dialog, leaves the scene, the
+// views, the settings and the document's name as they were.
+#include "import/conversion.h"
+#include "import/export_ply.h"
+#include "import/importation.h"
+#include "import/lecture_modele.h"
+#include "ui/principal/barre_etat.h"
+#include "ui/principal/dialogues.h"
+#include "ui/principal/fenetre_principale.h"
+#include "ui/principal/fichier_textes.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+namespace zonaplot::ui {
+
+namespace {
+
+const QString FiltrePly = QStringLiteral("Nuages de points PLY (*.ply)|*.ply");
+
+QString NombrePoints(size_t n) {
+    return n == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(n);
+}
+
+// The name offered for the cloud: the document's, ending in ".ply".
+QString NomPlyPropose(const QString& nomDocument) {
+    if (nomDocument.isEmpty()) return {};
+    const QFileInfo info(nomDocument);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".ply"));
+}
+
+} // namespace
+
+void TF::ConnecterImport() {
+    Relier(miImporterModele, &QAction::triggered, &TF::miImporterModeleClick);
+    Relier(miExporterPoints, &QAction::triggered, &TF::miExporterPointsClick);
+}
+
+void TF::miImporterModeleClick() {
+    // Asked first, as "&Ouvrir ..." does: an import replaces the scene.
+    if (!ProposerEnregistrement()) {
+        LibererFocus();
+        return;
+    }
+    const std::optional<QString> nom = dialogues_.NomOuvrir(
+        this, DemandeFichier{QString::fromStdString(FiltreModeles3D()), QString(), QString()});
+    if (!nom) {
+        LibererFocus();
+        return;
+    }
+    const std::filesystem::path chemin = CheminFichier(*nom);
+    // ErreurImport names the file and the reason; nothing has changed.
+    const Modele3D modele = LireModele3D(chemin);
+
+    DemandeImport demande;
+    demande.NomModele = QFileInfo(*nom).fileName();
+    demande.Maillage = modele.EstMaillage();
+    demande.PositionsDuModele = [&modele](const OptionsImport& o) {
+        return PositionsDuModele(modele, o).size();
+    };
+    const std::optional<OptionsImport> options = dialogues_.OptionsImportModele(this, demande);
+    if (!options) {
+        LibererFocus();
+        return;
+    }
+    ResultatImport resultat = VerifierImport(ConvertirModele(modele, *options), chemin);
+    const size_t nombre = resultat.Points.size();
+    RemplacerParPointsImportes(std::move(resultat.Points));
+    StatusBar->FixerTexte(PanneauEtape, QStringLiteral("%1 importés").arg(NombrePoints(nombre)));
+}
+
+void TF::RemplacerParPointsImportes(std::vector<THoloObj> points) {
+    ModelePrincipal& m = Modele();
+    // A new document: no name, so "&Enregistrer" asks for one.
+    nomDocument_.clear();
+    m.FichierNomme = false;
+    m.editeur.Remplacer(std::move(points));
+    RafraichirVues();
+    // The points exist nowhere else yet.
+    m.Modifie = true;
+    AfficherNbObjets();
+    FixerCommandesScene(true);
+    // The next print computes the hologram afresh.
+    m.etat.Couleurs.HoloNoirBlanc = false;
+    m.editeur.ChoisirPoint();
+    FixerSelectionActive(false);
+    ViderChampsSelection();
+    LibererFocus();
+}
+
+void TF::miExporterPointsClick() {
+    const std::optional<QString> nom = dialogues_.NomEnregistrer(
+        this, DemandeFichier{FiltrePly, QStringLiteral("ply"), NomPlyPropose(nomDocument_)});
+    if (!nom) return;
+    // A write that fails leaves the old file as it was and is reported.
+    EcrirePly(CheminFichier(*nom), Modele().scene().Objets());
+    StatusBar->FixerTexte(
+        PanneauEtape, QStringLiteral("%1 exportés").arg(NombrePoints(Modele().scene().NbObjets())));
+    LibererFocus();
+}
+
+} // namespace zonaplot::ui
