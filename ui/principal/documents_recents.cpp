@@ -71,6 +71,9 @@ void TF::RetenirDocument(const QString& nom) {
 void TF::AfficherRecents() {
     for (QAction* a : articlesRecents_) {
         miFichier->removeAction(a);
+        // Later: the entry picked may be the one running this. Its name goes
+        // now, for the new entry that takes it.
+        a->setObjectName(QString());
         a->deleteLater();
     }
     articlesRecents_.clear();
