@@ -44,7 +44,7 @@ struct EtapeEdition {
 };
 
 class HistoriqueScene {
-  public:
+public:
     // A new history that stands at `depart` ("Nouveau", a document opened).
     void Recommencer(EtatEdition depart) { reference_ = std::move(depart); }
 
@@ -67,7 +67,7 @@ class HistoriqueScene {
     // Where the history stands: the state after the last step done.
     const EtatEdition& Reference() const { return reference_; }
 
-  private:
+private:
     EtatEdition reference_;
 };
 

@@ -30,7 +30,7 @@ testing::AssertionResult MemeEtat(const EtatEdition& a, const EtatEdition& b) {
 // index, a new step drops those undone, a key run merges into the step
 // before. Each step keeps the states around it to check undo and redo.
 class Pile {
-  public:
+public:
     explicit Pile(Editeur& ed) : ed_(ed) { historique_.Recommencer(ed_.Etat()); }
 
     // Runs an edit and records it as the window does.
@@ -62,7 +62,7 @@ class Pile {
     const EtatEdition& Apres(size_t i) const { return etapes_.at(i).apres; }
     GenreEdition Genre(size_t i) const { return etapes_.at(i).etape.Genre; }
 
-  private:
+private:
     struct Etape {
         EtapeEdition etape;
         EtatEdition avant, apres;

@@ -37,7 +37,7 @@ public:
     }
     std::deque<QString> nomsOuvrir, nomsEnregistrer;
 
-  private:
+private:
     static std::optional<QString> Prendre(std::deque<QString>& noms) {
         if (noms.empty()) return std::nullopt;
         QString nom = noms.front();

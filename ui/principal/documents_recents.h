@@ -7,7 +7,7 @@
 namespace zonaplot::ui {
 
 class DocumentsRecents {
-  public:
+public:
     static constexpr int Nombre = 6;
 
     // Most recent first, at most Nombre, full paths.

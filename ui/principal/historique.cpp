@@ -26,7 +26,7 @@ constexpr int IdTouche = 1;
 // One step in Qt's stack. The edit is done when the step is pushed, so the
 // first redo, which QUndoStack::push runs, does nothing.
 class CommandeScene : public QUndoCommand {
-  public:
+public:
     CommandeScene(TF& fenetre, EtapeEdition etape, const QString& texte)
         : QUndoCommand(texte), fenetre_(fenetre), etape_(std::move(etape)) {}
 
@@ -42,7 +42,7 @@ class CommandeScene : public QUndoCommand {
         return historique().Fusionner(etape_, static_cast<const CommandeScene*>(autre)->etape_);
     }
 
-  private:
+private:
     HistoriqueScene& historique() { return fenetre_.Modele().historique; }
 
     TF& fenetre_;
