@@ -527,6 +527,21 @@ TEST_F(Historique, DocumentRecentDisparuSignaleEtRetire) {
     EXPECT_EQ(Voir(), avant);
     EXPECT_EQ(f->NomDocument(), Nom("reste.hol"));
 
+    // A name as long as a file name may be: cut in the menu, whole in the
+    // tooltip and when opened.
+    const QString longNom = QString(120, QLatin1Char('a')) + "&" + QString(125, QLatin1Char('z')) + ".hol";
+    messagerie.erreurs.clear();
+    EnregistrerSous(Nom(longNom));
+    QAction* recent = f->findChild<QAction*>(QStringLiteral("miRecent1"));
+    ASSERT_NE(recent, nullptr);
+    EXPECT_LE(recent->text().size(), 60);
+    EXPECT_TRUE(recent->text().startsWith("&1 aaaa"));
+    EXPECT_TRUE(recent->text().endsWith("zzzz.hol"));
+    EXPECT_EQ(recent->toolTip(), QDir::toNativeSeparators(Nom(longNom)));
+    recent->trigger();
+    EXPECT_EQ(f->NomDocument(), Nom(longNom));
+    EXPECT_TRUE(messagerie.erreurs.isEmpty());
+
     // One that exists but cannot be read is reported by the reading itself
     // and stays: it may be readable later.
     ASSERT_TRUE(QDir(dossier.path()).mkdir("dossier.hol"));

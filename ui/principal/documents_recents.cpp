@@ -19,6 +19,8 @@ namespace zonaplot::ui {
 namespace {
 
 const QString Cle = QStringLiteral("DocumentsRecents");
+// Characters of a file name the menu shows at most.
+constexpr qsizetype LongueurAffichee = 48;
 
 std::unique_ptr<QSettings> Reglages() {
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
@@ -93,6 +95,9 @@ void TF::AfficherRecents() {
         ++rang;
         // "&1 scene.hol": the file's name, the full path in the tooltip.
         QString nom = QFileInfo(chemin).fileName();
+        // A very long name keeps its beginning and its end.
+        if (nom.size() > LongueurAffichee)
+            nom = nom.left(LongueurAffichee / 2) + QChar(0x2026) + nom.right(LongueurAffichee / 2 - 1);
         nom.replace(QLatin1Char('&'), QStringLiteral("&&"));
         auto* a = new QAction(QStringLiteral("&%1 %2").arg(rang).arg(nom), this);
         a->setObjectName(QStringLiteral("miRecent%1").arg(rang));
