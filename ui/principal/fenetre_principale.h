@@ -34,7 +34,6 @@ class QUndoStack;
 namespace zonaplot::ui {
 
 class Dialogues;
-class DocumentsRecents;
 class TAboutBox;
 class TBarreEtat;
 class TFHolo;
