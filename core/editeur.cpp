@@ -106,6 +106,7 @@ Changements Editeur::AjouterPoint(Vue vue) {
     if (!scene_.ASelection()) {
         ch.Selection = true;
         ch.Commandes = true;
+        commandes_ = true;
     } else {
         EffacerMarqueSelection();
     }
@@ -326,6 +327,7 @@ Changements Editeur::Supprimer() {
         ViderChamps(ch);
         ch.Selection = false;
         ch.Commandes = false;
+        commandes_ = false;
     }
     ch.Legende = LegendeSupprimer(scene_.NbObjets());
     ch.Vues = true;
@@ -341,6 +343,7 @@ Changements Editeur::Nouveau() {
     scene_.Vider();
     vues_.Effacer();
     ch.Commandes = false;
+    commandes_ = false;
     ch.Selection = false;
     ViderChamps(ch);
     ch.Legende = LegendeSupprimer(0);
@@ -358,7 +361,36 @@ Changements Editeur::Remplacer(std::vector<THoloObj> points) {
     ch.Legende = LegendeSupprimer(scene_.NbObjets());
     // Even an empty file enables the commands, as reading any file does.
     ch.Commandes = true;
+    commandes_ = true;
     ch.Points = !memes;
+    return ch;
+}
+
+// --- History --------------------------------------------------------------
+
+EtatEdition Editeur::Etat() const {
+    return EtatEdition{scene_.Objets(), scene_.IndexSelection(), scene_.Dernier, commandes_,
+                       vues_.ImageXY, vues_.ImageZY};
+}
+
+Changements Editeur::Restaurer(const EtatEdition& etat) {
+    Changements ch;
+    ch.Points = etat.Objets != scene_.Objets();
+    scene_.Remplacer(etat.Objets);
+    scene_.Selectionner(etat.Selection);
+    scene_.Dernier = etat.Dernier;
+    scene_.Glissement = false;
+    vues_.ImageXY = etat.XY;
+    vues_.ImageZY = etat.ZY;
+    commandes_ = etat.Commandes;
+    ch.Commandes = commandes_;
+    ch.Selection = scene_.ASelection();
+    if (scene_.ASelection())
+        RemplirChamps(ch);
+    else
+        ViderChamps(ch);
+    ch.Legende = LegendeSupprimer(scene_.NbObjets());
+    ch.Vues = true;
     return ch;
 }
 

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "historique/etat_edition.h"
 #include "scene.h"
 #include "vues.h"
 
@@ -172,6 +173,19 @@ public:
     // field does not hold a number (a drag must not stop half-way on it).
     std::string TexteProfondeurZ(uint8_t z) const;
 
+    // --- History
+
+    // The commands that need points are enabled, as the edits last set them
+    // (Changements::Commandes): an empty point list read from a file keeps
+    // them enabled.
+    bool CommandesActives() const { return commandes_; }
+    // The state an undo puts back.
+    EtatEdition Etat() const;
+    // Puts back a state that Etat() gave, exactly: points, selection,
+    // Dernier, commands and both views. A drag under way ends. Every control
+    // an edit may change is in the result.
+    Changements Restaurer(const EtatEdition& etat);
+
 private:
     void RemplirChamps(Changements& ch) const;
     static void ViderChamps(Changements& ch);
@@ -183,6 +197,7 @@ private:
     Scene scene_;
     Vues vues_;
     std::function<SaisieProfondeur()> lireProfondeur_;
+    bool commandes_ = false;
 };
 
 } // namespace zonaplot

@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
     zonaplot::ui::ApplicationZonaplot application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zonaplot"));
+    // Where QSettings keeps the recent documents.
+    QCoreApplication::setOrganizationName(QStringLiteral("Zonaplot"));
 
     zonaplot::ui::Messagerie messagerie;
     zonaplot::ui::DialoguesQt dialogues;

@@ -145,6 +145,31 @@ TEST_F(Import, LaSceneDuModuleRemplaceLaScene) {
     EXPECT_EQ(LireDocument(document.toStdString()).Points, (std::vector<THoloObj>{{1, 2, 3}}));
 }
 
+TEST_F(Import, UnImportSAnnuleEtSeRetablitEnUneEtape) {
+    AjouterPointSelectionne(*f, {1, 2, 3});
+    AjouterPointSelectionne(*f, {4, 5, 6});
+    const std::vector<THoloObj> avant = f->Modele().scene().Objets();
+    const VueRaster vueAvant = f->Modele().editeur.ImageXY();
+    OptionsImport options;
+    options.Points = 300;
+    Importer(Modeles + "/sphere.stl", options);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
+    const std::vector<THoloObj> importes = f->Modele().scene().Objets();
+    ASSERT_EQ(importes.size(), 300u);
+    EXPECT_EQ(f->miAnnuler->text(), "&Annuler l'import du modèle 3D");
+
+    f->miAnnuler->trigger();
+    EXPECT_EQ(f->Modele().scene().Objets(), avant);
+    EXPECT_TRUE(std::equal(vueAvant.Donnees(), vueAvant.Donnees() + VueRaster::Cote * VueRaster::Cote,
+                           f->Modele().editeur.ImageXY().Donnees()));
+    EXPECT_EQ(f->sbSupprimer->text(), "   Supprimer (2 pts)");
+    EXPECT_EQ(f->miRetablir->text(), "&Rétablir l'import du modèle 3D");
+
+    f->miRetablir->trigger();
+    EXPECT_EQ(f->Modele().scene().Objets(), importes);
+    EXPECT_EQ(f->sbSupprimer->text(), "   Supprimer (300 pts)");
+}
+
 TEST_F(Import, UnNuageNOffrePasLesFacesCachees) {
     Importer(Modeles + "/triedre.csv", OptionsImport{});
     ASSERT_EQ(scripte.demandes.size(), 1u);

@@ -2,6 +2,8 @@
 // object and title.
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdlib>
 
@@ -20,6 +22,12 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(FiltrerMessages);
     zonaplot::ui::ApplicationZonaplot application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zonaplot"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Zonaplot"));
+    // The recent documents the tests open or save go to a folder of their
+    // own, never to the user's settings.
+    const QTemporaryDir reglages;
+    if (!reglages.isValid()) return 1;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, reglages.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

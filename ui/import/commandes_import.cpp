@@ -73,21 +73,13 @@ void TF::miImporterModeleClick() {
 }
 
 void TF::RemplacerParPointsImportes(std::vector<THoloObj> points) {
-    ModelePrincipal& m = Modele();
-    // A new document: no name, so "&Enregistrer" asks for one.
+    // A new document: no name, so "&Enregistrer" asks for one. The points
+    // exist nowhere else yet; the step can be taken back like any edit.
     nomDocument_.clear();
-    m.FichierNomme = false;
-    m.editeur.Remplacer(std::move(points));
-    RafraichirVues();
-    // The points exist nowhere else yet.
-    m.Modifie = true;
-    AfficherNbObjets();
-    FixerCommandesScene(true);
+    Modele().FichierNomme = false;
+    RemplacerPointsScene(std::move(points), QStringLiteral("l'import du modèle 3D"));
     // The next print computes the hologram afresh.
-    m.etat.Couleurs.HoloNoirBlanc = false;
-    m.editeur.ChoisirPoint();
-    FixerSelectionActive(false);
-    ViderChampsSelection();
+    Modele().etat.Couleurs.HoloNoirBlanc = false;
     LibererFocus();
 }
 

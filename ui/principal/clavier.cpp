@@ -1,6 +1,7 @@
 // Keys typed while no control of the main window has the focus: Esc clears
 // the selection, keypad + and - step through the points, Delete deletes, the
-// arrows and Page Up / Page Down move the selected point by one.
+// arrows and Page Up / Page Down move the selected point by one, Ctrl+Z
+// undoes and Ctrl+Y or Ctrl+Shift+Z redoes.
 #include <QKeyEvent>
 
 #include "fenetre_principale.h"
@@ -32,13 +33,17 @@ ToucheEditeur ToucheDe(const QKeyEvent& e) {
 } // namespace
 
 void TF::FormKeyDown(const QKeyEvent& evenement) {
+    if (ToucheHistorique(evenement)) return;
     const ToucheEditeur touche = ToucheDe(evenement);
     // Delete is the delete button's command, with its own order of updates.
     if (touche == ToucheEditeur::Suppr) {
         sbSupprimerClick();
         return;
     }
-    AppliquerChangements(Modele().editeur.AppuyerTouche(touche));
+    EnregistrerEdition(
+        GenreEdition::Touche,
+        [&] { AppliquerChangements(Modele().editeur.AppuyerTouche(touche)); },
+        static_cast<int>(touche));
 }
 
 } // namespace zonaplot::ui

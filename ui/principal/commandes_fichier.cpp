@@ -48,7 +48,8 @@ void TF::EcrireFichier(const QString& nom) {
     // hold, before the file is touched.
     const DocumentHol document = DocumentDepuisSaisie(saisie, Modele().scene().Objets());
     EcrireDocument(CheminFichier(nom), document);
-    Modele().Modifie = false;
+    MarquerEnregistre();
+    RetenirDocument(nom);
     LibererFocus();
 }
 

@@ -71,6 +71,9 @@ void TF::ImageXYMouseDown(Qt::MouseButton bouton) {
 }
 
 void TF::ImageZYMouseDown(Qt::MouseButton bouton) {
+    // A drag whose release was lost is over; the value typed below is a step
+    // of its own.
+    TerminerGeste();
     // Before the press acts: a value typed in a selection field is applied to
     // the selected point first. A value that is not a whole number is
     // reported as the field is left, and that error ends the press.
@@ -89,10 +92,18 @@ bool TF::SaisieSelectionRefusee() const {
 }
 
 void TF::ImageMouseDown(Vue vue, Qt::MouseButton bouton) {
-    if (const auto b = BoutonEditeur(bouton)) AppliquerChangements(Modele().editeur.AppuyerSouris(vue, *b));
+    if (const auto b = BoutonEditeur(bouton)) {
+        // The press, its drag and what happens until the release are one
+        // step (a value typed in the front view's case too).
+        CommencerGeste(*b == BoutonSouris::Droit ? GenreEdition::Ajout : GenreEdition::Glissement);
+        AppliquerChangements(Modele().editeur.AppuyerSouris(vue, *b));
+    }
 }
 
-void TF::ImageMouseUp() { Modele().editeur.RelacherSouris(); }
+void TF::ImageMouseUp() {
+    Modele().editeur.RelacherSouris();
+    TerminerGeste();
+}
 
 // ---- Selection panel -----------------------------------------------------
 
@@ -102,19 +113,23 @@ void TF::edSelExit(QLineEdit* champ) {
                                                   : ChampSelection::Z;
     // A text that is not a whole number throws before anything changes; the
     // error goes to the window's error handler.
-    AppliquerChangements(Modele().editeur.QuitterChamp(quel, champ->text().toStdString()));
+    EnregistrerEdition(GenreEdition::Saisie, [&] {
+        AppliquerChangements(Modele().editeur.QuitterChamp(quel, champ->text().toStdString()));
+    });
 }
 
 void TF::sbSupprimerClick() {
     if (!Modele().scene().ASelection()) return;
-    Changements ch = Modele().editeur.Supprimer();
-    const std::optional<std::string> legende = std::move(ch.Legende);
-    ch.Legende.reset();
-    AppliquerChangements(ch);
-    // A selection field that had the focus is left now, on the texts just
-    // written (or with no point left, to no effect).
-    LibererFocus();
-    if (legende) sbSupprimer->setText(QString::fromStdString(*legende));
+    EnregistrerEdition(GenreEdition::Suppression, [this] {
+        Changements ch = Modele().editeur.Supprimer();
+        const std::optional<std::string> legende = std::move(ch.Legende);
+        ch.Legende.reset();
+        AppliquerChangements(ch);
+        // A selection field that had the focus is left now, on the texts
+        // just written (or with no point left, to no effect).
+        LibererFocus();
+        if (legende) sbSupprimer->setText(QString::fromStdString(*legende));
+    });
 }
 
 // ---- Showing the changes -------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QUndoStack>
 #include <algorithm>
 #include <utility>
 
@@ -167,6 +168,8 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
             LaisserLaPlaceAuTexte(c);
 
     FormCreate();
+    NouvelHistorique();
+    AfficherRecents();
     // Wired after the defaults: loading the layout runs no handler.
     ConnecterCommandes();
     ConnecterReglages();
@@ -177,6 +180,9 @@ TF::~TF() {
     // deletes them: they must not reach the filters any more.
     for (const auto& [champ, sortie] : sortiesChamps_) champ->removeEventFilter(this);
     for (QObject* o : relachementsLiberentFocus_) o->removeEventFilter(this);
+    // Its steps go before the model they restore, and its signals no longer
+    // reach this window.
+    delete PileAnnulation;
     FormDestroy();
 }
 
@@ -333,6 +339,7 @@ void TF::ConstruireMenu() {
     miImprimer = Article(miActions, this, "miImprimer", QStringLiteral("&Imprimer"));
     miCalculer = Article(miActions, this, "miCalculer", QStringLiteral("&Calculer"));
     miReconstruction = Article(miActions, this, "miReconstruction", QStringLiteral("&Reconstruction"));
+    ConstruireMenuEdition();
 
     miAide = barre->addMenu(QStringLiteral("&Aide"));
     miAide->setObjectName(QStringLiteral("miAide"));
@@ -531,11 +538,11 @@ void TF::miNouveauClick() {
     for (QAction* a : {miEnregistrer, miEnregistrerSous, miEnregHolo, miCalculer, miMontrer, miImprimer})
         a->setEnabled(false);
     m.FichierNomme = false;
-    m.Modifie = false;
     m.etat.Couleurs.HoloNoirBlanc = false;
     FixerSelectionActive(false);
     ViderChampsSelection();
     AfficherNbObjets();
+    NouvelHistorique();
     LibererFocus();
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "ui/application/messagerie.h"
 #include "ui/application/protection.h"
@@ -27,6 +29,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QUndoStack;
 
 namespace zonaplot::ui {
 
@@ -175,9 +178,37 @@ public:
     // "Exporter les points ...": the scene as an ASCII PLY point cloud.
     void miExporterPointsClick();
     // The scene becomes `points` as a new, unnamed document with unsaved
-    // changes; the views and the commands as after "&Ouvrir ...". The one
-    // step that an undoable command would wrap.
+    // changes, in one step of the history; the views and the commands as
+    // after "&Ouvrir ...".
     void RemplacerParPointsImportes(std::vector<THoloObj> points);
+    // ---- Undo and redo of the scene's edits (historique.cpp).
+    // Runs `edition`, an edit of the scene, as one step of the history
+    // (nothing when the points stay as they were). Edits run inside another
+    // one, or while a press and its drag go on, belong to that one.
+    void EnregistrerEdition(GenreEdition genre, const std::function<void()>& edition, int touche = 0);
+    // The scene's points become `points`, drawn on white views with no
+    // selection and the commands enabled, as one step named `texte` in
+    // "Annuler ..." / "Rétablir ..." ("l'ouverture de la liste de points").
+    void RemplacerPointsScene(std::vector<THoloObj> points, const QString& texte);
+    // "&Nouveau" or a document opened: the history starts again from the
+    // scene as it is, with no unsaved changes.
+    void NouvelHistorique();
+    // The document was saved or read: the scene as it is now, and the
+    // settings, have no unsaved changes.
+    void MarquerEnregistre();
+    void miAnnulerClick();
+    void miRetablirClick();
+    // Shows a state of the editor that the history gives back.
+    void RestaurerEtat(const EtatEdition& etat);
+    QUndoStack* PileAnnulation = nullptr;
+
+    // ---- Recent documents in "&Fichier" (documents_recents.cpp).
+    // Puts `nom`, just opened or saved, at the top of the list.
+    void RetenirDocument(const QString& nom);
+    // A document of the list, picked in the menu.
+    void OuvrirRecent(const QString& nom);
+    // The list as QSettings holds it, shown in the menu.
+    void AfficherRecents();
 
     // ---- Printing, help and the about box.
     void btnImprimerClick();
@@ -244,6 +275,9 @@ public:
     QAction* miImporterModele = nullptr;
     QAction* miExporterPoints = nullptr;
     QAction* miQuitter = nullptr;
+    QMenu* miEdition = nullptr;
+    QAction* miAnnuler = nullptr;
+    QAction* miRetablir = nullptr;
     QMenu* miActions = nullptr;
     QAction* miMontrer = nullptr;
     QAction* miImprimer = nullptr;
@@ -308,6 +342,29 @@ private:
     void ConnecterReconstruction();
     // ---- Import and export of points (private).
     void ConnecterImport();
+    // ---- Undo and redo (private).
+    void ConstruireMenuEdition();
+    // Undo and redo keys typed while no control has the focus.
+    bool ToucheHistorique(const QKeyEvent& touche);
+    // A press in a view opens one step that its release closes.
+    void CommencerGeste(GenreEdition genre);
+    void TerminerGeste();
+    void CommencerEdition();
+    // Closes an edit; the outermost one becomes a step named `texte`, or
+    // by its kind when empty.
+    void FinirEdition(GenreEdition genre, int touche, const QString& texte);
+    void Enregistrer(GenreEdition genre, int touche, const QString& texte,
+                     const std::function<void()>& edition);
+    // The document flag: settings changed, or the scene away from the state
+    // last saved or read.
+    void MettreAJourModifie();
+    int profondeurEdition_ = 0;
+    EtatEdition avantEdition_;
+    std::optional<GenreEdition> geste_;
+
+    // ---- Recent documents (private).
+    // The entries shown and their separator.
+    std::vector<QAction*> articlesRecents_;
 
     // ---- Printing, help and the about box (private).
     void ConnecterSorties();

@@ -70,25 +70,30 @@ void TF::OuvrirFichier(const QString& nom) {
     FichierScene lu = LireFichierScene(CheminFichier(nom));
 
     DocumentHol* document = std::get_if<DocumentHol>(&lu);
-    std::vector<THoloObj> points =
-        document != nullptr ? std::move(document->Points) : std::move(std::get<ListeObjets>(lu).Points);
-    // White views with the points read, no selection.
-    m.editeur.Remplacer(std::move(points));
-    RafraichirVues();
     if (document != nullptr) {
+        // White views with the points read, no selection.
+        m.editeur.Remplacer(std::move(document->Points));
+        RafraichirVues();
         AppliquerReglages(*this, *document);
         m.FichierNomme = true;
+        AfficherNbObjets();
+        FixerCommandesScene(true);
+        m.editeur.ChoisirPoint();
+        FixerSelectionActive(false);
+        ViderChampsSelection();
+        // A document is a new start: its history begins here.
+        NouvelHistorique();
+    } else {
+        // A point list only puts its points into the scene, which the user
+        // can take back; the scene is then the file's.
+        RemplacerPointsScene(std::move(std::get<ListeObjets>(lu).Points),
+                             QStringLiteral("l'ouverture de la liste de points"));
+        MarquerEnregistre();
     }
-    // The scene and the settings are now the file's.
-    m.Modifie = false;
-    AfficherNbObjets();
-    FixerCommandesScene(true);
     // The next print computes the hologram afresh.
     m.etat.Couleurs.HoloNoirBlanc = false;
-    m.editeur.ChoisirPoint();
-    FixerSelectionActive(false);
-    ViderChampsSelection();
     LibererFocus();
+    RetenirDocument(nom);
 }
 
 } // namespace zonaplot::ui

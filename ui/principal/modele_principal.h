@@ -8,6 +8,7 @@
 
 #include "core/calcul.h"
 #include "core/editeur.h"
+#include "core/historique/historique_scene.h"
 #include "core/memoire_modes.h"
 
 namespace zonaplot::ui {
@@ -25,8 +26,13 @@ struct ModelePrincipal {
     bool FichierNomme = false;
     // The points or the settings that a document holds changed since the
     // last open, save or "Nouveau" (or the start). Edits set it, those three
-    // commands clear it; an undo stack can drive it in their place.
+    // commands clear it; the undo stack's clean state drives it for the scene.
     bool Modifie = false;
+    // The user changed a setting that a document holds since the last open,
+    // save or "Nouveau"; the scene's own changes are the undo stack's.
+    bool ReglagesModifies = false;
+    // The steps of the scene's edits that "Annuler" takes back.
+    HistoriqueScene historique;
     // Value of "Etendue" kept for each emission-limit mode.
     MemoireModes modes;
     // Largest hologram side the hologram window could take (set at start).

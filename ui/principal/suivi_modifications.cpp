@@ -2,7 +2,8 @@
 // the user changing a setting that a document holds) and the question asked
 // before "&Nouveau", "&Ouvrir ...", "&Quitter" or closing the window drop it.
 // Opening, saving and "&Nouveau" mark it clean (fichier_ouvrir.cpp,
-// commandes_fichier.cpp, fenetre_principale.cpp).
+// commandes_fichier.cpp, fenetre_principale.cpp); for the scene the undo
+// stack's clean state decides (historique.cpp).
 #include "dialogues.h"
 #include "fenetre_principale.h"
 
@@ -21,7 +22,10 @@ void TF::ConnecterSuiviModifications() {
     // there is nothing to ask about.
     // textEdited comes from the user alone, never from setText.
     for (QLineEdit* champ : {edCoteHolo, edEchXY, edEchTZ, edEchPZ, edEpsilon})
-        connect(champ, &QLineEdit::textEdited, this, [this] { Modele().Modifie = true; });
+        connect(champ, &QLineEdit::textEdited, this, [this] {
+            Modele().ReglagesModifies = true;
+            Modele().Modifie = true;
+        });
     // pressed and clicked come from the user's mouse or keys, never from
     // setChecked, which opening a document uses. A click on the radio button
     // already checked changes nothing.
@@ -31,7 +35,7 @@ void TF::ConnecterSuiviModifications() {
         connect(bouton, &QAbstractButton::pressed, this,
                 [bouton, avant] { *avant = bouton->isChecked(); });
         connect(bouton, &QAbstractButton::clicked, this, [this, bouton, avant] {
-            if (bouton->isChecked() != *avant) Modele().Modifie = true;
+            if (bouton->isChecked() != *avant) Modele().ReglagesModifies = Modele().Modifie = true;
         });
     }
 }

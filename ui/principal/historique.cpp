@@ -1,0 +1,211 @@
+// Undo and redo of the scene's edits. The history itself (the steps, what
+// they restore) is the core's HistoriqueScene; Qt's undo stack orders the
+// steps, names them in the "Edition" menu and tells which state was saved.
+//
+// An edit is recorded by taking the editor's state before and after it. A
+// press in a view opens a step that its release closes, so that a right
+// press and its drag, or a drag, are one step; a run of the same arrow or
+// page key on the same point is merged into one step.
+#include "fenetre_principale.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <utility>
+
+namespace zonaplot::ui {
+
+namespace {
+
+// The id that QUndoStack uses to offer a merge: only key runs merge.
+constexpr int IdTouche = 1;
+
+// One step in Qt's stack. The edit is done when the step is pushed, so the
+// first redo, which QUndoStack::push runs, does nothing.
+class CommandeScene : public QUndoCommand {
+public:
+    CommandeScene(TF& fenetre, EtapeEdition etape, const QString& texte)
+        : QUndoCommand(texte), fenetre_(fenetre), etape_(std::move(etape)) {}
+
+    void undo() override {
+        fenetre_.Proteger([this] { fenetre_.RestaurerEtat(historique().Defaire(etape_)); });
+    }
+    void redo() override {
+        if (std::exchange(aFaire_, false)) return;
+        fenetre_.Proteger([this] { fenetre_.RestaurerEtat(historique().Refaire(etape_)); });
+    }
+    int id() const override { return etape_.Genre == GenreEdition::Touche ? IdTouche : -1; }
+    bool mergeWith(const QUndoCommand* autre) override {
+        return historique().Fusionner(etape_, static_cast<const CommandeScene*>(autre)->etape_);
+    }
+
+private:
+    HistoriqueScene& historique() { return fenetre_.Modele().historique; }
+
+    TF& fenetre_;
+    EtapeEdition etape_;
+    bool aFaire_ = true;
+};
+
+QString Texte(GenreEdition genre) {
+    return QString::fromStdString(TexteEdition(genre));
+}
+
+bool Combinaison(const QKeyEvent& e, Qt::KeyboardModifiers modificateurs, Qt::Key touche) {
+    return e.key() == touche && (e.modifiers() & ~Qt::KeypadModifier) == modificateurs;
+}
+
+} // namespace
+
+void TF::ConstruireMenuEdition() {
+    PileAnnulation = new QUndoStack(this);
+    PileAnnulation->setObjectName(QStringLiteral("PileAnnulation"));
+
+    // Between "&Fichier" and "Ac&tions".
+    miEdition = new QMenu(QStringLiteral("&Edition"), this);
+    miEdition->setObjectName(QStringLiteral("miEdition"));
+    menuBar()->insertMenu(miActions->menuAction(), miEdition);
+    // "Annuler l'ajout du point", or "Annuler" alone and disabled.
+    miAnnuler = PileAnnulation->createUndoAction(this, QStringLiteral("&Annuler"));
+    miAnnuler->setObjectName(QStringLiteral("miAnnuler"));
+    miRetablir = PileAnnulation->createRedoAction(this, QStringLiteral("&Rétablir"));
+    miRetablir->setObjectName(QStringLiteral("miRetablir"));
+    // The keys are shown in the menu but read by the window's own key
+    // handler, which gets them only while no control has the focus: in a
+    // field they edit the field.
+    miAnnuler->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    miRetablir->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* a : {miAnnuler, miRetablir}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        miEdition->addAction(a);
+    }
+    // The stack's own actions call undo() and redo() directly; the window's
+    // handlers end a drag under way first.
+    disconnect(miAnnuler, &QAction::triggered, nullptr, nullptr);
+    disconnect(miRetablir, &QAction::triggered, nullptr, nullptr);
+    Relier(miAnnuler, &QAction::triggered, &TF::miAnnulerClick);
+    Relier(miRetablir, &QAction::triggered, &TF::miRetablirClick);
+
+    connect(PileAnnulation, &QUndoStack::indexChanged, this, [this] { MettreAJourModifie(); });
+    connect(PileAnnulation, &QUndoStack::cleanChanged, this, [this] { MettreAJourModifie(); });
+}
+
+bool TF::ToucheHistorique(const QKeyEvent& e) {
+    if (Combinaison(e, Qt::ControlModifier, Qt::Key_Z)) {
+        miAnnulerClick();
+        return true;
+    }
+    if (Combinaison(e, Qt::ControlModifier, Qt::Key_Y) ||
+        Combinaison(e, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)) {
+        miRetablirClick();
+        return true;
+    }
+    return false;
+}
+
+void TF::miAnnulerClick() {
+    TerminerGeste();
+    PileAnnulation->undo();
+}
+
+void TF::miRetablirClick() {
+    TerminerGeste();
+    PileAnnulation->redo();
+}
+
+// ---- Recording ------------------------------------------------------------
+
+void TF::CommencerEdition() {
+    if (profondeurEdition_++ == 0) avantEdition_ = Modele().editeur.Etat();
+}
+
+void TF::FinirEdition(GenreEdition genre, int touche, const QString& texte) {
+    if (--profondeurEdition_ > 0) return;
+    std::optional<EtapeEdition> etape =
+        Modele().historique.Enregistrer(genre, avantEdition_, Modele().editeur.Etat(), touche);
+    if (etape)
+        PileAnnulation->push(
+            new CommandeScene(*this, std::move(*etape), texte.isEmpty() ? Texte(genre) : texte));
+    // An edit that came back to where it started leaves the flag as the
+    // stack has it.
+    MettreAJourModifie();
+}
+
+void TF::Enregistrer(GenreEdition genre, int touche, const QString& texte,
+                     const std::function<void()>& edition) {
+    CommencerEdition();
+    try {
+        edition();
+    } catch (...) {
+        // What the edit did before it failed is still one step.
+        FinirEdition(genre, touche, texte);
+        throw;
+    }
+    FinirEdition(genre, touche, texte);
+}
+
+void TF::EnregistrerEdition(GenreEdition genre, const std::function<void()>& edition, int touche) {
+    // A key during a drag (a lost release) ends the drag's step first; a
+    // field left because of a press belongs to the press's step.
+    if (genre != GenreEdition::Saisie) TerminerGeste();
+    Enregistrer(genre, touche, QString(), edition);
+}
+
+void TF::CommencerGeste(GenreEdition genre) {
+    TerminerGeste();
+    geste_ = genre;
+    CommencerEdition();
+}
+
+void TF::TerminerGeste() {
+    if (const std::optional<GenreEdition> genre = std::exchange(geste_, std::nullopt))
+        FinirEdition(*genre, 0, QString());
+}
+
+void TF::RemplacerPointsScene(std::vector<THoloObj> points, const QString& texte) {
+    TerminerGeste();
+    Enregistrer(GenreEdition::RemplacementPoints, 0, texte,
+                [&] { AppliquerChangements(Modele().editeur.Remplacer(std::move(points))); });
+}
+
+// ---- Undo, redo, clean state ---------------------------------------------
+
+void TF::RestaurerEtat(const EtatEdition& etat) {
+    // A field that loses the focus while the controls are updated finds the
+    // state already restored; whatever it does belongs to no step.
+    ++profondeurEdition_;
+    try {
+        AppliquerChangements(Modele().editeur.Restaurer(etat));
+    } catch (...) {
+        --profondeurEdition_;
+        throw;
+    }
+    --profondeurEdition_;
+}
+
+void TF::NouvelHistorique() {
+    geste_.reset();
+    profondeurEdition_ = 0;
+    PileAnnulation->clear();
+    Modele().historique.Recommencer(Modele().editeur.Etat());
+    PileAnnulation->setClean();
+    Modele().ReglagesModifies = false;
+    MettreAJourModifie();
+}
+
+void TF::MarquerEnregistre() {
+    TerminerGeste();
+    PileAnnulation->setClean();
+    Modele().ReglagesModifies = false;
+    MettreAJourModifie();
+}
+
+void TF::MettreAJourModifie() {
+    Modele().Modifie = Modele().ReglagesModifies || !PileAnnulation->isClean();
+}
+
+} // namespace zonaplot::ui
