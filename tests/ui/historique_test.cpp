@@ -454,8 +454,9 @@ TEST_F(Historique, VingtEditionsAuHasardDansLaFenetre) {
 
 TEST_F(Historique, SixDocumentsRecentsQuiSurviventAuRedemarrage) {
     EXPECT_EQ(ArticlesFichier(),
-              QStringList({"miNouveau", "miOuvrir", "miEnregistrer", "miEnregistrerSous", "miN2",
-                           "miEnregHolo", "miN1", "miQuitter"}));
+              QStringList({"miNouveau", "miOuvrir", "miImporterModele", "miEnregistrer",
+                           "miEnregistrerSous", "miN2", "miEnregHolo", "miExporterPoints", "miN1",
+                           "miQuitter"}));
     Appuyer(f->ImageXY, Qt::RightButton, {70, 80});
     Relacher(f->ImageXY, Qt::RightButton, {70, 80});
     for (int i = 1; i <= 7; ++i)
@@ -467,8 +468,9 @@ TEST_F(Historique, SixDocumentsRecentsQuiSurviventAuRedemarrage) {
 
     const auto verifier = [&] {
         EXPECT_EQ(ArticlesFichier(),
-                  QStringList({"miNouveau", "miOuvrir", "miEnregistrer", "miEnregistrerSous",
-                               "miN2", "miEnregHolo", "miN1", "miRecent1", "miRecent2", "miRecent3",
+                  QStringList({"miNouveau", "miOuvrir", "miImporterModele", "miEnregistrer",
+                               "miEnregistrerSous", "miN2", "miEnregHolo", "miExporterPoints",
+                               "miN1", "miRecent1", "miRecent2", "miRecent3",
                                "miRecent4", "miRecent5", "miRecent6", "miN3", "miQuitter"}));
         const char* attendus[] = {"doc5.hol", "pts.loh",  "doc7.hol",
                                   "doc6.hol", "doc4.hol", "doc3.hol"};

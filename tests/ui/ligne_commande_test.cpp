@@ -78,9 +78,11 @@ DocumentHol Scene() {
     d.Options = 0x14;
     d.CoteHolo = 222;
     d.TailleObjet = 44;
-    d.TailleZ = "0.5";
-    d.PositionZ = "1";
-    d.Etendue = "33";
+    // Moved in from strings: assigning the literals trips a false -Wrestrict
+    // warning of GCC 12's inlined string code.
+    d.TailleZ = std::string("0.5");
+    d.PositionZ = std::string("1");
+    d.Etendue = std::string("33");
     d.Points = {{1, 2, 3}, {200, 100, 0}};
     return d;
 }
