@@ -330,6 +330,7 @@ void TF::ConstruireMenu() {
     miMontrer = Article(miActions, this, "miMontrer", QStringLiteral("&Montrer holo"));
     miImprimer = Article(miActions, this, "miImprimer", QStringLiteral("&Imprimer"));
     miCalculer = Article(miActions, this, "miCalculer", QStringLiteral("&Calculer"));
+    miArreterCalcul = Article(miActions, this, "miArreterCalcul", QStringLiteral("Arrêter le calcul"));
 
     miAide = barre->addMenu(QStringLiteral("&Aide"));
     miAide->setObjectName(QStringLiteral("miAide"));
@@ -350,6 +351,7 @@ void TF::ConnecterCommandes() {
     ConnecterEdition();
     ConnecterFichiers();
     ConnecterSorties();
+    ConnecterArret();
     ConnecterSuiviModifications();
 
     // A mouse release over these leaves no control with the focus.

@@ -230,6 +230,7 @@ public:
     QAction* miMontrer = nullptr;
     QAction* miImprimer = nullptr;
     QAction* miCalculer = nullptr;
+    QAction* miArreterCalcul = nullptr;  // "Arrêter le calcul" (Esc), enabled while one runs
     QMenu* miAide = nullptr;
     QAction* miRubrAide = nullptr;
     QAction* miApropos = nullptr;
@@ -292,6 +293,7 @@ private:
     // and the progress bar follow it; "Calculer" and printing share it. False
     // when it was stopped (ArreterCalcul).
     bool CalculerDansFenetres();
+    void ConnecterArret();
     JetonArret* jetonCalcul_ = nullptr;
     // The printer set-up kept between prints. Held by a shared pointer, which
     // can delete a type that is incomplete here.
