@@ -7,6 +7,7 @@
 #include "core/image_holo.h"
 #include "core/sortie_image.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -60,6 +61,23 @@ class SortieVersImageSortie final : public SortieImage {
   private:
     ImageSortie& image_;
     bool miroir_;
+};
+
+// Passes each row on turned left to right (for an output that takes rows
+// as they come, such as the streamed bitmap).
+class SortieMiroir final : public SortieImage {
+  public:
+    explicit SortieMiroir(SortieImage& suite) : suite_(suite) {}
+    size_t MemoireAPrendre(int32_t taille) const override { return suite_.MemoireAPrendre(taille); }
+    void Ligne(int32_t y, const Couleur* pixels, int32_t n) override {
+        ligne_.assign(pixels, pixels + std::max(n, 0));
+        std::reverse(ligne_.begin(), ligne_.end());
+        suite_.Ligne(y, ligne_.data(), n);
+    }
+
+  private:
+    SortieImage& suite_;
+    std::vector<Couleur> ligne_;
 };
 
 } // namespace zonaplot

@@ -52,6 +52,12 @@ int LireFils(const std::string& valeur) {
     return n;
 }
 
+PagePdf LirePage(const std::string& valeur) {
+    const std::optional<PagePdf> page = PageDepuisNom(valeur);
+    if (!page) throw ErreurOption("--page attend A4, A3, Letter ou image : '" + valeur + "'");
+    return *page;
+}
+
 } // namespace
 
 OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
@@ -71,6 +77,7 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--mode", [&](const std::string& v) { o.Mode = ModeDepuisNom(v); }},
         {"--couleurs", [&](const std::string& v) { LireCouleurs(v, o); }},
         {"--threads", [&](const std::string& v) { o.Fils = LireFils(v); }},
+        {"--page", [&](const std::string& v) { o.Page = LirePage(v); }},
     };
     // Switches.
     const std::map<std::string, std::function<void()>, std::less<>> sansValeur{
@@ -82,6 +89,8 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--sans-fond-blanc", [&] { o.FondBlanc = false; }},
         {"--noir-blanc", [&] { o.NoirBlanc = true; }},
         {"--progression", [&] { o.Progression = true; }},
+        {"--miroir", [&] { o.Miroir = true; }},
+        {"--sans-legende", [&] { o.Legende = false; }},
     };
 
     if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
@@ -124,6 +133,10 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
     }
     if (!sceneVue) throw ErreurOption("Il manque le fichier de scène (.hol ou .loh)");
     if (o.Sortie.empty()) throw ErreurOption("Il manque l'image à écrire : -o IMAGE.bmp");
+    if ((o.Page || !o.Legende) && FormatDepuisExtension(o.Sortie) != FormatSortie::Pdf) {
+        throw ErreurOption(std::string(o.Page ? "--page" : "--sans-legende") +
+                           " ne s'applique qu'à une image .pdf");
+    }
     return o;
 }
 
@@ -132,7 +145,20 @@ std::string TexteAide() {
 
 Calcule l'hologramme de la scène SCENE (document .hol ou liste d'objets .loh,
 selon l'extension : exactement ".loh" pour une liste, sinon un document) comme
-le fait « Calculer », et l'enregistre en image bitmap 24 bits.
+le fait « Calculer », et l'enregistre dans le format que donne l'extension de
+l'image :
+  .bmp                      bitmap 24 bits (aussi pour toute autre extension)
+  .png                      PNG avec sa résolution (gris 8 bits pour le noir
+                            et blanc ou une rampe grise, sinon RVB)
+  .tif, .tiff               TIFF avec sa résolution : 1 bit par pixel en
+                            CCITT groupe 4 pour le noir et blanc, sinon gris
+                            8 bits ou RVB en LZW
+  .pdf                      une page, l'image à sa taille exacte (N pixels à
+                            R ppp mesurent N / R pouces), centrée, avec une
+                            légende d'une ligne ; le noir et blanc en image
+                            1 bit
+Pour un flasheur ou un imprimeur : le TIFF 1 bit (avec --noir-blanc) ou le
+PDF, qui gardent la taille physique de l'hologramme.
 
 Les réglages partent des valeurs de la fenêtre principale au démarrage ; un
 document .hol applique ensuite ce qu'il contient ; les options ci-dessous
@@ -168,13 +194,20 @@ Options :
   --couleurs C1,C2          couleurs écran : Noir, Blanc, Rouge, Vert, Bleu,
                             Jaune, Violet, Turquoise (Noir,Blanc par défaut)
   --threads N               nombre de fils de calcul (0 : tous les coeurs)
+  --page PAGE               page du PDF : A4 (par défaut), A3, Letter, ou
+                            image (la page est l'image, sans légende)
+  --sans-legende            PDF sans la légende sous l'image
+  --miroir                  image retournée de gauche à droite (pour
+                            imprimer sur le dos du film) ; le calcul ne
+                            change pas
   --progression             barre de progression sur la sortie d'erreur
   -h, --help                affiche cette aide
 
 En cas de succès, « Terminé (…s) » s'affiche sur la sortie d'erreur et le
 code de retour est 0. En cas d'erreur, le message s'affiche, aucun fichier
 n'est écrit, et le code de retour vaut 1 (2 pour une ligne de commande
-incorrecte).
+incorrecte). Ctrl+C arrête le calcul sans laisser de fichier ; le code de
+retour vaut alors 130.
 )";
 }
 

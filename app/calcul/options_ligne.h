@@ -8,6 +8,7 @@
 
 #include "core/erreurs.h"
 #include "core/reglages.h"
+#include "exports/formats.h"
 
 namespace zonaplot {
 
@@ -20,7 +21,7 @@ public:
 struct OptionsLigne {
     bool Aide = false;
     std::string Scene;   // .hol or .loh
-    std::string Sortie;  // -o IMAGE.bmp
+    std::string Sortie;  // -o IMAGE.bmp|.png|.tif|.pdf
 
     // Texts that replace those of the settings fields.
     std::optional<std::string> Resolution;   // --resolution N
@@ -36,6 +37,11 @@ struct OptionsLigne {
     std::optional<bool> FondBlanc;           // --fond-blanc / --sans-fond-blanc
     bool NoirBlanc = false;                  // --noir-blanc
     std::optional<int> Couleur1, Couleur2;   // --couleurs C1,C2 (list positions)
+
+    // The output's format comes from its extension (a bitmap for any other).
+    std::optional<PagePdf> Page;  // --page A4|A3|Letter|image (PDF only)
+    bool Legende = true;          // --sans-legende: no caption under a PDF's image
+    bool Miroir = false;          // --miroir: turned left to right
 
     int Fils = 0;              // --threads N; 0 uses every core
     bool Progression = false;  // --progression
