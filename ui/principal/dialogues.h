@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "exports/formats.h"
+
 class QPrinter;
 class QWidget;
 
@@ -15,6 +17,19 @@ struct DemandeFichier {
     QString Filtre;             // "Libellé (*.ext)|*.ext|..." split into Qt's form by the dialog
     QString ExtensionParDefaut; // without the dot; empty for none
     QString NomInitial;         // file name offered at first
+};
+
+// A name chosen to save under, with the position of the file type picked
+// in the filter's list.
+struct ChoixEnregistrement {
+    QString Nom;
+    int Type = 0;
+};
+
+// The options of a PDF export.
+struct ChoixPdf {
+    PagePdf Page = PagePdf::A4;
+    bool Legende = true;
 };
 
 // The answers to "Enregistrer les modifications de « nom » ?".
@@ -31,6 +46,17 @@ public:
     // Asks `question` with the buttons Oui, Non and Annuler; closing the box
     // answers Annuler.
     virtual ReponseEnregistrer DemanderEnregistrer(QWidget* parent, const QString& question) = 0;
+    // A name to save under and the file type picked (a name typed without
+    // an extension gets that type's). Unless replaced, the name alone is
+    // asked and the first type taken.
+    virtual std::optional<ChoixEnregistrement> NomEtTypeEnregistrer(QWidget* parent, const DemandeFichier& demande) {
+        const std::optional<QString> nom = NomEnregistrer(parent, demande);
+        if (!nom) return std::nullopt;
+        return ChoixEnregistrement{*nom, 0};
+    }
+    // The PDF's page and caption, starting from `initial`; nothing when the
+    // user cancels. Unless replaced, `initial` as it is.
+    virtual std::optional<ChoixPdf> OptionsPdf(QWidget* /*parent*/, const ChoixPdf& initial) { return initial; }
 };
 
 // The real dialogs.
@@ -40,6 +66,8 @@ public:
     std::optional<QString> NomEnregistrer(QWidget* parent, const DemandeFichier& demande) override;
     bool ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) override;
     ReponseEnregistrer DemanderEnregistrer(QWidget* parent, const QString& question) override;
+    std::optional<ChoixEnregistrement> NomEtTypeEnregistrer(QWidget* parent, const DemandeFichier& demande) override;
+    std::optional<ChoixPdf> OptionsPdf(QWidget* parent, const ChoixPdf& initial) override;
 };
 
 // "A (*.a)|*.a|B (*.b)|*.b" as Qt's name filters "A (*.a);;B (*.b)".

@@ -270,6 +270,8 @@ void TF::ConstruireReglages() {
     Etiquette(gbDecalImpr, "lbDecalY", QStringLiteral("Y"), 75, 30);
     edDecalX = Champ(gbDecalImpr, "edDecalX", QStringLiteral("0"), 29, 27, 32);
     edDecalY = Champ(gbDecalImpr, "edDecalY", QStringLiteral("0"), 90, 27, 32);
+    // In the gap under the offsets, before the buttons.
+    cbMiroir = Placer(new QCheckBox(QStringLiteral("Miroir"), p), "cbMiroir", 484, 62, 70, 15);
 
     gbMateriel = Placer(new QGroupBox(QString(), p), "gbMateriel", 15, 87, 165, 74);
     Etiquette(gbMateriel, "lbLambda", QStringLiteral("Lambda laser (nm) :"), 9, 18);

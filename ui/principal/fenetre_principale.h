@@ -13,6 +13,7 @@
 #include "ui/application/protection.h"
 #include "core/arret_calcul.h"
 #include "modele_principal.h"
+#include "dialogues.h"
 
 class QAbstractButton;
 class QAction;
@@ -212,6 +213,9 @@ public:
     QGroupBox* gbDecalImpr = nullptr;
     QLineEdit* edDecalX = nullptr;
     QLineEdit* edDecalY = nullptr;
+    // "Miroir": printing and export turned left to right (for the back of a
+    // film); off at start, kept in no document.
+    QCheckBox* cbMiroir = nullptr;
     QPushButton* btnMontrer = nullptr;
     QPushButton* btnImprimer = nullptr;
     QPushButton* btnCalculer = nullptr;
@@ -294,6 +298,10 @@ private:
     // when it was stopped (ArreterCalcul).
     bool CalculerDansFenetres();
     void ConnecterArret();
+    // The square of the last computation, turned by "Miroir" when ticked.
+    ImageHolo ImageAExporter() const;
+    // The PDF options last chosen in this run.
+    ChoixPdf choixPdf_;
     JetonArret* jetonCalcul_ = nullptr;
     // The printer set-up kept between prints. Held by a shared pointer, which
     // can delete a type that is incomplete here.
