@@ -3,6 +3,13 @@
 // output's extension. A bitmap's rows go to the file as they are computed,
 // bottom row first as it stores them, so no image is held in memory; the
 // file is written safely, so an error leaves no file behind.
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
 #include "core/calcul.h"
 #include "files/choix_fichier.h"
 #include "interruption.h"
@@ -10,13 +17,6 @@
 #include "preparation.h"
 #include "sortie_fichier.h"
 #include "suivi_console.h"
-
-#include <cstdint>
-#include <exception>
-#include <iostream>
-#include <new>
-#include <string>
-#include <vector>
 
 using namespace zonaplot;
 
@@ -39,8 +39,8 @@ int Calculer(const OptionsLigne& options) {
     const ReglagesHolo reglages = LireReglages(prepare.Reglages, cote);
     if (cote < 1 || cote > TailleHoloMax) {
         throw Erreur("Taille holo (pix) : " + std::to_string(cote) +
-                     " ne convient pas ; l'image doit avoir de 1 à " +
-                     std::to_string(TailleHoloMax) + " pixels de côté");
+                     " ne convient pas ; l'image doit avoir de 1 à " + std::to_string(TailleHoloMax) +
+                     " pixels de côté");
     }
 
     SuiviConsole suivi(options.Progression ? &std::cerr : nullptr);

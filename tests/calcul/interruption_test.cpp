@@ -2,17 +2,18 @@
 // ends it, and its temporary file is gone. The interruption comes from a
 // library loaded into the program that raises the signal right after the
 // first bytes reach the temporary file, so the test does not depend on timing.
-#include "dossier_temporaire.h"
-
-#include <chrono>
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "dossier_temporaire.h"
 
 extern char** environ;
 
@@ -28,8 +29,7 @@ int LancerInterrompu(const std::vector<std::string>& arguments, int signal,
     std::vector<std::string> texte{ZONAPLOT_CALCUL};
     texte.insert(texte.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& a : texte)
-        argv.push_back(a.data());
+    for (std::string& a : texte) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     std::vector<std::string> environnement;
@@ -39,12 +39,10 @@ int LancerInterrompu(const std::vector<std::string>& arguments, int signal,
     }
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string v(*e);
-        if (!v.starts_with("LD_PRELOAD=") && !v.starts_with("ZONAPLOT_TEST_SIGNAL="))
-            environnement.push_back(v);
+        if (!v.starts_with("LD_PRELOAD=") && !v.starts_with("ZONAPLOT_TEST_SIGNAL=")) environnement.push_back(v);
     }
     std::vector<char*> envp;
-    for (std::string& v : environnement)
-        envp.push_back(v.data());
+    for (std::string& v : environnement) envp.push_back(v.data());
     envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -58,8 +56,7 @@ int LancerInterrompu(const std::vector<std::string>& arguments, int signal,
     sigset_t signaux;
     sigemptyset(&signaux);
     posix_spawnattr_setsigmask(&attributs, &signaux);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&signaux, s);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signaux, s);
     posix_spawnattr_setsigdefault(&attributs, &signaux);
     posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
@@ -80,17 +77,14 @@ TEST_F(Interruption, LeSignalTermineLeProgrammeSansLaisserDeTemporaire) {
     Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
     Ecrire(Chemin("ancienne.bmp"), {'a', 'n', 'c', 'i', 'e', 'n'});
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        for (const char* image :
-             {"neuve.bmp", "ancienne.bmp", "neuve.png", "neuve.tif", "neuve.pdf"}) {
+        for (const char* image : {"neuve.bmp", "ancienne.bmp", "neuve.png", "neuve.tif", "neuve.pdf"}) {
             const int statut = LancerInterrompu(
-                {Chemin("scene.loh").string(), "-o", Chemin(image).string(), "--taille-holo", "64"},
-                signal);
+                {Chemin("scene.loh").string(), "-o", Chemin(image).string(), "--taille-holo", "64"}, signal);
             // Ended by the signal itself: the shell shows 128 + its number, 130 for Ctrl+C.
             ASSERT_TRUE(WIFSIGNALED(statut)) << signal << " " << image << " " << statut;
             EXPECT_EQ(WTERMSIG(statut), signal);
             EXPECT_EQ(Contenu(), (std::vector<std::string>{"ancienne.bmp", "scene.loh"})) << signal;
-            EXPECT_EQ(Lire(Chemin("ancienne.bmp")),
-                      (std::vector<uint8_t>{'a', 'n', 'c', 'i', 'e', 'n'}));
+            EXPECT_EQ(Lire(Chemin("ancienne.bmp")), (std::vector<uint8_t>{'a', 'n', 'c', 'i', 'e', 'n'}));
         }
     }
 }
@@ -99,15 +93,13 @@ TEST_F(Interruption, LeSignalTermineLeProgrammeSansLaisserDeTemporaire) {
 // ends by the signal (130 in a shell), leaving no file of any format.
 TEST_F(Interruption, CtrlCPendantLeCalcul) {
     std::vector<uint8_t> points;
-    for (int i = 0; i < 3 * 3000; ++i)
-        points.push_back(static_cast<uint8_t>((i * 37 + i / 3) % 201));
+    for (int i = 0; i < 3 * 3000; ++i) points.push_back(static_cast<uint8_t>((i * 37 + i / 3) % 201));
     Ecrire(Chemin("scene.loh"), points);
     for (const char* image : {"h.bmp", "h.png", "h.tif", "h.pdf"}) {
         const auto debut = std::chrono::steady_clock::now();
-        const int statut =
-            LancerInterrompu({Chemin("scene.loh").string(), "-o", Chemin(image).string(),
-                              "--taille-holo", "3000", "--sans-limite", "--threads", "1"},
-                             SIGINT, std::chrono::milliseconds(300));
+        const int statut = LancerInterrompu({Chemin("scene.loh").string(), "-o", Chemin(image).string(),
+                                             "--taille-holo", "3000", "--sans-limite", "--threads", "1"},
+                                            SIGINT, std::chrono::milliseconds(300));
         ASSERT_TRUE(WIFSIGNALED(statut)) << image << " " << statut;
         EXPECT_EQ(WTERMSIG(statut), SIGINT);
         // Well before the computation's end (minutes).
