@@ -32,6 +32,9 @@ public:
     void LigneTerminee() override {
         ++lignes;
         if (jeton_.Demande()) ++lignesApres;
+        // A whole row of the stage went by without a turn: stop here rather
+        // than compute for minutes (lignesAvant stays -1).
+        if (etape_ == etapeVisee_) jeton_.Demander();
     }
     void Patienter() override {
         ++tours;
