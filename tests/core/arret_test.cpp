@@ -4,6 +4,7 @@
 // between turns (VeilleCalcul::Intervalle): 65535 points over 4800 pixels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -28,13 +29,17 @@ std::vector<THoloObj> Points(size_t n) {
 class SuiviDansLaLigne : public SuiviCalcul {
 public:
     SuiviDansLaLigne(JetonArret& jeton, std::string etape) : jeton_(jeton), etapeVisee_(std::move(etape)) {}
-    void Etape(const std::string& texte) override { etape_ = texte; }
+    void Etape(const std::string& texte) override {
+        etape_ = texte;
+        debut_ = std::chrono::steady_clock::now();
+    }
     void LigneTerminee() override {
         ++lignes;
         if (jeton_.Demande()) ++lignesApres;
-        // A whole row of the stage went by without a turn: stop here rather
-        // than compute for minutes (lignesAvant stays -1).
-        if (etape_ == etapeVisee_) jeton_.Demander();
+        // Two seconds of the stage without a turn: stop here rather than
+        // compute for minutes (lignesAvant stays -1).
+        if (etape_ == etapeVisee_ && std::chrono::steady_clock::now() - debut_ > std::chrono::seconds(2))
+            jeton_.Demander();
     }
     void Patienter() override {
         ++tours;
@@ -50,6 +55,7 @@ public:
 private:
     JetonArret& jeton_;
     std::string etapeVisee_, etape_;
+    std::chrono::steady_clock::time_point debut_;
 };
 
 struct CasArret {
