@@ -4,7 +4,10 @@
 // token between rows and before each of its stages, and then leaves by
 // throwing CalculArrete, with the image and the lasting state untouched.
 #include <atomic>
+#include <chrono>
 #include <exception>
+#include <functional>
+#include <utility>
 
 namespace zonaplot {
 
@@ -21,6 +24,38 @@ private:
 class CalculArrete : public std::exception {
 public:
     const char* what() const noexcept override { return "Calcul arrêté"; }
+};
+
+// Looked at inside long rows, so that a stop is honoured even when a single
+// row takes seconds: any thread leaves its work with CalculArrete once the
+// token asks for it; the calling thread (fil 0), which alone runs the
+// window, also lets it have a turn (`patienter`) every few hundredths of a
+// second, so that the key or the menu item that asks for the stop is seen.
+class VeilleCalcul {
+public:
+    VeilleCalcul() = default;
+    VeilleCalcul(const JetonArret* arret, std::function<void()> patienter)
+        : arret_(arret), patienter_(std::move(patienter)) {}
+
+    void Tour(int fil) const {
+        if (fil == 0 && patienter_) {
+            const auto maintenant = std::chrono::steady_clock::now();
+            if (maintenant - dernier_ >= Intervalle) {
+                dernier_ = maintenant;
+                patienter_();
+            }
+        }
+        if (arret_ != nullptr && arret_->Demande()) throw CalculArrete();
+    }
+    bool Arretee() const { return arret_ != nullptr && arret_->Demande(); }
+
+    static constexpr std::chrono::milliseconds Intervalle{40};
+
+private:
+    const JetonArret* arret_ = nullptr;
+    std::function<void()> patienter_;
+    // Only the calling thread reads and writes it.
+    mutable std::chrono::steady_clock::time_point dernier_ = std::chrono::steady_clock::now();
 };
 
 } // namespace zonaplot

@@ -80,6 +80,7 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     EtatCouleurs couleursCalcul = etat.Couleurs;
 
     PlanCalcul plan;
+    plan.Veille = VeilleCalcul(options.Arret, [&suivi] { suivi.Patienter(); });
     plan.Reglages = LireReglages(saisie, taille);
 
     suivi.Etape("Préparation");
@@ -154,6 +155,7 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
 
     etat.TailleHolo = taille;
     etat.ResImp = plan.Reglages.ResImp;
+    etat.Lambda = plan.Reglages.Lambda;
     etat.Couleurs = couleursCalcul;
     etat.Reglages = plan.Reglages;
     etat.Points = points;

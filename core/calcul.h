@@ -35,6 +35,7 @@ struct EtatHologramme {
     // Printer resolution (dots per inch) the last computation assumed for its
     // pixel pitch; printing uses it so that one pixel is one printer dot.
     int32_t ResImp = 0;
+    double Lambda = 0;       // wavelength in metres, for the caption of an export
     EtatCouleurs Couleurs;   // HoloNoirBlanc and the ramps
     // The parameter set and the points the image was computed from (the
     // reconstruction reads its pitch, wavelength and depths).
@@ -53,6 +54,7 @@ public:
     virtual void Etape(const std::string& /*texte*/) {}      // stage text
     virtual void DebutProgression(int32_t /*maximum*/) {}    // progress maximum
     virtual void LigneTerminee() {}                          // one row done: step, let events run
+    virtual void Patienter() {}                              // inside a long row: let events run
     virtual void ProgressionAZero() {}
     virtual void AvantEcriture(int32_t /*taille*/) {}        // hide the hologram window, size it
     virtual void Termine() {}                                // beep, show the hologram window
@@ -68,6 +70,8 @@ struct PlanCalcul {
     TChgtCoul Rouge, Vert, Bleu;
     double Norme = 0;
     double Facteur = 0;
+    // Looked at inside the rows of the passes (see VeilleCalcul).
+    VeilleCalcul Veille;
 };
 
 struct OptionsCalcul {

@@ -1,8 +1,10 @@
 // zonaplot-calcul: computes the hologram of a .hol or .loh file, or of a 3D
 // model imported into a scene, without the window and writes it as a 24-bit
-// bitmap (and, on request, the scene as a document). The rows go to the file as they
-// are computed, bottom row first as it stores them, so no image is held in
-// memory; the file is written safely, so an error leaves no file behind.
+// bitmap, or as PNG, TIFF or PDF by the output's extension (and, on request,
+// the scene as a document, or the light the hologram gives at a distance).
+// A bitmap's rows go to the file as they are computed, bottom row first as it
+// stores them, so no image is held in memory; the file is written safely, so
+// an error leaves no file behind.
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "core/calcul.h"
-#include "files/bmp.h"
 #include "files/choix_fichier.h"
 #include "files/document_saisie.h"
 #include "import/importation.h"
@@ -19,6 +20,7 @@
 #include "options_ligne.h"
 #include "preparation.h"
 #include "reconstruction_ligne.h"
+#include "sortie_fichier.h"
 #include "suivi_console.h"
 
 using namespace zonaplot;
@@ -53,7 +55,7 @@ int Calculer(const OptionsLigne& options) {
     // memory is taken; a text that does not convert is refused with the
     // message the computation itself would give.
     int32_t cote = 0;
-    LireReglages(prepare.Reglages, cote);
+    const ReglagesHolo reglages = LireReglages(prepare.Reglages, cote);
     if (cote < 1 || cote > TailleHoloMax) {
         throw Erreur("Taille holo (pix) : " + std::to_string(cote) +
                      " ne convient pas ; l'image doit avoir de 1 à " + std::to_string(TailleHoloMax) +
@@ -65,14 +67,10 @@ int Calculer(const OptionsLigne& options) {
         return 0;
     }
 
-    EtatHologramme etat;
     SuiviConsole suivi(options.Progression ? &std::cerr : nullptr);
     OptionsCalcul calcul;
     calcul.Fils = options.Fils;
-    calcul.DeBasEnHaut = true;
-    EcrireBmpParLignes(options.Sortie, cote, cote, [&](SortieImage& sortie) {
-        CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat, sortie, suivi, calcul);
-    });
+    CalculerDansLeFichier(options, prepare, reglages, cote, suivi, calcul);
     std::cerr << suivi.DerniereEtape() << '\n';
     return 0;
 }

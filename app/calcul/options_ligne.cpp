@@ -94,6 +94,12 @@ std::array<int, 3> LireRotation(const std::string& valeur) {
     return quarts;
 }
 
+PagePdf LirePage(const std::string& valeur) {
+    const std::optional<PagePdf> page = PageDepuisNom(valeur);
+    if (!page) throw ErreurOption("--page attend A4, A3, Letter ou image : '" + valeur + "'");
+    return *page;
+}
+
 } // namespace
 
 OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
@@ -117,6 +123,7 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--points", [&](const std::string& v) { o.Import.Points = LirePoints(v); o.OptionsImportDonnees = true; }},
         {"--rotation", [&](const std::string& v) { o.Import.QuartsDeTour = LireRotation(v); o.OptionsImportDonnees = true; }},
         {"--scene-sortie", [&](const std::string& v) { o.SceneSortie = v; }},
+        {"--page", [&](const std::string& v) { o.Page = LirePage(v); }},
     };
     // Switches.
     const std::map<std::string, std::function<void()>, std::less<>> sansValeur{
@@ -130,6 +137,8 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--progression", [&] { o.Progression = true; }},
         {"--miroir-z", [&] { o.Import.MiroirZ = true; o.OptionsImportDonnees = true; }},
         {"--faces-visibles", [&] { o.Import.FacesVisibles = true; o.OptionsImportDonnees = true; }},
+        {"--miroir", [&] { o.Miroir = true; }},
+        {"--sans-legende", [&] { o.Legende = false; }},
     };
 
     if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
@@ -176,6 +185,10 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         throw ErreurOption("--points, --rotation, --miroir-z et --faces-visibles ne s'appliquent qu'à un modèle 3D "
                            "(.ply, .obj, .stl, .off, .gltf, .glb, .xyz, .txt, .csv)");
     }
+    if ((o.Page || !o.Legende) && FormatDepuisExtension(o.Sortie) != FormatSortie::Pdf) {
+        throw ErreurOption(std::string(o.Page ? "--page" : "--sans-legende") +
+                           " ne s'applique qu'à une image .pdf");
+    }
     return o;
 }
 
@@ -185,7 +198,20 @@ std::string TexteAide() {
 
 Calcule l'hologramme de la scène SCENE (document .hol ou liste d'objets .loh,
 selon l'extension : exactement ".loh" pour une liste, sinon un document) comme
-le fait « Calculer », et l'enregistre en image bitmap 24 bits.
+le fait « Calculer », et l'enregistre dans le format que donne l'extension de
+l'image :
+  .bmp                      bitmap 24 bits (aussi pour toute autre extension)
+  .png                      PNG avec sa résolution (gris 8 bits pour le noir
+                            et blanc ou une rampe grise, sinon RVB)
+  .tif, .tiff               TIFF avec sa résolution : 1 bit par pixel en
+                            CCITT groupe 4 pour le noir et blanc, sinon gris
+                            8 bits ou RVB en LZW
+  .pdf                      une page, l'image à sa taille exacte (N pixels à
+                            R ppp mesurent N / R pouces), centrée, avec une
+                            légende d'une ligne ; le noir et blanc en image
+                            1 bit
+Pour un flasheur ou un imprimeur : le TIFF 1 bit (avec --noir-blanc) ou le
+PDF, qui gardent la taille physique de l'hologramme.
 
 Un modèle 3D (.ply, .obj, .stl, .off, .gltf, .glb, ou liste de points texte
 .xyz, .txt, .csv) est importé comme le fait « Importer un modèle 3D ... » :
@@ -229,9 +255,16 @@ Options :
   --reconstruction D        écrit, au lieu de l'hologramme, l'intensité de la
                             lumière à D mètres derrière la plaque imprimée
                             éclairée par le laser (image en 256 gris,
-                            linéaire, le point le plus clair à 255) ; D est
+                            linéaire, le point le plus clair à 255, au
+                            format de l'extension de l'image) ; D est
                             positif et au plus (côté × pas)² / (16 lambda)
   --threads N               nombre de fils de calcul (0 : tous les coeurs)
+  --page PAGE               page du PDF : A4 (par défaut), A3, Letter, ou
+                            image (la page est l'image, sans légende)
+  --sans-legende            PDF sans la légende sous l'image
+  --miroir                  image retournée de gauche à droite (pour
+                            imprimer sur le dos du film) ; le calcul ne
+                            change pas
   --progression             barre de progression sur la sortie d'erreur
 
 Import d'un modèle 3D :
@@ -250,7 +283,8 @@ Import d'un modèle 3D :
 En cas de succès, « Terminé (…s) » s'affiche sur la sortie d'erreur et le
 code de retour est 0. En cas d'erreur, le message s'affiche, aucun fichier
 n'est écrit, et le code de retour vaut 1 (2 pour une ligne de commande
-incorrecte).
+incorrecte). Ctrl+C arrête le calcul sans laisser de fichier ; le code de
+retour vaut alors 130.
 )";
 }
 

@@ -9,6 +9,7 @@
 #include "core/erreurs.h"
 #include "core/reglages.h"
 #include "import/options_import.h"
+#include "exports/formats.h"
 
 namespace zonaplot {
 
@@ -21,7 +22,7 @@ public:
 struct OptionsLigne {
     bool Aide = false;
     std::string Scene;   // .hol or .loh
-    std::string Sortie;  // -o IMAGE.bmp
+    std::string Sortie;  // -o IMAGE.bmp|.png|.tif|.pdf
 
     // Texts that replace those of the settings fields.
     std::optional<std::string> Resolution;   // --resolution N
@@ -41,6 +42,10 @@ struct OptionsLigne {
     // --reconstruction D: the light at D metres behind the plate instead
     // of the hologram (positive; its upper bound depends on the plate).
     std::optional<double> Reconstruction;
+    // The output's format comes from its extension (a bitmap for any other).
+    std::optional<PagePdf> Page;  // --page A4|A3|Letter|image (PDF only)
+    bool Legende = true;          // --sans-legende: no caption under a PDF's image
+    bool Miroir = false;          // --miroir: turned left to right
 
     int Fils = 0;              // --threads N; 0 uses every core
     bool Progression = false;  // --progression

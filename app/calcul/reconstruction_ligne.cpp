@@ -5,12 +5,51 @@
 #include "core/reconstruction/niveaux_imprimes.h"
 #include "core/reconstruction/reconstructeur.h"
 #include "core/reconstruction/rendu_intensite.h"
+#include "exports/formats.h"
 #include "files/bmp_gris.h"
+#include "sortie_fichier.h"
 #include "suivi_console.h"
 
 #include <iostream>
 
 namespace zonaplot {
+
+namespace {
+
+// The grey picture in the format the output's extension names, a bitmap
+// for any other; it has the plate's pitch, so the formats that record a
+// resolution get the computation's.
+void EcrireGris(const OptionsLigne& options, int32_t cote, int32_t resolution,
+                std::vector<uint8_t> gris) {
+    const FormatSortie format = FormatDepuisExtension(options.Sortie).value_or(FormatSortie::Bmp);
+    if (format == FormatSortie::Bmp) {
+        EcrireBmpGris(options.Sortie, cote, cote, gris);
+        return;
+    }
+    ImageSortie image;
+    image.Cote = cote;
+    image.Resolution = resolution;
+    image.Genre = GenreImage::Gris;
+    image.Octets = std::move(gris);
+    switch (format) {
+    case FormatSortie::Png:
+        EcrirePng(options.Sortie, image);
+        break;
+    case FormatSortie::Tiff:
+        EcrireTiff(options.Sortie, image);
+        break;
+    case FormatSortie::Pdf: {
+        OptionsPdf pdf;
+        pdf.Page = options.Page.value_or(PagePdf::A4);
+        EcrirePdf(options.Sortie, image, pdf);
+        break;
+    }
+    case FormatSortie::Bmp:
+        break;
+    }
+}
+
+} // namespace
 
 void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prepare) {
     const double distance = *options.Reconstruction;
@@ -42,7 +81,7 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
     std::vector<uint8_t> gris(intensite.size());
     reconstruction::RendreGris(intensite, {}, gris);
     intensite = {};
-    EcrireBmpGris(options.Sortie, cote, cote, gris);
+    EcrireGris(options, cote, reglages.ResImp, std::move(gris));
     std::cerr << suivi.DerniereEtape() << '\n'
               << "Reconstruction à " << reconstruction::TexteLongueur(distance)
               << " (résolution latérale "

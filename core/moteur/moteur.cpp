@@ -59,10 +59,12 @@ bool AjouterLigneCalculee(const THoloProp& z, double phasePi, const CosSinCarres
 // every zone, zone after zone, which keeps each pixel's order. Going zone
 // by zone over a band of rows keeps the zone's table in the cache.
 void BandeLimitee(const std::vector<THoloProp>& zones, const TablesZones& tables, const TablesCosSin& cosSin,
-                  double phasePi, int32_t taille, int32_t y0, int32_t y1, double* sommes, Brouillon* br) {
+                  double phasePi, int32_t taille, int32_t y0, int32_t y1, double* sommes, Brouillon* br,
+                  const VeilleCalcul& veille, int fil) {
     const size_t largeur = static_cast<size_t>(taille);
     std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
     for (size_t j = 0; j < zones.size(); ++j) {
+        if (j % 16 == 0) veille.Tour(fil);
         const THoloProp& z = zones[j];
         if (z.R2Max <= 0) continue;
         const int32_t t = tables.TableDeZone[j];
@@ -137,7 +139,8 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, SortieImage& image,
     PeindreParBandes(plan, taille, hauteur, image, ligneTerminee, equipe, reserve,
                      [&](int32_t y0, int32_t y1, double* sommes, int f) {
                          Brouillon* br = calculees ? &brouillons[static_cast<size_t>(f)] : nullptr;
-                         BandeLimitee(plan.Zones, tables, cosSin, plan.Reglages.PhasePi, taille, y0, y1, sommes, br);
+                         BandeLimitee(plan.Zones, tables, cosSin, plan.Reglages.PhasePi, taille, y0, y1, sommes, br,
+                                      plan.Veille, f);
                      });
 }
 

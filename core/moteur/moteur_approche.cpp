@@ -300,13 +300,20 @@ void PasseApprochee::Preparer() const {
     for (etat = etatTables_.load(); etat != Remplies; etat = etatTables_.load()) etatTables_.wait(etat);
 }
 
-void PasseApprochee::Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes) const {
+void PasseApprochee::Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes, int fil) const {
     Preparer();
     std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * pas_, 0.0);
     if (plan_.Reglages.Limiter && comptes) {
         std::fill(comptes, comptes + static_cast<size_t>(y1 - y0) * (static_cast<size_t>(taille_) + 1), 0);
     }
-    BandeApprochee(zones_.data(), zones_.size(), plan_.Reglages.Limiter, signe_, taille_, y0, y1, sommes, pas_, comptes);
+    // By groups of zones, in order (each pixel still adds its terms zone
+    // after zone): a band of a large image with many points takes long.
+    constexpr size_t Groupe = 64;
+    for (size_t j = 0; j < zones_.size(); j += Groupe) {
+        plan_.Veille.Tour(fil);
+        BandeApprochee(zones_.data() + j, std::min(Groupe, zones_.size() - j), plan_.Reglages.Limiter, signe_, taille_,
+                       y0, y1, sommes, pas_, comptes);
+    }
 }
 
 double SommeExacte(const std::vector<THoloProp>& zones, bool limiter, double phase, int64_t x, int64_t y) {
@@ -369,10 +376,11 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
     for (int32_t b = 0; b < avance_; ++b) faites_[b].store(false);
 }
 
-void PeintreApproche::Bande(int32_t b, double* sommes, int32_t* comptes) const {
+void PeintreApproche::Bande(int32_t b, double* sommes, int32_t* comptes, int fil) const {
     // A band no disc reaches is coloured without its sums (see Peindre).
     if (!passe_.Couverte(b * hauteur_, std::min(taille_, (b + 1) * hauteur_))) return;
-    passe_.Bande(b * hauteur_, std::min(taille_, (b + 1) * hauteur_), sommes, parBandeComptes_ > 0 ? comptes : nullptr);
+    passe_.Bande(b * hauteur_, std::min(taille_, (b + 1) * hauteur_), sommes, parBandeComptes_ > 0 ? comptes : nullptr,
+                 fil);
 }
 
 void PeintreApproche::Avancer(const std::function<void()>& pendant) {
@@ -383,18 +391,27 @@ void PeintreApproche::Avancer(const std::function<void()>& pendant) {
     const auto fils = static_cast<size_t>(equipe_.Fils());
     std::atomic<int32_t> prochaine{0};
     std::atomic<bool> arret{false};
-    const auto avancer = [&] {
+    const auto avancer = [&](int fil) {
         for (int32_t b = prochaine.fetch_add(1); b < avance_ && !arret.load(); b = prochaine.fetch_add(1)) {
             const auto place = fils + static_cast<size_t>(b);
-            Bande(b, sommes_ + place * parBandeSommes_, comptes_ + place * parBandeComptes_);
+            Bande(b, sommes_ + place * parBandeSommes_, comptes_ + place * parBandeComptes_, fil);
             faites_[b].store(true);
         }
     };
-    equipe_.Executer([&](int) { avancer(); },
-                     [&] {
-                         pendant();
-                         if (toutEnAvance_) avancer();
-                     },
+    equipe_.Executer(
+        [&](int f) {
+            // A worker must not throw: a stop leaves the band undone, and
+            // the calling thread sees the stop itself.
+            try {
+                avancer(f);
+            } catch (const CalculArrete&) {
+                arret.store(true);
+            }
+        },
+        [&] {
+            pendant();
+            if (toutEnAvance_) avancer(0);
+        },
                      [&] { arret.store(true); });
 }
 
@@ -429,7 +446,7 @@ bool PeintreApproche::Peindre(SortieImage& image, const std::function<void()>& l
             if (b < avance_ && faites_[b].load()) {
                 place = fils + static_cast<size_t>(b);
             } else {
-                Bande(b, sommes_ + place * parBandeSommes_, comptes_ + place * parBandeComptes_);
+                Bande(b, sommes_ + place * parBandeSommes_, comptes_ + place * parBandeComptes_, f);
             }
             const double* sommesBande = sommes_ + place * parBandeSommes_;
             int32_t* const comptesBande = comptes_ + place * parBandeComptes_;
@@ -444,6 +461,8 @@ bool PeintreApproche::Peindre(SortieImage& image, const std::function<void()>& l
                 }
                 const int32_t n = palette.ColorerApproche(ligne, compte, passe_.Borne(), taille_, sortie, liste);
                 for (int32_t i = 0; i < n; ++i) {
+                    // Each exact sum goes over every zone.
+                    if (i % 8 == 0) plan_.Veille.Tour(f);
                     const int32_t x = liste[i];
                     sortie[x] = palette.Exacte(SommeExacte(plan_.Zones, limiter, phase, x, y));
                 }

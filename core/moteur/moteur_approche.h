@@ -46,7 +46,9 @@ public:
     // and, with a limited emission and comptes not null, in comptes (y1 - y0
     // rows of taille + 1) the differences of the number of zones covering
     // each pixel: each chord adds 1 at its start and -1 after its end.
-    void Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes) const;
+    // Run on thread `fil`, it looks at the plan's watch between groups of
+    // zones (and may leave with CalculArrete).
+    void Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comptes, int fil = 0) const;
 
     // Bound on |exact sum - approximate sum| for a pixel covered by k
     // zones, with room for the rounding of sum +- bound.
@@ -131,7 +133,7 @@ public:
     bool Peindre(SortieImage& image, const std::function<void()>& ligneTerminee);
 
 private:
-    void Bande(int32_t b, double* sommes, int32_t* comptes) const;
+    void Bande(int32_t b, double* sommes, int32_t* comptes, int fil) const;
 
     const PlanCalcul& plan_;
     int32_t taille_;

@@ -38,10 +38,12 @@ struct Portees {
 
 // Adds the terms of every zone to the sums of rows y0..y1-1.
 void BandeSansLimite(const std::vector<THoloProp>& zones, const TablesCosSin& cosSin, double phase, int32_t taille,
-                     int32_t y0, int32_t y1, double* sommes, Brouillon& br) {
+                     int32_t y0, int32_t y1, double* sommes, Brouillon& br, const VeilleCalcul& veille, int fil) {
     const size_t largeur = static_cast<size_t>(taille);
     std::fill(sommes, sommes + static_cast<size_t>(y1 - y0) * largeur, 0.0);
     for (size_t j = 0; j < zones.size(); ++j) {
+        // A row of a large image with many points takes long.
+        if (j % 16 == 0) veille.Tour(fil);
         const THoloProp& z = zones[j];
         const Portees p(z, taille, y0, y1);
         const size_t n = static_cast<size_t>(p.Largeur());
@@ -130,7 +132,7 @@ void PeindreSansLimite(const PlanCalcul& plan, int32_t taille, SortieImage& imag
     PeindreParBandes(plan, taille, hauteur, image, ligneTerminee, equipe, reserve,
                      [&](int32_t y0, int32_t y1, double* sommes, int f) {
                          BandeSansLimite(plan.Zones, cosSin, phase, taille, y0, y1, sommes,
-                                         brouillons[static_cast<size_t>(f)]);
+                                         brouillons[static_cast<size_t>(f)], plan.Veille, f);
                      });
 }
 

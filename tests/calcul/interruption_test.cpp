@@ -8,7 +8,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dossier_temporaire.h"
@@ -20,16 +22,21 @@ namespace {
 
 using Interruption = test::DossierTemporaire;
 
-// Runs zonaplot-calcul with the interrupting library; gives the wait status.
-int LancerInterrompu(const std::vector<std::string>& arguments, int signal) {
+// Runs zonaplot-calcul with the interrupting library (or, with `apres` set,
+// sends it the signal after that long); gives the wait status.
+int LancerInterrompu(const std::vector<std::string>& arguments, int signal,
+                     std::chrono::milliseconds apres = std::chrono::milliseconds(0)) {
     std::vector<std::string> texte{ZONAPLOT_CALCUL};
     texte.insert(texte.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : texte) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> environnement{"LD_PRELOAD=" + std::string(ZONAPLOT_INTERRUPTION),
-                                           "ZONAPLOT_TEST_SIGNAL=" + std::to_string(signal)};
+    std::vector<std::string> environnement;
+    if (apres.count() == 0) {
+        environnement = {"LD_PRELOAD=" + std::string(ZONAPLOT_INTERRUPTION),
+                         "ZONAPLOT_TEST_SIGNAL=" + std::to_string(signal)};
+    }
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string v(*e);
         if (!v.starts_with("LD_PRELOAD=") && !v.starts_with("ZONAPLOT_TEST_SIGNAL=")) environnement.push_back(v);
@@ -57,6 +64,10 @@ int LancerInterrompu(const std::vector<std::string>& arguments, int signal) {
     posix_spawnattr_destroy(&attributs);
     posix_spawn_file_actions_destroy(&actions);
     if (erreur != 0) return -1;
+    if (apres.count() != 0) {
+        std::this_thread::sleep_for(apres);
+        kill(pid, signal);
+    }
     int statut = 0;
     waitpid(pid, &statut, 0);
     return statut;
@@ -66,7 +77,7 @@ TEST_F(Interruption, LeSignalTermineLeProgrammeSansLaisserDeTemporaire) {
     Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
     Ecrire(Chemin("ancienne.bmp"), {'a', 'n', 'c', 'i', 'e', 'n'});
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        for (const char* image : {"neuve.bmp", "ancienne.bmp"}) {
+        for (const char* image : {"neuve.bmp", "ancienne.bmp", "neuve.png", "neuve.tif", "neuve.pdf"}) {
             const int statut = LancerInterrompu(
                 {Chemin("scene.loh").string(), "-o", Chemin(image).string(), "--taille-holo", "64"}, signal);
             // Ended by the signal itself: the shell shows 128 + its number, 130 for Ctrl+C.
@@ -75,6 +86,25 @@ TEST_F(Interruption, LeSignalTermineLeProgrammeSansLaisserDeTemporaire) {
             EXPECT_EQ(Contenu(), (std::vector<std::string>{"ancienne.bmp", "scene.loh"})) << signal;
             EXPECT_EQ(Lire(Chemin("ancienne.bmp")), (std::vector<uint8_t>{'a', 'n', 'c', 'i', 'e', 'n'}));
         }
+    }
+}
+
+// Ctrl+C during a long computation, before any file exists: the program
+// ends by the signal (130 in a shell), leaving no file of any format.
+TEST_F(Interruption, CtrlCPendantLeCalcul) {
+    std::vector<uint8_t> points;
+    for (int i = 0; i < 3 * 3000; ++i) points.push_back(static_cast<uint8_t>((i * 37 + i / 3) % 201));
+    Ecrire(Chemin("scene.loh"), points);
+    for (const char* image : {"h.bmp", "h.png", "h.tif", "h.pdf"}) {
+        const auto debut = std::chrono::steady_clock::now();
+        const int statut = LancerInterrompu({Chemin("scene.loh").string(), "-o", Chemin(image).string(),
+                                             "--taille-holo", "3000", "--sans-limite", "--threads", "1"},
+                                            SIGINT, std::chrono::milliseconds(300));
+        ASSERT_TRUE(WIFSIGNALED(statut)) << image << " " << statut;
+        EXPECT_EQ(WTERMSIG(statut), SIGINT);
+        // Well before the computation's end (minutes).
+        EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(20));
+        EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"})) << image;
     }
 }
 

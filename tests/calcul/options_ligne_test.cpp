@@ -37,6 +37,22 @@ TEST(AnalyserOptions, ToutesLesOptions) {
     EXPECT_TRUE(o.Progression);
 }
 
+TEST(AnalyserOptions, OptionsDesSorties) {
+    const OptionsLigne pdf = AnalyserOptions({"scene.hol", "-o", "h.PDF", "--page=letter", "--sans-legende", "--miroir"});
+    EXPECT_EQ(pdf.Page, PagePdf::Letter);
+    EXPECT_FALSE(pdf.Legende);
+    EXPECT_TRUE(pdf.Miroir);
+    const OptionsLigne png = AnalyserOptions({"scene.hol", "-o", "h.png"});
+    EXPECT_EQ(png.Page, std::nullopt);
+    EXPECT_TRUE(png.Legende);
+    EXPECT_FALSE(png.Miroir);
+    for (const Arguments& a : {Arguments{"s.hol", "-o", "h.tif", "--page", "A4"},
+                               Arguments{"s.hol", "-o", "h", "--sans-legende"},
+                               Arguments{"s.hol", "-o", "h.pdf", "--page", "B5"},
+                               Arguments{"s.hol", "-o", "h.pdf", "--page"}})
+        EXPECT_THROW(AnalyserOptions(a), ErreurOption) << a.back();
+}
+
 TEST(AnalyserOptions, ParDefautRienNeRemplaceLesReglages) {
     const OptionsLigne o = AnalyserOptions({"-o", "x.bmp", "liste.loh"});
     EXPECT_EQ(o.Scene, "liste.loh");

@@ -12,6 +12,7 @@
 #include "dossier_temporaire.h"
 #include "files/bmp.h"
 #include "files/document_hol.h"
+#include "lecteurs_independants.h"
 
 namespace zonaplot {
 namespace {
@@ -217,6 +218,83 @@ TEST_F(Programme, ImageSurLaSortieStandardFichierOuTube) {
         EXPECT_EQ(LireBmp(sortie).Largeur(), 20) << redirection;
     }
     EXPECT_EQ(Contenu(), (std::vector<std::string>{"code.txt", "scene.loh", "sortie.bmp"}));
+}
+
+// The format comes from the output's extension; every file is read back by
+// an independent reader and holds the core's image, turned with --miroir,
+// at the computed resolution.
+TEST_F(Programme, FormatsParExtension) {
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20, 150, 30, 190});
+    struct Cas {
+        const char* image;
+        bool noirBlanc, miroir;
+    } const tous[] = {{"h.png", false, false}, {"h.PNG", true, true},  {"h.tif", true, false},
+                      {"h.tiff", false, true}, {"h.pdf", true, true},  {"h.pdf", false, false},
+                      {"h.bmp", false, true}};
+    for (const Cas& c : tous) {
+        SCOPED_TRACE(std::string(c.image) + (c.noirBlanc ? " noir-blanc" : "") + (c.miroir ? " miroir" : ""));
+        Attendu a;
+        a.Points = {{100, 100, 100}, {60, 140, 20}, {150, 30, 190}};
+        a.Reglages.CoteHolo = "45";
+        a.Reglages.ResImp = "1200";
+        a.Couleurs.NoirBlanc = c.noirBlanc;
+        const ImageHolo coeur = ImageDuCoeur(a);
+        std::vector<std::string> arguments{Chemin("scene.loh").string(), "-o", Chemin(c.image).string(),
+                                           "--taille-holo", "45", "--resolution", "1200"};
+        if (c.noirBlanc) arguments.push_back("--noir-blanc");
+        if (c.miroir) arguments.push_back("--miroir");
+        if (std::string(c.image) == "h.pdf") arguments.insert(arguments.end(), {"--page", "image"});
+        const Resultat r = Lancer(arguments);
+        ASSERT_EQ(r.Code, 0) << r.Erreurs;
+        test::ImageLue lue;
+        const std::string extension = std::filesystem::path(c.image).extension().string();
+        if (extension == ".png" || extension == ".PNG") {
+            const test::PngLu png = test::LirePngLibpng(Chemin(c.image));
+            EXPECT_EQ(png.ParMetreX, 47244u);  // 1200 dpi
+            lue = png.Image;
+        } else if (extension == ".tif" || extension == ".tiff") {
+            const test::TiffLu tiff = test::LireTiffLibtiff(Chemin(c.image));
+            EXPECT_EQ(tiff.ResolutionX, 1200.0f);
+            EXPECT_EQ(tiff.Bits, c.noirBlanc ? 1 : 8);
+            lue = tiff.Image;
+        } else if (extension == ".pdf") {
+            double largeur = 0, hauteur = 0;
+            test::TaillePagePdf(Chemin(c.image), largeur, hauteur);
+            EXPECT_NEAR(largeur, 45 * 72 / 1200.0, 0.01 * 72 / 1200);
+            const std::vector<test::ImagePdf> images = test::ListerImagesPdf(Chemin(c.image));
+            ASSERT_EQ(images.size(), 1u);
+            EXPECT_EQ(images[0].Interp, "no");
+            EXPECT_EQ(images[0].PpiX, 1200);
+            EXPECT_EQ(images[0].Bits, c.noirBlanc ? 1 : 8);
+            lue = test::ExtraireImagePdf(Chemin(c.image), Dossier());
+            std::filesystem::remove(Chemin("extrait-000.png"));
+        } else {
+            const ImageHolo bmp = LireBmp(Chemin(c.image));
+            lue.Largeur = bmp.Largeur(), lue.Hauteur = bmp.Hauteur(), lue.Pixels = bmp.Pixels();
+        }
+        ASSERT_EQ(lue.Largeur, 45);
+        ASSERT_EQ(lue.Hauteur, 45);
+        // A 256-level image of the default ramp is grey: any channel shows it.
+        int differents = 0;
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 45; ++x)
+                differents += lue.Pixel(x, y) != coeur.Pixel(c.miroir ? 44 - x : x, y);
+        EXPECT_EQ(differents, 0);
+        std::filesystem::remove(Chemin(c.image));
+    }
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"}));
+}
+
+TEST_F(Programme, OptionsDuPdfSeulementPourUnPdf) {
+    Ecrire(Chemin("scene.loh"), {100, 100, 100});
+    for (const char* option : {"--page=A4", "--sans-legende"}) {
+        const Resultat r = Lancer({Chemin("scene.loh").string(), "-o", Chemin("h.png").string(), option});
+        EXPECT_EQ(r.Code, 2) << option;
+    }
+    const Resultat r = Lancer({Chemin("scene.loh").string(), "-o", Chemin("h.pdf").string(), "--page", "A5"});
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_NE(r.Erreurs.find("--page attend A4, A3, Letter ou image : 'A5'."), std::string::npos) << r.Erreurs;
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"}));
 }
 
 TEST_F(Programme, AideEnFrancais) {

@@ -6,6 +6,7 @@
 #include "core/reconstruction/rendu_intensite.h"
 #include "dossier_temporaire.h"
 #include "files/bmp_gris.h"
+#include "lecteurs_independants.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -72,6 +73,43 @@ TEST_F(ReconstructionLigne, ImageGriseDuCoeurEcriteEnBmp8Bits) {
     reconstruction::RendreGris(i, {}, gris);
     EXPECT_EQ(Lire(image), CoderBmpGris(200, 200, gris));
     EXPECT_EQ(*std::max_element(gris.begin(), gris.end()), 255);
+}
+
+TEST_F(ReconstructionLigne, LExtensionChoisitLeFormatDesMemesGris) {
+    std::string erreurs;
+    const std::vector<std::string> reglages = {"--reconstruction", "0.5", "--taille-holo", "120",
+                                               "--resolution", "1200"};
+    auto avec = [&](const char* nom) {
+        std::vector<std::string> a = reglages;
+        a.insert(a.end(), {"-o", Chemin(nom).string()});
+        return a;
+    };
+    ASSERT_EQ(Lancer(avec("lumiere.bmp"), erreurs), 0) << erreurs;
+    ASSERT_EQ(Lancer(avec("lumiere.png"), erreurs), 0) << erreurs;
+    ASSERT_EQ(Lancer(avec("lumiere.tif"), erreurs), 0) << erreurs;
+
+    // The bitmap's levels: palette of greys, rows from the bottom, padded.
+    const std::vector<uint8_t> bmp = Lire(Chemin("lumiere.bmp"));
+    const size_t debut = bmp[10] | bmp[11] << 8 | bmp[12] << 16;
+    const auto gris = [&](int x, int y) { return bmp[debut + static_cast<size_t>(119 - y) * 120 + x]; };
+
+    const test::PngLu png = test::LirePngLibpng(Chemin("lumiere.png"));
+    EXPECT_EQ(png.Couleur, 0) << "grey";
+    EXPECT_EQ(png.Bits, 8);
+    EXPECT_TRUE(png.Metres);
+    EXPECT_EQ(png.ParMetreX, 47244u) << "1200 dpi";
+    const test::TiffLu tif = test::LireTiffLibtiff(Chemin("lumiere.tif"));
+    EXPECT_EQ(tif.Bits, 8);
+    EXPECT_EQ(tif.Echantillons, 1);
+    EXPECT_FLOAT_EQ(tif.ResolutionX, 1200.f);
+    ASSERT_EQ(png.Image.Largeur, 120);
+    ASSERT_EQ(tif.Image.Largeur, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const Couleur g = gris(x, y) * 0x010101u;
+            ASSERT_EQ(png.Image.Pixel(x, y), g) << x << "," << y;
+            ASSERT_EQ(tif.Image.Pixel(x, y), g) << x << "," << y;
+        }
 }
 
 TEST_F(ReconstructionLigne, DistancesRefuseesRienNEstEcrit) {

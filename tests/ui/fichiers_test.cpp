@@ -495,7 +495,10 @@ TEST_F(Fichiers, LeBmpExporteEgaleLImageDeFHoloPixelPourPixel) {
     f->miEnregHolo->trigger();
     ASSERT_TRUE(Erreurs().isEmpty());
     ASSERT_EQ(scripte.enregistrements.size(), 1u);
-    EXPECT_EQ(scripte.enregistrements[0].Filtre, "Images bitmaps (*.bmp)|*.bmp");
+    // The bitmap first, the type taken unless another is picked.
+    EXPECT_EQ(scripte.enregistrements[0].Filtre,
+              "Images bitmaps (*.bmp)|*.bmp|Images PNG (*.png)|*.png|Images TIFF (*.tif *.tiff)|*.tif;*.tiff|"
+              "Documents PDF (*.pdf)|*.pdf");
     EXPECT_EQ(scripte.enregistrements[0].ExtensionParDefaut, "bmp");
 
     const ImageHolo lu = LireBmp(Nom("holo.png").toStdString());

@@ -11,6 +11,8 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -184,6 +186,37 @@ INSTANTIATE_TEST_SUITE_P(Imprimer, ImprimerApresCouleurs, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Apres256Niveaux" : "SansCalculAvant");
                          });
+
+// "Miroir" prints the image turned left to right; the image itself stays.
+TEST_F(Imprimer, MiroirRetourneLaPageImprimee) {
+    f->cbMiroir->setChecked(true);
+    Decaler(10, 20);
+    Cliquer(f->btnImprimer);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
+    ComparerAReference();
+    ImageHolo tourne(Cote, Cote);
+    for (int y = 0; y < Cote; ++y)
+        for (int x = 0; x < Cote; ++x) tourne.FixerPixel(Cote - 1 - x, y, fenetres.FHolo->Image().Pixel(x, y));
+    ASSERT_TRUE(PdfEcrit());
+    VerifierPage(pdf.fichier, *pdf.imprimanteVue, tourne, Cote, 10, 20);
+}
+
+// Printing's own computation stops as "Calculer" does: nothing is printed,
+// the image stays.
+TEST_F(Imprimer, UnCalculDImpressionArreteNImprimeRien) {
+    Cliquer(f->btnCalculer);
+    const std::vector<Couleur> avant = fenetres.FHolo->Image().Pixels();
+    QObject::connect(f->ProgressBar, &QProgressBar::valueChanged, f, [&](int v) {
+        if (v == 10) QTest::keyClick(f, Qt::Key_Escape);
+    });
+    Cliquer(f->btnImprimer);
+    EXPECT_TRUE(messagerie.erreurs.isEmpty());
+    EXPECT_FALSE(PdfEcrit());
+    EXPECT_EQ(Etape(), "Interrompu");
+    EXPECT_EQ(fenetres.FHolo->Image().Pixels(), avant);
+    EXPECT_FALSE(f->Modele().etat.Couleurs.HoloNoirBlanc);
+    EXPECT_FALSE(f->miArreterCalcul->isEnabled());
+}
 
 TEST_F(Imprimer, UneSecondeImpressionNeCalculeRienEtGardeLAncienCote) {
     Cliquer(f->btnImprimer);

@@ -3,6 +3,7 @@
 // enabled again whatever happens. The hologram window's image changes only
 // when a computation completes.
 #include <QAction>
+#include <QKeySequence>
 #include <QApplication>
 #include <QPointer>
 #include <QProgressBar>
@@ -52,6 +53,7 @@ public:
         // The windows repaint and the menus answer between rows.
         QCoreApplication::processEvents();
     }
+    void Patienter() override { QCoreApplication::processEvents(); }
     void ProgressionAZero() override { f_.ProgressBar->setValue(0); }
     void AvantEcriture(int32_t taille) override {
         tailleAvant_ = fholo_.size();
@@ -96,16 +98,23 @@ bool TF::CalculerDansFenetres() {
     SuiviFenetres suivi(*this, *FHolo);
     JetonArret jeton;
     jetonCalcul_ = &jeton;
+    // "Arrêter le calcul" (and Esc) only while it runs.
+    miArreterCalcul->setEnabled(true);
     struct Oublier {
         JetonArret*& jeton;
-        ~Oublier() { jeton = nullptr; }
-    } oublier{jetonCalcul_};
+        QAction* arreter;
+        ~Oublier() {
+            jeton = nullptr;
+            arreter->setEnabled(false);
+        }
+    } oublier{jetonCalcul_, miArreterCalcul};
     OptionsCalcul options;
     options.Arret = &jeton;
     try {
         CalculerHologramme(points, LireSaisieReglages(), LireSaisieCouleurs(), Modele().etat, suivi.Image(),
                            suivi, options);
     } catch (const CalculArrete&) {
+        StatusBar->FixerTexte(PanneauEtape, QStringLiteral("Interrompu"));
         return false;
     }
     return true;
@@ -113,6 +122,16 @@ bool TF::CalculerDansFenetres() {
 
 void TF::ArreterCalcul() {
     if (jetonCalcul_ != nullptr) jetonCalcul_->Demander();
+}
+
+void TF::ConnecterArret() {
+    // Esc reaches it from any window of the program (not past a modal
+    // dialog); while no computation runs the action is disabled and Esc
+    // keeps its usual meaning.
+    miArreterCalcul->setShortcut(QKeySequence(Qt::Key_Escape));
+    miArreterCalcul->setShortcutContext(Qt::ApplicationShortcut);
+    miArreterCalcul->setEnabled(false);
+    Relier(miArreterCalcul, &QAction::triggered, &TF::ArreterCalcul);
 }
 
 void TF::btnCalculerClick() {

@@ -1,5 +1,6 @@
 // Printing the hologram, the help text and the about box.
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -58,7 +59,12 @@ void TF::btnImprimerClick() {
         if (!complet) return;
     }
 
-    ImprimerHologramme(imprimante, FHolo->Image(), etat.TailleHolo, etat.ResImp, decalX, decalY);
+    // "Miroir" turns the printed square; the computed image stays as it is.
+    if (cbMiroir->isChecked()) {
+        ImprimerHologramme(imprimante, ImageAExporter(), etat.TailleHolo, etat.ResImp, decalX, decalY);
+    } else {
+        ImprimerHologramme(imprimante, FHolo->Image(), etat.TailleHolo, etat.ResImp, decalX, decalY);
+    }
     LibererFocus();
 }
 

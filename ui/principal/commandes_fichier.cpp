@@ -18,15 +18,6 @@ namespace zonaplot::ui {
 
 namespace {
 const QString FiltreDocument = QStringLiteral("Fichiers hologrammes (*.hol)|*.hol");
-const QString FiltreBitmap = QStringLiteral("Images bitmaps (*.bmp)|*.bmp");
-
-// The name offered for the bitmap: the document's, ending in ".bmp", so that
-// accepting the dialog at once never puts a bitmap over the document.
-QString NomBitmapPropose(const QString& nomDocument) {
-    if (nomDocument.isEmpty()) return {};
-    const QFileInfo info(nomDocument);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".bmp"));
-}
 } // namespace
 
 void TF::ConnecterFichiers() {
@@ -71,19 +62,6 @@ void TF::miEnregistrerClick() {
         miEnregistrerSousClick();
 }
 
-void TF::miEnregHoloClick() {
-    const std::optional<QString> nom = dialogues_.NomEnregistrer(
-        this, DemandeFichier{FiltreBitmap, QStringLiteral("bmp"), NomBitmapPropose(nomDocument_)});
-    if (!nom || FHolo == nullptr) return;
-    // The square of the last completed computation, whatever size the window
-    // has now; white where the side went beyond the window's image.
-    const int cote = std::max(Modele().etat.TailleHolo, 0);
-    const ImageHolo& image = FHolo->Image();
-    ImageHolo copie(cote, cote, Blanc);
-    for (int y = 0; y < cote; ++y)
-        for (int x = 0; x < cote; ++x) copie.FixerPixel(x, y, image.Pixel(x, y));
-    // Written as a bitmap whatever the name's extension.
-    EcrireBmp(CheminFichier(*nom), copie);
-}
+// "Enregistrer &hologramme ..." is in ui/sorties/enregistrer_hologramme.cpp.
 
 } // namespace zonaplot::ui

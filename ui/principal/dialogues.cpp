@@ -7,6 +7,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <algorithm>
+
+#include "ui/sorties/dialogue_pdf.h"
 
 #include "ui/import/dialogue_import.h"
 
@@ -39,6 +42,35 @@ std::optional<QString> Executer(QWidget* parent, const DemandeFichier& demande,
     return dialogue.selectedFiles().constFirst();
 }
 } // namespace
+
+std::optional<ChoixEnregistrement> DialoguesQt::NomEtTypeEnregistrer(QWidget* parent,
+                                                                    const DemandeFichier& demande) {
+    QFileDialog dialogue(parent);
+    dialogue.setAcceptMode(QFileDialog::AcceptSave);
+    dialogue.setFileMode(QFileDialog::AnyFile);
+    const QStringList filtres = FiltreQt(demande.Filtre).split(QStringLiteral(";;"));
+    dialogue.setNameFilters(filtres);
+    // A name typed without an extension gets the one of the type picked.
+    const QStringList morceaux = demande.Filtre.split(QLatin1Char('|'));
+    const auto extension = [&](int type) {
+        const qsizetype i = 2 * type + 1;
+        if (i >= morceaux.size()) return demande.ExtensionParDefaut;
+        return morceaux[i].section(QLatin1Char(';'), 0, 0).section(QLatin1Char('.'), -1);
+    };
+    dialogue.setDefaultSuffix(extension(0));
+    QObject::connect(&dialogue, &QFileDialog::filterSelected, &dialogue,
+                     [&](const QString& filtre) { dialogue.setDefaultSuffix(extension(static_cast<int>(filtres.indexOf(filtre)))); });
+    if (!demande.NomInitial.isEmpty()) dialogue.selectFile(demande.NomInitial);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return std::nullopt;
+    return ChoixEnregistrement{dialogue.selectedFiles().constFirst(),
+                               static_cast<int>(std::max<qsizetype>(0, filtres.indexOf(dialogue.selectedNameFilter())))};
+}
+
+std::optional<ChoixPdf> DialoguesQt::OptionsPdf(QWidget* parent, const ChoixPdf& initial) {
+    TDialoguePdf dialogue(parent, initial);
+    if (dialogue.exec() != QDialog::Accepted) return std::nullopt;
+    return dialogue.Choix();
+}
 
 std::optional<QString> DialoguesQt::NomOuvrir(QWidget* parent, const DemandeFichier& demande) {
     return Executer(parent, demande, QFileDialog::AcceptOpen);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "import/options_import.h"
+#include "exports/formats.h"
 
 class QPrinter;
 class QWidget;
@@ -30,6 +31,19 @@ struct DemandeImport {
     std::function<size_t(const OptionsImport&)> PositionsDuModele;
 };
 
+// A name chosen to save under, with the position of the file type picked
+// in the filter's list.
+struct ChoixEnregistrement {
+    QString Nom;
+    int Type = 0;
+};
+
+// The options of a PDF export.
+struct ChoixPdf {
+    PagePdf Page = PagePdf::A4;
+    bool Legende = true;
+};
+
 // The answers to "Enregistrer les modifications de « nom » ?".
 enum class ReponseEnregistrer { Oui, Non, Annuler };
 
@@ -47,6 +61,17 @@ public:
     // The options of a 3D model's import, or nothing when the user cancels.
     // A stand-in that does not answer it cancels.
     virtual std::optional<OptionsImport> OptionsImportModele(QWidget* parent, const DemandeImport& demande);
+    // A name to save under and the file type picked (a name typed without
+    // an extension gets that type's). Unless replaced, the name alone is
+    // asked and the first type taken.
+    virtual std::optional<ChoixEnregistrement> NomEtTypeEnregistrer(QWidget* parent, const DemandeFichier& demande) {
+        const std::optional<QString> nom = NomEnregistrer(parent, demande);
+        if (!nom) return std::nullopt;
+        return ChoixEnregistrement{*nom, 0};
+    }
+    // The PDF's page and caption, starting from `initial`; nothing when the
+    // user cancels. Unless replaced, `initial` as it is.
+    virtual std::optional<ChoixPdf> OptionsPdf(QWidget* /*parent*/, const ChoixPdf& initial) { return initial; }
 };
 
 // The real dialogs.
@@ -57,6 +82,8 @@ public:
     bool ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) override;
     ReponseEnregistrer DemanderEnregistrer(QWidget* parent, const QString& question) override;
     std::optional<OptionsImport> OptionsImportModele(QWidget* parent, const DemandeImport& demande) override;
+    std::optional<ChoixEnregistrement> NomEtTypeEnregistrer(QWidget* parent, const DemandeFichier& demande) override;
+    std::optional<ChoixPdf> OptionsPdf(QWidget* parent, const ChoixPdf& initial) override;
 };
 
 // "A (*.a)|*.a|B (*.b)|*.b" as Qt's name filters "A (*.a);;B (*.b)".

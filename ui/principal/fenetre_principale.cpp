@@ -276,6 +276,8 @@ void TF::ConstruireReglages() {
     Etiquette(gbDecalImpr, "lbDecalY", QStringLiteral("Y"), 75, 30);
     edDecalX = Champ(gbDecalImpr, "edDecalX", QStringLiteral("0"), 29, 27, 32);
     edDecalY = Champ(gbDecalImpr, "edDecalY", QStringLiteral("0"), 90, 27, 32);
+    // In the gap under the offsets, before the buttons.
+    cbMiroir = Placer(new QCheckBox(QStringLiteral("Miroir"), p), "cbMiroir", 484, 62, 70, 15);
 
     gbMateriel = Placer(new QGroupBox(QString(), p), "gbMateriel", 15, 87, 165, 74);
     Etiquette(gbMateriel, "lbLambda", QStringLiteral("Lambda laser (nm) :"), 9, 18);
@@ -338,6 +340,7 @@ void TF::ConstruireMenu() {
     miMontrer = Article(miActions, this, "miMontrer", QStringLiteral("&Montrer holo"));
     miImprimer = Article(miActions, this, "miImprimer", QStringLiteral("&Imprimer"));
     miCalculer = Article(miActions, this, "miCalculer", QStringLiteral("&Calculer"));
+    miArreterCalcul = Article(miActions, this, "miArreterCalcul", QStringLiteral("Arrêter le calcul"));
     miReconstruction = Article(miActions, this, "miReconstruction", QStringLiteral("&Reconstruction"));
     ConstruireMenuEdition();
 
@@ -360,6 +363,7 @@ void TF::ConnecterCommandes() {
     ConnecterEdition();
     ConnecterFichiers();
     ConnecterSorties();
+    ConnecterArret();
     ConnecterSuiviModifications();
     ConnecterReconstruction();
     ConnecterImport();

@@ -15,6 +15,7 @@
 #include "ui/application/protection.h"
 #include "core/arret_calcul.h"
 #include "modele_principal.h"
+#include "dialogues.h"
 
 class QAbstractButton;
 class QAction;
@@ -259,6 +260,9 @@ public:
     QGroupBox* gbDecalImpr = nullptr;
     QLineEdit* edDecalX = nullptr;
     QLineEdit* edDecalY = nullptr;
+    // "Miroir": printing and export turned left to right (for the back of a
+    // film); off at start, kept in no document.
+    QCheckBox* cbMiroir = nullptr;
     QPushButton* btnMontrer = nullptr;
     QPushButton* btnImprimer = nullptr;
     QPushButton* btnCalculer = nullptr;
@@ -283,6 +287,7 @@ public:
     QAction* miImprimer = nullptr;
     QAction* miCalculer = nullptr;
     QAction* miReconstruction = nullptr;
+    QAction* miArreterCalcul = nullptr;  // "Arrêter le calcul" (Esc), enabled while one runs
     QMenu* miAide = nullptr;
     QAction* miRubrAide = nullptr;
     QAction* miApropos = nullptr;
@@ -372,6 +377,11 @@ private:
     // and the progress bar follow it; "Calculer" and printing share it. False
     // when it was stopped (ArreterCalcul).
     bool CalculerDansFenetres();
+    void ConnecterArret();
+    // The square of the last computation, turned by "Miroir" when ticked.
+    ImageHolo ImageAExporter() const;
+    // The PDF options last chosen in this run.
+    ChoixPdf choixPdf_;
     JetonArret* jetonCalcul_ = nullptr;
     // The printer set-up kept between prints. Held by a shared pointer, which
     // can delete a type that is incomplete here.

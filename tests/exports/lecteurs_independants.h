@@ -1,0 +1,58 @@
+#pragma once
+// Reading exported files back with readers that are not the writers: libpng
+// and libtiff reading, and poppler's command-line tools for PDF.
+#include "core/couleurs.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zonaplot::test {
+
+// An image as read back: 0x00BBGGRR colours, rows from the top.
+struct ImageLue {
+    int32_t Largeur = 0, Hauteur = 0;
+    std::vector<Couleur> Pixels;
+    Couleur Pixel(int32_t x, int32_t y) const {
+        return Pixels[static_cast<size_t>(y) * Largeur + x];
+    }
+};
+
+struct PngLu {
+    ImageLue Image;
+    int Couleur = -1; // PNG colour type
+    int Bits = 0;
+    uint32_t ParMetreX = 0, ParMetreY = 0;
+    bool Metres = false;
+};
+PngLu LirePngLibpng(const std::filesystem::path& fichier);
+
+struct TiffLu {
+    ImageLue Image;
+    int Bits = 0, Echantillons = 0, Compression = 0, Photometrie = 0, Unite = 0;
+    float ResolutionX = 0, ResolutionY = 0;
+};
+TiffLu LireTiffLibtiff(const std::filesystem::path& fichier);
+
+// Output of a command (stdout), and its exit status.
+std::string Sortie(const std::string& commande, int* statut = nullptr);
+std::string Guillemets(const std::filesystem::path& chemin);
+
+// One line of `pdfimages -list`.
+struct ImagePdf {
+    std::string Type, CouleurPdf, Interp;
+    int Largeur = 0, Hauteur = 0, Composantes = 0, Bits = 0;
+    int PpiX = 0, PpiY = 0;
+};
+std::vector<ImagePdf> ListerImagesPdf(const std::filesystem::path& fichier);
+// "Page size:" of pdfinfo, in points.
+void TaillePagePdf(const std::filesystem::path& fichier, double& largeur, double& hauteur);
+// The placement matrices ("a b c d e f cm") of the page's content streams,
+// inflated with zlib.
+std::vector<std::vector<double>> MatricesPdf(const std::filesystem::path& fichier);
+// The first image extracted by `pdfimages -png`, read with libpng.
+ImageLue ExtraireImagePdf(const std::filesystem::path& fichier,
+                          const std::filesystem::path& dossier);
+
+} // namespace zonaplot::test
