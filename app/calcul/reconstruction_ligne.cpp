@@ -31,22 +31,7 @@ void EcrireGris(const OptionsLigne& options, int32_t cote, int32_t resolution,
     image.Resolution = resolution;
     image.Genre = GenreImage::Gris;
     image.Octets = std::move(gris);
-    switch (format) {
-    case FormatSortie::Png:
-        EcrirePng(options.Sortie, image);
-        break;
-    case FormatSortie::Tiff:
-        EcrireTiff(options.Sortie, image);
-        break;
-    case FormatSortie::Pdf: {
-        OptionsPdf pdf;
-        pdf.Page = options.Page.value_or(PagePdf::A4);
-        EcrirePdf(options.Sortie, image, pdf);
-        break;
-    }
-    case FormatSortie::Bmp:
-        break;
-    }
+    EcrireImageSortie(options, image, std::string());
 }
 
 } // namespace

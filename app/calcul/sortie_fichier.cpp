@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <stdexcept>
 
 namespace zonaplot {
 
@@ -45,7 +46,17 @@ void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& pre
     SortieVersImageSortie versImage(image, options.Miroir);
     CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat, versImage, suivi,
                        calcul);
-    switch (format) {
+    std::string legende;
+    if (options.Legende) {
+        const std::string nom = std::filesystem::path(options.Scene).filename().string();
+        legende = TexteLegende(nom, cote, reglages.ResImp, reglages.Lambda, DateDuJour(), ',');
+    }
+    EcrireImageSortie(options, image, legende);
+}
+
+void EcrireImageSortie(const OptionsLigne& options, const ImageSortie& image,
+                       const std::string& legende) {
+    switch (FormatDepuisExtension(options.Sortie).value_or(FormatSortie::Bmp)) {
     case FormatSortie::Png:
         EcrirePng(options.Sortie, image);
         break;
@@ -55,16 +66,12 @@ void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& pre
     case FormatSortie::Pdf: {
         OptionsPdf pdf;
         pdf.Page = options.Page.value_or(PagePdf::A4);
-        if (options.Legende) {
-            const std::string nom = std::filesystem::path(options.Scene).filename().string();
-            pdf.Legende =
-                TexteLegende(nom, cote, reglages.ResImp, reglages.Lambda, DateDuJour(), ',');
-        }
+        pdf.Legende = legende;
         EcrirePdf(options.Sortie, image, pdf);
         break;
     }
     case FormatSortie::Bmp:
-        break;
+        throw std::logic_error("a bitmap is written row by row, not from a packed image");
     }
 }
 

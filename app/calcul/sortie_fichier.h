@@ -2,6 +2,7 @@
 // Computes the hologram into the file the command line names, in the format
 // its extension gives.
 #include "core/calcul.h"
+#include "exports/image_sortie.h"
 #include "options_ligne.h"
 #include "preparation.h"
 
@@ -15,6 +16,12 @@ namespace zonaplot {
 void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& prepare,
                            const ReglagesHolo& reglages, int32_t cote, SuiviCalcul& suivi,
                            const OptionsCalcul& calcul);
+
+// `image` in the format of the output's extension other than a bitmap:
+// PNG, TIFF, or PDF with the page asked and `legende` under the image
+// (empty: none).
+void EcrireImageSortie(const OptionsLigne& options, const ImageSortie& image,
+                       const std::string& legende);
 
 // Today's date as dd/mm/yyyy, for the caption of a PDF.
 std::string DateDuJour();

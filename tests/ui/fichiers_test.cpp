@@ -20,32 +20,6 @@
 namespace zonaplot::ui::test {
 namespace {
 
-// Answers the file dialogs from lists of names, and records every request;
-// an empty list answers as a cancel.
-class DialoguesScriptes : public DialoguesAnnules {
-public:
-    std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier& demande) override {
-        ouvertures.push_back(demande);
-        return Prendre(nomsOuvrir);
-    }
-    std::optional<QString> NomEnregistrer(QWidget*, const DemandeFichier& demande) override {
-        enregistrements.push_back(demande);
-        return Prendre(nomsEnregistrer);
-    }
-    bool ConfigurerImprimante(QWidget*, QPrinter&) override { return false; }
-
-    std::deque<QString> nomsOuvrir, nomsEnregistrer;
-    std::vector<DemandeFichier> ouvertures, enregistrements;
-
-private:
-    static std::optional<QString> Prendre(std::deque<QString>& noms) {
-        if (noms.empty()) return std::nullopt;
-        QString nom = noms.front();
-        noms.pop_front();
-        return nom;
-    }
-};
-
 using Octets = std::vector<uint8_t>;
 
 // What the document holds of the settings controls, readable in a failure.
@@ -108,10 +82,7 @@ class Fichiers : public FenetresTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
-        fenetres = CreerFenetres(messagerie, scripte, FabriqueLimitee(CoteMaxTest));
-        f = fenetres.F.get();
-        f->show();
-        Activer();
+        CreerAvec(scripte);
     }
 
     QString Nom(const QString& nom) const { return dossier.filePath(nom); }

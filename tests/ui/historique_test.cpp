@@ -26,26 +26,6 @@
 namespace zonaplot::ui::test {
 namespace {
 
-// File names from lists; an empty list answers as a cancel.
-class DialoguesScriptes : public DialoguesAnnules {
-public:
-    std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier&) override {
-        return Prendre(nomsOuvrir);
-    }
-    std::optional<QString> NomEnregistrer(QWidget*, const DemandeFichier&) override {
-        return Prendre(nomsEnregistrer);
-    }
-    std::deque<QString> nomsOuvrir, nomsEnregistrer;
-
-private:
-    static std::optional<QString> Prendre(std::deque<QString>& noms) {
-        if (noms.empty()) return std::nullopt;
-        QString nom = noms.front();
-        noms.pop_front();
-        return nom;
-    }
-};
-
 // What the window shows of the scene.
 struct Vu {
     EtatEdition etat;
@@ -74,10 +54,7 @@ public:
     }
     // The program starting (again): its windows, the settings as stored.
     void Demarrer() {
-        fenetres = CreerFenetres(messagerie, scripte, FabriqueLimitee(CoteMaxTest));
-        f = fenetres.F.get();
-        f->show();
-        Activer();
+        CreerAvec(scripte);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     }
 

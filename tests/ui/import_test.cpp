@@ -20,18 +20,9 @@ namespace {
 
 const QString Modeles = QStringLiteral(ZONAPLOT_MODELES);
 
-// Answers the file dialogs and the options dialog from queues, recording
-// every request; an empty queue answers as a cancel.
-class DialoguesImport : public DialoguesAnnules {
+// Answers the options dialog from a queue as well, recording every request.
+class DialoguesImport : public DialoguesScriptes {
   public:
-    std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier& demande) override {
-        ouvertures.push_back(demande);
-        return Prendre(nomsOuvrir);
-    }
-    std::optional<QString> NomEnregistrer(QWidget*, const DemandeFichier& demande) override {
-        enregistrements.push_back(demande);
-        return Prendre(nomsEnregistrer);
-    }
     std::optional<OptionsImport> OptionsImportModele(QWidget*,
                                                      const DemandeImport& demande) override {
         demandes.push_back(demande);
@@ -41,29 +32,16 @@ class DialoguesImport : public DialoguesAnnules {
         return Prendre(options);
     }
 
-    std::deque<QString> nomsOuvrir, nomsEnregistrer;
     std::deque<OptionsImport> options;
-    std::vector<DemandeFichier> ouvertures, enregistrements;
     std::vector<DemandeImport> demandes;
     std::vector<size_t> positionsMontrees;
-
-  private:
-    template <class T> static std::optional<T> Prendre(std::deque<T>& file) {
-        if (file.empty()) return std::nullopt;
-        T v = file.front();
-        file.pop_front();
-        return v;
-    }
 };
 
 class Import : public FenetresTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
-        fenetres = CreerFenetres(messagerie, scripte, FabriqueLimitee(CoteMaxTest));
-        f = fenetres.F.get();
-        f->show();
-        Activer();
+        CreerAvec(scripte);
     }
     void Importer(const QString& nom, std::optional<OptionsImport> options) {
         scripte.nomsOuvrir.push_back(nom);

@@ -18,30 +18,6 @@
 namespace zonaplot::ui::test {
 namespace {
 
-// The file dialogs answer from lists of names (an empty list cancels); the
-// question is recorded and answered as DialoguesAnnules does.
-class DialoguesReponses : public DialoguesAnnules {
-  public:
-    std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier&) override {
-        ++ouvertures;
-        return Prendre(nomsOuvrir);
-    }
-    std::optional<QString> NomEnregistrer(QWidget*, const DemandeFichier&) override {
-        ++enregistrements;
-        return Prendre(nomsEnregistrer);
-    }
-    std::deque<QString> nomsOuvrir, nomsEnregistrer;
-    int ouvertures = 0, enregistrements = 0;
-
-  private:
-    static std::optional<QString> Prendre(std::deque<QString>& noms) {
-        if (noms.empty()) return std::nullopt;
-        QString nom = noms.front();
-        noms.pop_front();
-        return nom;
-    }
-};
-
 QString Question(const QString& nom) {
     return QStringLiteral("Enregistrer les modifications de « %1 » ?").arg(nom);
 }
@@ -59,12 +35,9 @@ class Modifications : public FenetresTest {
     // A fresh program, as if started again.
     void Demarrer() {
         fenetres = Fenetres();
-        reponses = DialoguesReponses();
+        reponses = DialoguesScriptes();
         messagerie.erreurs.clear();
-        fenetres = CreerFenetres(messagerie, reponses, FabriqueLimitee(CoteMaxTest));
-        f = fenetres.F.get();
-        f->show();
-        Activer();
+        CreerAvec(reponses);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     }
 
@@ -133,7 +106,7 @@ class Modifications : public FenetresTest {
     }
 
     QTemporaryDir dossier;
-    DialoguesReponses reponses;
+    DialoguesScriptes reponses;
 };
 
 struct Edition {
@@ -261,7 +234,7 @@ TEST_F(Modifications, CeQueLeDocumentNeGardePasNeFaitRienDemander) {
 TEST_F(Modifications, UnProgrammeNeufNeDemandeRien) {
     f->miNouveau->trigger();
     f->miOuvrir->trigger();
-    EXPECT_EQ(reponses.ouvertures, 1);
+    EXPECT_EQ(reponses.ouvertures.size(), 1u);
     EXPECT_TRUE(LaBoucleSeTermine([this] { f->miQuitter->trigger(); }));
     Demarrer();
     EXPECT_TRUE(LaBoucleSeTermine([this] { f->close(); }));
@@ -285,9 +258,9 @@ std::vector<Commande> CommandesQuiAbandonnent() {
          }},
         {"Ouvrir",
          [](Modifications& t) {
-             const int avant = t.reponses.ouvertures;
+             const size_t avant = t.reponses.ouvertures.size();
              t.f->miOuvrir->trigger();
-             return t.reponses.ouvertures > avant;
+             return t.reponses.ouvertures.size() > avant;
          }},
         {"Quitter",
          [](Modifications& t) { return t.LaBoucleSeTermine([&] { t.f->miQuitter->trigger(); }); }},
@@ -307,7 +280,7 @@ TEST_F(Modifications, AnnulerArreteLaCommandeNonLaLaissePoursuivreSansEnregistre
             EXPECT_EQ(c.lancer(*this), non);
             EXPECT_EQ(reponses.questions.join('|').toStdString(),
                       Question("scene.hol").toStdString());
-            EXPECT_EQ(reponses.enregistrements, 0);
+            EXPECT_EQ(reponses.enregistrements.size(), 0u);
             EXPECT_EQ(PointsDuFichier("scene.hol"), PointsDuDocument) << "nothing saved";
             if (!non) {
                 EXPECT_EQ(f->Modele().scene().NbObjets(), 3);
@@ -331,7 +304,7 @@ TEST_F(Modifications, OuiEnregistreLeDocumentPuisLaCommandeSePoursuit) {
         reponses.reponse = ReponseEnregistrer::Oui;
         EXPECT_TRUE(c.lancer(*this));
         EXPECT_EQ(reponses.questions.join('|').toStdString(), Question("scene.hol").toStdString());
-        EXPECT_EQ(reponses.enregistrements, 0);
+        EXPECT_EQ(reponses.enregistrements.size(), 0u);
         const DocumentHol lu = DecoderDocument(Octets("scene.hol"));
         EXPECT_EQ(lu.Points.size(), 3u);
         EXPECT_EQ(lu.TailleObjet, 70);
@@ -351,12 +324,12 @@ TEST_F(Modifications, OuiSansNomDemandeUnNomEtUnEnregistrementManqueArreteLaComm
 
         EXPECT_FALSE(c.lancer(*this)) << "the file dialog is cancelled";
         EXPECT_EQ(reponses.questions.join('|').toStdString(), Question("Sans titre").toStdString());
-        EXPECT_EQ(reponses.enregistrements, 1);
+        EXPECT_EQ(reponses.enregistrements.size(), 1u);
         EXPECT_TRUE(messagerie.erreurs.isEmpty());
 
         reponses.nomsEnregistrer.push_back(Nom("absent/neuf.hol"));
         EXPECT_FALSE(c.lancer(*this));
-        EXPECT_EQ(reponses.enregistrements, 2);
+        EXPECT_EQ(reponses.enregistrements.size(), 2u);
         EXPECT_EQ(messagerie.erreurs.size(), 1) << "the failed write is reported";
         EXPECT_FALSE(f->Modele().FichierNomme);
 

@@ -32,8 +32,11 @@ FabriqueImage FabriqueLimitee(int coteMax) {
     };
 }
 
-void FenetresTest::SetUp() {
-    fenetres = CreerFenetres(messagerie, dialogues, FabriqueLimitee(CoteMaxTest));
+void FenetresTest::SetUp() { CreerAvec(dialogues); }
+
+void FenetresTest::CreerAvec(Dialogues& autres) {
+    fenetres = Fenetres();
+    fenetres = CreerFenetres(messagerie, autres, FabriqueLimitee(CoteMaxTest));
     f = fenetres.F.get();
     f->show();
     Activer();

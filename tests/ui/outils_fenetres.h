@@ -1,6 +1,9 @@
 #pragma once
 // What the widget tests share: message and dialog stand-ins, and a fixture
 // that starts the three windows as the program does.
+#include <deque>
+#include <optional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -41,6 +44,31 @@ public:
     QStringList questions;
 };
 
+// The next scripted answer; an empty queue answers as a cancel.
+template <class T>
+std::optional<T> Prendre(std::deque<T>& file) {
+    if (file.empty()) return std::nullopt;
+    T v = file.front();
+    file.pop_front();
+    return v;
+}
+
+// Answers the file dialogs from queues of names (an empty queue cancels)
+// and records every request.
+class DialoguesScriptes : public DialoguesAnnules {
+public:
+    std::optional<QString> NomOuvrir(QWidget*, const DemandeFichier& demande) override {
+        ouvertures.push_back(demande);
+        return Prendre(nomsOuvrir);
+    }
+    std::optional<QString> NomEnregistrer(QWidget*, const DemandeFichier& demande) override {
+        enregistrements.push_back(demande);
+        return Prendre(nomsEnregistrer);
+    }
+    std::deque<QString> nomsOuvrir, nomsEnregistrer;
+    std::vector<DemandeFichier> ouvertures, enregistrements;
+};
+
 // Adds a point and selects it, with the command states that adding a point
 // gives, as a right click in a view leaves them.
 void AjouterPointSelectionne(TF& f, THoloObj p);
@@ -69,6 +97,8 @@ public:
     // Presses Enter in the field that has the focus.
     void Valider(QLineEdit* champ);
     void Activer();
+    // The windows made anew with `autres` as their dialogs, shown and active.
+    void CreerAvec(Dialogues& autres);
 
     // Fixed for the hologram window's image so that the tests stay light.
     static constexpr int CoteMaxTest = 600;

@@ -151,10 +151,7 @@ class DialoguesExport : public DialoguesAnnules {
     std::optional<ChoixEnregistrement>
     NomEtTypeEnregistrer(QWidget*, const DemandeFichier& demande) override {
         demandes.push_back(demande);
-        if (choix.empty()) return std::nullopt;
-        ChoixEnregistrement c = choix.front();
-        choix.pop_front();
-        return c;
+        return Prendre(choix);
     }
     std::optional<QString> NomEnregistrer(QWidget*, const DemandeFichier&) override {
         return nomDocument;
@@ -174,10 +171,7 @@ class Exporter : public FenetresTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
-        fenetres = CreerFenetres(messagerie, scripte, FabriqueLimitee(CoteMaxTest));
-        f = fenetres.F.get();
-        f->show();
-        Activer();
+        CreerAvec(scripte);
         RemplacerPoints(*f, Points);
         for (auto [champ, texte] :
              {std::pair{f->edCoteHolo, "75"}, std::pair{f->edResImp, "1200"}}) {
