@@ -117,6 +117,34 @@ TEST_F(Reconstruction, OuverteSurLePointChoisiQuiEstNetASonCentre) {
     EXPECT_EQ(w->edDistance->text(), QStringLiteral("1"));
 }
 
+TEST_F(Reconstruction, UnNouveauCalculSuitDansLaFenetreOuverte) {
+    CalculerDeuxPoints();
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    w->slDistance->setValue(0);
+    Attendre(w);
+    ASSERT_DOUBLE_EQ(w->DistanceAffichee(), 1.0);
+
+    // The point at 1 m moves; computed again, the window shows the new
+    // plate at the distance it showed, the marks at the new depths.
+    RemplacerPoints(*f, {{80, 60, 0}, {160, 100, 100}});
+    // Typed into while the other window has the focus: set directly.
+    f->edCoteHolo->setText("240");
+    f->btnCalculer->click();
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join("\n").toStdString();
+    Attendre(w);
+    EXPECT_DOUBLE_EQ(w->DistanceAffichee(), 1.0);
+    ASSERT_EQ(w->ImageAffichee().width(), 240);
+    const QPoint pic = Pic(w->ImageAffichee()), centre = Centre({80, 60, 0});
+    EXPECT_LE(std::abs(pic.x() - centre.x()), 1);
+    EXPECT_LE(std::abs(pic.y() - centre.y()), 1);
+
+    // A closed window stays closed.
+    w->close();
+    f->btnCalculer->click();
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(Reconstruction, DistanceSaisieAvecPointOuVirguleEtRefus) {
     CalculerDeuxPoints();
     TFReconstruction* w = Ouvrir();

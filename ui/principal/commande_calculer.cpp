@@ -164,6 +164,7 @@ void TF::btnCalculerClick() {
     if (complet) {
         FixerCommandesHolo(true);
         LibererFocus();
+        SuivreCalculDansReconstruction();
     }
     plReglages->setEnabled(true);
     calculEnCours_ = false;

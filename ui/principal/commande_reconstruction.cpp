@@ -9,6 +9,7 @@
 #include "ui/reconstruction/fenetre_reconstruction.h"
 
 #include <QAction>
+#include <optional>
 
 namespace zonaplot::ui {
 
@@ -24,6 +25,21 @@ void TF::miReconstructionClick() {
     if (FHolo == nullptr || etat.TailleHolo < 1 || !miMontrer->isEnabled()) {
         throw Erreur("Aucun hologramme n'a encore été calculé : lancez « Calculer » d'abord");
     }
+    if (FReconstruction == nullptr) FReconstruction = new TFReconstruction(this);
+    ChargerReconstruction(std::nullopt);
+    FReconstruction->show();
+    FReconstruction->raise();
+    FReconstruction->activateWindow();
+}
+
+void TF::SuivreCalculDansReconstruction() {
+    // An open window follows the new hologram, at the distance it shows.
+    if (FReconstruction != nullptr && FReconstruction->isVisible())
+        ChargerReconstruction(FReconstruction->Distance());
+}
+
+void TF::ChargerReconstruction(std::optional<double> distance) {
+    const EtatHologramme& etat = Modele().etat;
     const ReglagesHolo& r = etat.Reglages;
     auto plaque = std::make_shared<Plaque>();
     plaque->Niveaux =
@@ -47,13 +63,9 @@ void TF::miReconstructionClick() {
     } else {
         source.DistanceInitiale = source.ProfondeurMin;
     }
+    if (distance) source.DistanceInitiale = *distance;
     source.Separateur = Separateur();
-
-    if (FReconstruction == nullptr) FReconstruction = new TFReconstruction(this);
     FReconstruction->Charger(std::move(source));
-    FReconstruction->show();
-    FReconstruction->raise();
-    FReconstruction->activateWindow();
 }
 
 } // namespace zonaplot::ui

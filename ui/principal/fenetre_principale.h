@@ -172,6 +172,12 @@ public:
     // Enabled with "&Montrer holo"; opens TFReconstruction on the image of
     // the last computation.
     void miReconstructionClick();
+    // After a completed computation, an open reconstruction window shows the
+    // new hologram at the distance it showed.
+    void SuivreCalculDansReconstruction();
+    // Gives FReconstruction the last computation's plate; at `distance`, or
+    // without one at the selected point's depth.
+    void ChargerReconstruction(std::optional<double> distance);
     TFReconstruction* FReconstruction = nullptr;
     // ---- 3D models in, the points out as a PLY cloud (ui/import/).
     // "Importer un modèle 3D ...": the model's points replace the scene.
