@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 
 namespace zonaplot::ui::test {
@@ -217,8 +218,10 @@ TEST_F(Import, RienNeChangeSansScene) {
 }
 
 TEST_F(Import, ExporterLesPoints) {
+    EXPECT_FALSE(f->miExporterPoints->isEnabled()) << "no point to export yet";
     const std::vector<THoloObj> points{{0, 0, 0}, {100, 150, 200}};
     RemplacerPoints(*f, points);
+    EXPECT_TRUE(f->miExporterPoints->isEnabled());
     const QString nom = dossier.filePath("points.ply");
     scripte.nomsEnregistrer.push_back(nom);
     f->miExporterPoints->trigger();
@@ -238,6 +241,13 @@ TEST_F(Import, ExporterLesPoints) {
     scripte.nomsEnregistrer.push_back("/dev/full");
     f->miExporterPoints->trigger();
     EXPECT_EQ(messagerie.erreurs.size(), 1);
+    // The last point deleted: nothing left to export.
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(f, Qt::Key_Delete);
+    }
+    EXPECT_EQ(f->Modele().scene().NbObjets(), 0);
+    EXPECT_FALSE(f->miExporterPoints->isEnabled());
 }
 
 } // namespace

@@ -349,7 +349,8 @@ void TF::ConstruireMenu() {
     miRubrAide = Article(miAide, this, "miRubrAide", QStringLiteral("Rubriques d'&aide"));
     miApropos = Article(miAide, this, "miApropos", QStringLiteral("A &propos ..."));
 
-    for (QAction* a : {miEnregistrer, miEnregistrerSous, miEnregHolo, miMontrer, miImprimer, miCalculer})
+    for (QAction* a :
+         {miEnregistrer, miEnregistrerSous, miEnregHolo, miExporterPoints, miMontrer, miImprimer, miCalculer})
         a->setEnabled(false);
 }
 
@@ -492,6 +493,8 @@ void TF::FixerCommandesScene(bool actives) {
     miImprimer->setEnabled(actives);
     miEnregistrerSous->setEnabled(actives);
     miEnregistrer->setEnabled(actives);
+    // An empty scene has no points to export.
+    miExporterPoints->setEnabled(actives);
 }
 
 void TF::FixerCommandesHolo(bool actives) {

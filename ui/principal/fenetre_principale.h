@@ -75,7 +75,7 @@ public:
     bool AucunControleActif() const;
 
     // Command states, each group in the order the editing commands use.
-    void FixerCommandesScene(bool actives);  // Calculer, Imprimer, Enregistrer, Sous
+    void FixerCommandesScene(bool actives);  // Calculer, Imprimer, Enregistrer, Sous, Exporter les points
     void FixerCommandesHolo(bool actives);   // Montrer, Holo
     void FixerSelectionActive(bool active);  // gbSelection, sbSupprimer
     void AfficherNbObjets();                 // caption of sbSupprimer
