@@ -41,7 +41,7 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
     int32_t cote = 0;
     const ReglagesHolo reglages = LireReglages(prepare.Reglages, cote);
     const reconstruction::Optique optique{cote, reglages.Pas, reglages.Lambda};
-    reconstruction::VerifierDistance(distance, optique);
+    reconstruction::VerifierDistance(distance, optique, ',');
 
     // The image, then the plate as printed; the image goes before the
     // transforms' arrays come.
@@ -68,10 +68,10 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
     intensite = {};
     EcrireGris(options, cote, reglages.ResImp, std::move(gris));
     std::cerr << suivi.DerniereEtape() << '\n'
-              << "Reconstruction à " << reconstruction::TexteLongueur(distance)
+              << "Reconstruction à " << reconstruction::TexteLongueur(distance, ',')
               << " (résolution latérale "
               << reconstruction::TexteLongueur(
-                     reconstruction::ResolutionLaterale(optique, distance))
+                     reconstruction::ResolutionLaterale(optique, distance), ',')
               << ")\n";
 }
 

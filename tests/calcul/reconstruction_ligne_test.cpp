@@ -53,7 +53,7 @@ TEST_F(ReconstructionLigne, ImageGriseDuCoeurEcriteEnBmp8Bits) {
                      erreurs),
               0)
         << erreurs;
-    EXPECT_NE(erreurs.find("Reconstruction à 1.25 m"), std::string::npos) << erreurs;
+    EXPECT_NE(erreurs.find("Reconstruction à 1,25 m"), std::string::npos) << erreurs;
 
     SaisieReglages s;
     s.CoteHolo = "200";
@@ -124,7 +124,7 @@ TEST_F(ReconstructionLigne, DistancesRefuseesRienNEstEcrit) {
          {Cas{"0", 2, "positive et non nulle"}, Cas{"-1", 2, "positive et non nulle"},
           Cas{"nan", 2, "n'est pas une distance"}, Cas{"1.2.5", 2, "n'est pas une distance"},
           Cas{"", 2, "n'est pas une distance"},
-          Cas{"16", 1, "entre 0 (exclu) et 15.9 m pour cet hologramme de 300 pixels"}}) {
+          Cas{"16", 1, "entre 0 (exclu) et 15,9 m pour cet hologramme de 300 pixels"}}) {
         std::string erreurs;
         EXPECT_EQ(Lancer({"--reconstruction", c.distance, "-o", image.string()}, erreurs), c.code)
             << c.distance;
