@@ -99,10 +99,8 @@ void Premiere(benchmark::State& etat) {
     }
 }
 
-void Suivante(benchmark::State& etat) {
-    const int n = static_cast<int>(etat.range(0));
-    Reconstructeur r;
-    r.Charger(Plaque(n), OptiqueDe(n));
+// Distances after the first, 1 to 1.5 m by centimetres.
+void MesurerDistancesSuivantes(benchmark::State& etat, Reconstructeur& r) {
     std::vector<float> intensite;
     r.Intensite(1.0, intensite);
     double d = 1.0;
@@ -111,6 +109,13 @@ void Suivante(benchmark::State& etat) {
         r.Intensite(d, intensite);
         benchmark::DoNotOptimize(intensite.data());
     }
+}
+
+void Suivante(benchmark::State& etat) {
+    const int n = static_cast<int>(etat.range(0));
+    Reconstructeur r;
+    r.Charger(Plaque(n), OptiqueDe(n));
+    MesurerDistancesSuivantes(etat, r);
 }
 
 // The same with the inverse transform measured first (the window does it
@@ -124,14 +129,7 @@ void SuivanteMesuree(benchmark::State& etat) {
     r.ApprendrePlans(DureeApprentissage);
     const double apprentissage =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    std::vector<float> intensite;
-    r.Intensite(1.0, intensite);
-    double d = 1.0;
-    for (auto _ : etat) {
-        d = d >= 1.5 ? 1.0 : d + 0.01;
-        r.Intensite(d, intensite);
-        benchmark::DoNotOptimize(intensite.data());
-    }
+    MesurerDistancesSuivantes(etat, r);
     etat.counters["apprentissage_s"] = apprentissage;
 }
 

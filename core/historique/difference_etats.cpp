@@ -79,22 +79,23 @@ DifferenceEtats Comparer(const EtatEdition& avant, const EtatEdition& apres) {
     return d;
 }
 
-void Avancer(EtatEdition& etat, const DifferenceEtats& d) {
-    Remplacer(etat.Objets, d.Points.Debut, d.Points.Avant, d.Points.Apres);
-    etat.Selection = d.SelectionApres;
-    etat.Dernier = d.DernierApres;
-    etat.Commandes = d.CommandesApres;
-    Peindre(etat.XY, d.XY, true);
-    Peindre(etat.ZY, d.ZY, true);
+namespace {
+
+// The state on one side of the difference: after it (`apres`) or before.
+void Appliquer(EtatEdition& etat, const DifferenceEtats& d, bool apres) {
+    Remplacer(etat.Objets, d.Points.Debut, apres ? d.Points.Avant : d.Points.Apres,
+              apres ? d.Points.Apres : d.Points.Avant);
+    etat.Selection = apres ? d.SelectionApres : d.SelectionAvant;
+    etat.Dernier = apres ? d.DernierApres : d.DernierAvant;
+    etat.Commandes = apres ? d.CommandesApres : d.CommandesAvant;
+    Peindre(etat.XY, d.XY, apres);
+    Peindre(etat.ZY, d.ZY, apres);
 }
 
-void Reculer(EtatEdition& etat, const DifferenceEtats& d) {
-    Remplacer(etat.Objets, d.Points.Debut, d.Points.Apres, d.Points.Avant);
-    etat.Selection = d.SelectionAvant;
-    etat.Dernier = d.DernierAvant;
-    etat.Commandes = d.CommandesAvant;
-    Peindre(etat.XY, d.XY, false);
-    Peindre(etat.ZY, d.ZY, false);
-}
+} // namespace
+
+void Avancer(EtatEdition& etat, const DifferenceEtats& d) { Appliquer(etat, d, true); }
+
+void Reculer(EtatEdition& etat, const DifferenceEtats& d) { Appliquer(etat, d, false); }
 
 } // namespace zonaplot
