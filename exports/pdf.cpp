@@ -68,30 +68,34 @@ Surface SurfaceDeLImage(const ImageSortie& image) {
         const uint16_t un = 1;
         return *reinterpret_cast<const uint8_t*>(&un) == 1;
     }();
+    const size_t parLigne = image.OctetsParLigne();
+    const bool gris = image.Genre == GenreImage::Gris;
     for (int32_t y = 0; y < image.Cote; ++y) {
         unsigned char* ligne = donnees + static_cast<ptrdiff_t>(y) * pas;
         const uint8_t* source = image.Ligne(y);
         if (noirBlanc) {
             std::fill(ligne, ligne + pas, 0);
-            for (size_t i = 0; i < image.OctetsParLigne(); ++i) {
+            for (size_t i = 0; i < parLigne; ++i) {
                 // Opaque (1) where black (0 in the image).
                 const auto noir = static_cast<uint8_t>(~source[i]);
                 ligne[i] = petitBoutiste ? Retourner(noir) : noir;
             }
             // The bits past the last pixel stay transparent.
             if (image.Cote % 8 != 0) {
-                const size_t dernier = image.OctetsParLigne() - 1;
+                const size_t dernier = parLigne - 1;
                 const auto garder = static_cast<uint8_t>(0xFF00u >> (image.Cote % 8));
                 ligne[dernier] &= petitBoutiste ? Retourner(garder) : garder;
             }
             continue;
         }
+        // cairo's RGB24: 0xFFRRGGBB words; the image's rows hold grey
+        // levels, or red, green and blue bytes.
         auto* pixels = reinterpret_cast<uint32_t*>(ligne);
         for (int32_t x = 0; x < image.Cote; ++x) {
-            const Couleur c = image.Pixel(x, y);
-            pixels[x] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+            const uint8_t* p = gris ? source + x : source + 3 * static_cast<size_t>(x);
+            const uint32_t r = p[0], v = gris ? p[0] : p[1], b = gris ? p[0] : p[2];
+            pixels[x] = 0xFF000000u | r << 16 | v << 8 | b;
         }
-        (void)source;
     }
     cairo_surface_mark_dirty(s.get());
     return s;

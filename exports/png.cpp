@@ -16,12 +16,15 @@ namespace {
 
 void AjouterOctets(png_structp png, png_bytep octets, png_size_t n) {
     auto* sortie = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    // No exception may cross libpng: a failed allocation is its error.
+    // No exception may cross libpng: a failed allocation is its error,
+    // raised once the handler is left (png_error never returns).
+    bool manque = false;
     try {
         sortie->insert(sortie->end(), octets, octets + n);
     } catch (...) {
-        png_error(png, "mémoire insuffisante");
+        manque = true;
     }
+    if (manque) png_error(png, "mémoire insuffisante");
 }
 
 void Vider(png_structp) {}

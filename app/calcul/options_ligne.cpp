@@ -185,6 +185,10 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         throw ErreurOption("--points, --rotation, --miroir-z et --faces-visibles ne s'appliquent qu'à un modèle 3D "
                            "(.ply, .obj, .stl, .off, .gltf, .glb, .xyz, .txt, .csv)");
     }
+    if (o.Miroir && o.Reconstruction) {
+        throw ErreurOption("--miroir ne s'applique pas à --reconstruction (la lumière reconstruite n'est pas "
+                           "imprimée)");
+    }
     if ((o.Page || !o.Legende) && FormatDepuisExtension(o.Sortie) != FormatSortie::Pdf) {
         throw ErreurOption(std::string(o.Page ? "--page" : "--sans-legende") +
                            " ne s'applique qu'à une image .pdf");

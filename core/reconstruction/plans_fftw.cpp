@@ -1,5 +1,8 @@
 #include "plans_fftw.h"
 
+#include "files/ecriture_sure.h"
+#include "files/lecture_fichier.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fftw3.h>
@@ -9,9 +12,15 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <unistd.h>
+#include <span>
+#include <vector>
 
 namespace zonaplot::reconstruction {
+
+namespace {
+// Wisdom for a few sizes is a few kilobytes; anything far larger is not ours.
+constexpr size_t TailleMaxSagesse = size_t{1} << 20;
+} // namespace
 
 namespace {
 
@@ -56,7 +65,6 @@ PlansFftw::PlansFftw(int32_t cote, int fils) : cote_(cote) {
         travail_ = Allouer(Elements(cote));
         spectre_ = Allouer(ElementsSpectre(cote));
         std::lock_guard verrou(VerrouPlanificateur());
-        fftwf_plan_with_nthreads(fils < 1 ? 1 : fils);
         fils_ = fils < 1 ? 1 : fils;
         fftwf_plan_with_nthreads(fils_);
         // The forward transform runs once per plate: estimated. The inverse
@@ -144,9 +152,18 @@ void LireSagesse() {
     InitialiserFftw();
     const std::filesystem::path fichier = FichierSagesse();
     if (fichier.empty()) return;
+    // Read as every file of the program is: anything but a regular file
+    // (a named pipe would block) is refused at once. A missing, damaged or
+    // oversized file is simply no wisdom.
+    std::vector<uint8_t> octets;
+    try {
+        octets = LireOctets(fichier, TailleMaxSagesse, AuDelaLimite::Refuser);
+    } catch (...) {
+        return;
+    }
+    const std::string texte(octets.begin(), octets.end());
     std::lock_guard verrou(VerrouPlanificateur());
-    // A missing or damaged file is simply no wisdom.
-    fftwf_import_wisdom_from_filename(fichier.c_str());
+    fftwf_import_wisdom_from_string(texte.c_str());
 }
 
 void EcrireSagesse() {
@@ -155,16 +172,20 @@ void EcrireSagesse() {
     std::error_code ec;
     std::filesystem::create_directories(fichier.parent_path(), ec);
     if (ec) return;
-    // Written beside it, then renamed: another process reading it sees the
-    // old wisdom or the new, never half of it. Any failure leaves no cache.
-    const std::filesystem::path temporaire = fichier.string() + "." + std::to_string(getpid());
-    bool ecrit = false;
+    std::string texte;
     {
         std::lock_guard verrou(VerrouPlanificateur());
-        ecrit = fftwf_export_wisdom_to_filename(temporaire.c_str()) != 0;
+        char* exportee = fftwf_export_wisdom_to_string();
+        if (exportee == nullptr) return;
+        texte = exportee;
+        std::free(exportee);
     }
-    if (ecrit) std::filesystem::rename(temporaire, fichier, ec);
-    if (!ecrit || ec) std::filesystem::remove(temporaire, ec);
+    // Written safely: another process reading it sees the old wisdom or the
+    // new, never half of it. A cache that cannot be written is no loss.
+    try {
+        EcrireFichierSur(fichier, std::span(reinterpret_cast<const uint8_t*>(texte.data()), texte.size()));
+    } catch (...) {
+    }
 }
 
 void PlansFftw::Directe() {

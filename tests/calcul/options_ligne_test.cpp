@@ -49,7 +49,8 @@ TEST(AnalyserOptions, OptionsDesSorties) {
     for (const Arguments& a : {Arguments{"s.hol", "-o", "h.tif", "--page", "A4"},
                                Arguments{"s.hol", "-o", "h", "--sans-legende"},
                                Arguments{"s.hol", "-o", "h.pdf", "--page", "B5"},
-                               Arguments{"s.hol", "-o", "h.pdf", "--page"}})
+                               Arguments{"s.hol", "-o", "h.pdf", "--page"},
+                               Arguments{"s.hol", "-o", "h.png", "--reconstruction", "1", "--miroir"}})
         EXPECT_THROW(AnalyserOptions(a), ErreurOption) << a.back();
 }
 

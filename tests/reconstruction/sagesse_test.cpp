@@ -3,6 +3,7 @@
 #include "core/reconstruction/plans_fftw.h"
 #include "core/reconstruction/reconstructeur.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,12 @@ TEST_F(Sagesse, CacheAbsentIllisibleOuImpossibleAEcrire) {
     std::filesystem::create_directories(cache_ / "zonaplot");
     std::ofstream(FichierSagesse()) << "(fftw-3.3.10 fftwf_wisdom #x0 n'importe quoi";
     LireSagesse();
+    // A named pipe in its place is refused at once instead of waiting for
+    // a writer (the worker would never answer).
+    std::filesystem::remove(FichierSagesse());
+    ASSERT_EQ(mkfifo(FichierSagesse().c_str(), 0600), 0);
+    LireSagesse();
+    std::filesystem::remove(FichierSagesse());
     // A cache folder that cannot exist: nothing written, nothing thrown.
     setenv("XDG_CACHE_HOME", "/dev/null/cache", 1);
     EXPECT_NO_THROW(EcrireSagesse());

@@ -85,6 +85,8 @@ void CalculArrierePlan::Boucle() {
             }
             const int cote = d.plaque->Optique.Cote;
             QImage image(cote, cote, QImage::Format_Grayscale8);
+            // QImage reports a failed allocation by being null.
+            if (image.isNull()) throw std::bad_alloc();
             std::vector<uint8_t> gris(intensite.size());
             reconstruction::RendreGris(intensite, d.Rendu, gris);
             for (int y = 0; y < cote; ++y)

@@ -225,7 +225,7 @@ void TFReconstruction::Charger(SourceReconstruction source) {
         // The point's depth is not one the plate allows (a negative
         // "Position Z"): the nearest allowed end of the range instead.
         lbMessage->setText(Texte(e.what()));
-        d = std::clamp(std::max(source_.ProfondeurMin, 1e-6), 1e-6, reconstruction::DistanceMax(o));
+        d = std::min(std::max(source_.ProfondeurMin, 1e-6), reconstruction::DistanceMax(o));
     }
     FixerDistance(d, false);
 }
@@ -278,7 +278,9 @@ void TFReconstruction::slDistanceChange(int valeur) {
 }
 
 void TFReconstruction::edDistanceExit() {
-    if (!source_.plaque) return;
+    // Left or validated without an edit: the text is the distance shown,
+    // rounded; reading it back would move the distance.
+    if (!source_.plaque || !edDistance->isModified()) return;
     try {
         const double d = reconstruction::LireDistance(edDistance->text().toStdString());
         reconstruction::VerifierDistance(d, source_.plaque->Optique, source_.Separateur);

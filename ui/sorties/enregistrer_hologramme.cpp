@@ -69,8 +69,10 @@ void TF::miEnregHoloClick() {
         if (!pdf) return;
         choixPdf_ = *pdf;
     }
-    const ImageSortie image = DepuisImageHolo(ImageAExporter(), etat.TailleHolo, etat.ResImp,
-                                              GenreDesCouleurs(etat.Couleurs), false);
+    // Packed straight from the window's image (white beyond it), turned
+    // there if "Miroir" asks: no intermediate copy of the picture.
+    const ImageSortie image = DepuisImageHolo(FHolo->Image(), std::max(etat.TailleHolo, 0), etat.ResImp,
+                                              GenreDesCouleurs(etat.Couleurs), cbMiroir->isChecked());
     const auto chemin = CheminFichier(nom);
     switch (format) {
     case FormatSortie::Png:
