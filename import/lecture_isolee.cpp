@@ -32,6 +32,54 @@ bool EcrireTout(int fd, const void* donnees, size_t taille) {
     return true;
 }
 
+// One read, retried when a signal interrupts it: bytes read, 0 at the
+// end, negative on an error.
+ssize_t LireMorceau(int fd, void* donnees, size_t taille) {
+    for (;;) {
+        const ssize_t n = ::read(fd, donnees, taille);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+// Exactly `taille` bytes; false when the stream ends or fails before.
+bool LireTout(int fd, void* donnees, size_t taille) {
+    auto* p = static_cast<uint8_t*>(donnees);
+    while (taille > 0) {
+        const ssize_t n = LireMorceau(fd, p, taille);
+        if (n <= 0) return false;
+        p += n;
+        taille -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The parent's end of the pipe and its child, closed and reaped however
+// the reading ends (a child still writing then fails with EPIPE and ends).
+class Lecture {
+public:
+    Lecture(int fd, pid_t pid) : fd_(fd), pid_(pid) {}
+    ~Lecture() { Terminer(); }
+    Lecture(const Lecture&) = delete;
+    Lecture& operator=(const Lecture&) = delete;
+    int Fd() const { return fd_; }
+    // Closes and waits; true when the child ended normally with success.
+    bool Terminer() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (pid_ > 0) {
+            while (::waitpid(pid_, &etat_, 0) < 0 && errno == EINTR) {
+            }
+            pid_ = -1;
+        }
+        return WIFEXITED(etat_) && WEXITSTATUS(etat_) == 0;
+    }
+
+private:
+    int fd_;
+    pid_t pid_;
+    int etat_ = 0;
+};
+
 [[noreturn]] void Enfant(int fd, const std::function<Modele3D()>& lire) {
     bool ecrit = false;
     try {
@@ -66,41 +114,36 @@ Modele3D LireDansUnProcessus(const std::function<Modele3D()>& lire) {
         Enfant(tube[1], lire);
     }
     ::close(tube[1]);
-    std::vector<uint8_t> recu;
-    uint8_t morceau[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(tube[0], morceau, sizeof morceau);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        recu.insert(recu.end(), morceau, morceau + n);
-    }
-    ::close(tube[0]);
-    int etat = 0;
-    while (::waitpid(pid, &etat, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(etat) || WEXITSTATUS(etat) != 0 || recu.empty())
-        throw ErreurLectureModele(Corrompu);
+    Lecture lecture(tube[0], pid);
 
-    if (recu[0] == Refuse) throw ErreurLectureModele(std::string(recu.begin() + 1, recu.end()));
-    uint64_t nombres[3];
-    if (recu.size() < 1 + sizeof nombres) throw ErreurLectureModele(Corrompu);
-    std::memcpy(nombres, recu.data() + 1, sizeof nombres);
-    const size_t debut = 1 + sizeof nombres;
-    const size_t reste = recu.size() - debut;
-    if (nombres[0] > reste / sizeof(Sommet3D) ||
-        nombres[1] != (reste - nombres[0] * sizeof(Sommet3D)) / sizeof(Triangle3D) ||
-        reste != nombres[0] * sizeof(Sommet3D) + nombres[1] * sizeof(Triangle3D))
+    uint8_t statut = 0;
+    if (!LireTout(lecture.Fd(), &statut, 1)) {
+        lecture.Terminer();
         throw ErreurLectureModele(Corrompu);
+    }
+    if (statut == Refuse) {
+        std::string raison;
+        char morceau[512];
+        for (ssize_t n; (n = LireMorceau(lecture.Fd(), morceau, sizeof morceau)) > 0;)
+            raison.append(morceau, static_cast<size_t>(n));
+        if (!lecture.Terminer()) throw ErreurLectureModele(Corrompu);
+        throw ErreurLectureModele(raison);
+    }
+    // Straight into the arrays: the model is never held twice.
+    uint64_t nombres[3];
+    if (statut != Lu || !LireTout(lecture.Fd(), nombres, sizeof nombres)) {
+        lecture.Terminer();
+        throw ErreurLectureModele(Corrompu);
+    }
     Modele3D m;
     m.Sommets.resize(nombres[0]);
     m.Triangles.resize(nombres[1]);
     m.SommetsIgnores = nombres[2];
-    // memcpy wants valid pointers even for no bytes: empty arrays are skipped.
-    if (!m.Sommets.empty())
-        std::memcpy(m.Sommets.data(), recu.data() + debut, nombres[0] * sizeof(Sommet3D));
-    if (!m.Triangles.empty())
-        std::memcpy(m.Triangles.data(), recu.data() + debut + nombres[0] * sizeof(Sommet3D),
-                    nombres[1] * sizeof(Triangle3D));
+    uint8_t deTrop = 0;
+    const bool complet = LireTout(lecture.Fd(), m.Sommets.data(), m.Sommets.size() * sizeof(Sommet3D)) &&
+                         LireTout(lecture.Fd(), m.Triangles.data(), m.Triangles.size() * sizeof(Triangle3D)) &&
+                         !LireTout(lecture.Fd(), &deTrop, 1);
+    if (!lecture.Terminer() || !complet) throw ErreurLectureModele(Corrompu);
     return m;
 }
 
