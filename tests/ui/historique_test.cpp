@@ -299,6 +299,31 @@ TEST_F(Historique, UnAppuiPendantUnGlissementTermineLEtapeDuGlissement) {
         << "no drag after undo";
 }
 
+TEST_F(Historique, UneToucheAuMilieuDUnGlissementEnFaitPartie) {
+    Appuyer(f->ImageXY, Qt::RightButton, {30, 30});
+    Relacher(f->ImageXY, Qt::RightButton, {30, 30});
+    Appuyer(f->ImageXY, Qt::RightButton, {120, 120});
+    Relacher(f->ImageXY, Qt::RightButton, {120, 120});
+    EnregistrerSous(Nom("avant.hol"));
+    const std::vector<THoloObj> avant = f->Modele().scene().Objets();
+    const int marches = Pile()->count();
+
+    // Grab the selected point, pick the other one with keypad + before
+    // moving, then drag and release: all of it is one step.
+    Appuyer(f->ImageXY, Qt::LeftButton, {120, 120});
+    Touche(Qt::Key_Plus, Qt::KeypadModifier);
+    Glisser(f->ImageXY, {60, 90});
+    Relacher(f->ImageXY, Qt::LeftButton, {60, 90});
+    ASSERT_NE(f->Modele().scene().Objets(), avant);
+    EXPECT_EQ(Pile()->count(), marches + 1);
+    Touche(Qt::Key_Escape);
+    EXPECT_TRUE(f->Modele().Modifie) << "the moves are not saved anywhere";
+
+    Annuler();
+    EXPECT_EQ(f->Modele().scene().Objets(), avant);
+    EXPECT_FALSE(f->Modele().Modifie);
+}
+
 TEST_F(Historique, EtatPropreApresEnregistrementEtQuestion) {
     Appuyer(f->ImageXY, Qt::RightButton, {70, 80});
     Relacher(f->ImageXY, Qt::RightButton, {70, 80});

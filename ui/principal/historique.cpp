@@ -149,9 +149,9 @@ void TF::Enregistrer(GenreEdition genre, int touche, const QString& texte,
 }
 
 void TF::EnregistrerEdition(GenreEdition genre, const std::function<void()>& edition, int touche) {
-    // A key during a drag (a lost release) ends the drag's step first; a
-    // field left because of a press belongs to the press's step.
-    if (genre != GenreEdition::Saisie) TerminerGeste();
+    // A key, or a field left, while a press and its drag go on belongs to
+    // that step: the drag goes on after it, and its moves must stay inside
+    // a step. A release that was lost is closed by the next press or undo.
     Enregistrer(genre, touche, QString(), edition);
 }
 
