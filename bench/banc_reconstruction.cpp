@@ -34,8 +34,6 @@ using namespace zonaplot::reconstruction;
 
 namespace {
 
-// As the window gives FFTW (see CalculArrierePlan).
-constexpr double DureeApprentissage = 4.0;
 
 int Fils() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -126,7 +124,7 @@ void SuivanteMesuree(benchmark::State& etat) {
     Reconstructeur r;
     r.Charger(Plaque(n), OptiqueDe(n));
     const auto debut = std::chrono::steady_clock::now();
-    r.ApprendrePlans(DureeApprentissage);
+    r.ApprendrePlans(DureeApprentissagePlans);
     const double apprentissage =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     MesurerDistancesSuivantes(etat, r);

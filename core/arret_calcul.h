@@ -47,7 +47,6 @@ public:
         }
         if (arret_ != nullptr && arret_->Demande()) throw CalculArrete();
     }
-    bool Arretee() const { return arret_ != nullptr && arret_->Demande(); }
 
     static constexpr std::chrono::milliseconds Intervalle{40};
 

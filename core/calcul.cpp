@@ -155,7 +155,6 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
 
     etat.TailleHolo = taille;
     etat.ResImp = plan.Reglages.ResImp;
-    etat.Lambda = plan.Reglages.Lambda;
     etat.Couleurs = couleursCalcul;
     etat.Reglages = plan.Reglages;
     etat.Points = points;

@@ -35,7 +35,6 @@ struct EtatHologramme {
     // Printer resolution (dots per inch) the last computation assumed for its
     // pixel pitch; printing uses it so that one pixel is one printer dot.
     int32_t ResImp = 0;
-    double Lambda = 0;       // wavelength in metres, for the caption of an export
     EtatCouleurs Couleurs;   // HoloNoirBlanc and the ramps
     // The parameter set and the points the image was computed from (the
     // reconstruction reads its pitch, wavelength and depths).

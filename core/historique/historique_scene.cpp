@@ -1,5 +1,7 @@
 #include "historique_scene.h"
 
+#include <utility>
+
 namespace zonaplot {
 
 std::string TexteEdition(GenreEdition genre) {
@@ -21,7 +23,7 @@ std::string TexteEdition(GenreEdition genre) {
 
 std::optional<EtapeEdition> HistoriqueScene::Enregistrer(GenreEdition genre,
                                                          const EtatEdition& avant,
-                                                         const EtatEdition& apres, int touche) {
+                                                         EtatEdition apres, int touche) {
     if (avant.Objets == apres.Objets) return std::nullopt;
     EtapeEdition etape;
     etape.Genre = genre;
@@ -29,7 +31,7 @@ std::optional<EtapeEdition> HistoriqueScene::Enregistrer(GenreEdition genre,
     etape.Point = avant.Selection;
     etape.Entre = Comparer(reference_, avant);
     etape.Edition = Comparer(avant, apres);
-    reference_ = apres;
+    reference_ = std::move(apres);
     return etape;
 }
 

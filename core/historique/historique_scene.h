@@ -51,7 +51,7 @@ public:
     // The edit from `avant` to `apres` as a step, and the history now stands
     // after it; nothing when the edit left the points as they were.
     std::optional<EtapeEdition> Enregistrer(GenreEdition genre, const EtatEdition& avant,
-                                            const EtatEdition& apres, int touche = 0);
+                                            EtatEdition apres, int touche = 0);
 
     // Takes back `etape`, the last step done: the state before its edit,
     // for the editor to show.

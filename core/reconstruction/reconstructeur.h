@@ -24,6 +24,10 @@ namespace zonaplot::reconstruction {
 
 class PlansFftw;
 
+// Longest time the window gives FFTW to measure the plans of a new size
+// (the measured inverse runs 2 to 3.5 times faster than an estimated one).
+inline constexpr double DureeApprentissagePlans = 4.0;
+
 class Reconstructeur {
   public:
     // `fils` threads for the transforms and the loops; 0 uses every core.

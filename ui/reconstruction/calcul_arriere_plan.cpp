@@ -28,11 +28,6 @@ void CalculArrierePlan::Demander(DemandeReconstruction demande) {
     reveil_.notify_one();
 }
 
-uint64_t CalculArrierePlan::Traitees() const {
-    std::lock_guard verrou(m_);
-    return traitees_;
-}
-
 void CalculArrierePlan::Boucle() {
     // Plans measured in earlier sessions, if any.
     reconstruction::LireSagesse();
@@ -57,7 +52,7 @@ void CalculArrierePlan::Boucle() {
             if (aMesurer && !reveil_.wait_for(verrou, DelaiAvantMesure, demande)) {
                 aMesurer = false;
                 verrou.unlock();
-                if (reconstructeur.ApprendrePlans(DureeApprentissage))
+                if (reconstructeur.ApprendrePlans(reconstruction::DureeApprentissagePlans))
                     reconstruction::EcrireSagesse();
                 continue;
             }
@@ -65,7 +60,6 @@ void CalculArrierePlan::Boucle() {
             if (fin_) return;
             d = std::move(*enAttente_);
             enAttente_.reset();
-            ++traitees_;
         }
         ResultatReconstruction r;
         r.Numero = d.Numero;

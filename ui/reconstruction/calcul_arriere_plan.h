@@ -51,12 +51,10 @@ class CalculArrierePlan {
 
     // Replaces any request not yet started.
     void Demander(DemandeReconstruction demande);
-    // Requests taken by the worker so far (skipped ones not counted).
-    uint64_t Traitees() const;
 
-    // Longest time given to FFTW to measure the plans of a new size, once
-    // no request has come for DelaiAvantMesure after its first picture.
-    static constexpr double DureeApprentissage = 4.0;
+    // The plans of a new size are measured (for DureeApprentissagePlans at
+    // most) once no request has come for DelaiAvantMesure after its first
+    // picture.
     static constexpr std::chrono::milliseconds DelaiAvantMesure{1000};
 
   private:
@@ -67,7 +65,6 @@ class CalculArrierePlan {
     std::condition_variable reveil_;
     std::optional<DemandeReconstruction> enAttente_;
     bool fin_ = false;
-    uint64_t traitees_ = 0;
     std::thread fil_;
 };
 

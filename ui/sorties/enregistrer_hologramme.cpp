@@ -88,7 +88,7 @@ void TF::miEnregHoloClick() {
             const QString document =
                 nomDocument_.isEmpty() ? QString() : QFileInfo(nomDocument_).fileName();
             options.Legende = TexteLegende(
-                document.toStdString(), etat.TailleHolo, etat.ResImp, etat.Lambda,
+                document.toStdString(), etat.TailleHolo, etat.ResImp, etat.Reglages.Lambda,
                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString(),
                 separateur_);
         }
