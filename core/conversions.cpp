@@ -199,4 +199,11 @@ std::string FormaterReel(double valeur, char separateur) {
     return r;
 }
 
+std::string MinusculesAscii(std::string_view texte) {
+    std::string r(texte);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
 } // namespace zonaplot

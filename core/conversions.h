@@ -35,4 +35,8 @@ std::string FormaterDecimal(Etendu valeur, int decimalesMax, char separateur);
 // separator (used to write 0.5 and 632.8 into the settings fields at start).
 std::string FormaterReel(double valeur, char separateur);
 
+// The text with A..Z turned to a..z and every other byte kept, whatever the
+// locale (for file extensions and option names).
+std::string MinusculesAscii(std::string_view texte);
+
 } // namespace zonaplot

@@ -4,22 +4,12 @@
 #include "files/ecriture_sure.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace zonaplot {
 
-namespace {
-std::string EnMinuscules(std::string_view texte) {
-    std::string s(texte);
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-} // namespace
-
 std::optional<FormatSortie> FormatDepuisExtension(const std::filesystem::path& nom) {
-    const std::string extension = EnMinuscules(nom.extension().string());
+    const std::string extension = MinusculesAscii(nom.extension().string());
     if (extension == ".bmp") return FormatSortie::Bmp;
     if (extension == ".png") return FormatSortie::Png;
     if (extension == ".tif" || extension == ".tiff") return FormatSortie::Tiff;
@@ -42,7 +32,7 @@ std::string_view ExtensionDuFormat(FormatSortie format) {
 }
 
 std::optional<PagePdf> PageDepuisNom(std::string_view nom) {
-    const std::string n = EnMinuscules(nom);
+    const std::string n = MinusculesAscii(nom);
     if (n == "a4") return PagePdf::A4;
     if (n == "a3") return PagePdf::A3;
     if (n == "letter") return PagePdf::Letter;

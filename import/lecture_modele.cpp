@@ -1,6 +1,7 @@
 #include "lecture_modele.h"
 
 #include "controle_ply.h"
+#include "core/conversions.h"
 #include "erreur_import.h"
 #include "files/erreurs_fichier.h"
 #include "files/lecture_fichier.h"
@@ -40,19 +41,12 @@ constexpr std::array<Format, 9> Formats{{
     {"csv", "", true},
 }};
 
-std::string EnMinuscules(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
 std::string ExtensionModele(std::string_view nom) {
     const size_t point = nom.find_last_of('.');
     if (point == std::string_view::npos) return {};
     const std::string_view ext = nom.substr(point + 1);
     if (ext.find('/') != std::string_view::npos) return {};
-    return EnMinuscules(ext);
+    return MinusculesAscii(ext);
 }
 
 const Format* FormatDe(std::string_view extension) {

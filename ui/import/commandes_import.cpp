@@ -25,13 +25,6 @@ QString NombrePoints(size_t n) {
     return n == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(n);
 }
 
-// The name offered for the cloud: the document's, ending in ".ply".
-QString NomPlyPropose(const QString& nomDocument) {
-    if (nomDocument.isEmpty()) return {};
-    const QFileInfo info(nomDocument);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".ply"));
-}
-
 } // namespace
 
 void TF::ConnecterImport() {
@@ -85,7 +78,7 @@ void TF::RemplacerParPointsImportes(std::vector<THoloObj> points) {
 
 void TF::miExporterPointsClick() {
     const std::optional<QString> nom = dialogues_.NomEnregistrer(
-        this, DemandeFichier{FiltrePly, QStringLiteral("ply"), NomPlyPropose(nomDocument_)});
+        this, DemandeFichier{FiltrePly, QStringLiteral("ply"), NomExportPropose(nomDocument_, QStringLiteral("ply"))});
     if (!nom) return;
     // A write that fails leaves the old file as it was and is reported.
     EcrirePly(CheminFichier(*nom), Modele().scene().Objets());

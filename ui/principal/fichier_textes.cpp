@@ -1,7 +1,9 @@
 #include "fichier_textes.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QObject>
 #include <QVariant>
@@ -54,6 +56,12 @@ void LimiterSaisieApresEdition(QLineEdit* champ) {
 std::filesystem::path CheminFichier(const QString& nom) {
     const QByteArray local = QFile::encodeName(nom);
     return std::filesystem::path(std::string(local.constData(), static_cast<size_t>(local.size())));
+}
+
+QString NomExportPropose(const QString& nomDocument, const QString& extension) {
+    if (nomDocument.isEmpty()) return {};
+    const QFileInfo info(nomDocument);
+    return info.dir().filePath(info.completeBaseName() + '.' + extension);
 }
 
 } // namespace zonaplot::ui

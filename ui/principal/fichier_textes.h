@@ -23,4 +23,9 @@ void LimiterSaisieApresEdition(QLineEdit* champ);
 // The file name as the file system spells it.
 std::filesystem::path CheminFichier(const QString& nom);
 
+// The name offered when the document is exported: the document's, ending in
+// "." + `extension`, so that accepting the dialog at once never writes over
+// the document; empty for a document without a name.
+QString NomExportPropose(const QString& nomDocument, const QString& extension);
+
 } // namespace zonaplot::ui

@@ -25,13 +25,6 @@ const QString FiltreHologramme = QStringLiteral(
 constexpr FormatSortie Formats[] = {FormatSortie::Bmp, FormatSortie::Png, FormatSortie::Tiff,
                                     FormatSortie::Pdf};
 
-// The name offered: the document's, ending in ".bmp", so that accepting the
-// dialog at once never puts an image over the document.
-QString NomBitmapPropose(const QString& nomDocument) {
-    if (nomDocument.isEmpty()) return {};
-    const QFileInfo info(nomDocument);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".bmp"));
-}
 } // namespace
 
 ImageHolo TF::ImageAExporter() const {
@@ -50,7 +43,7 @@ ImageHolo TF::ImageAExporter() const {
 void TF::miEnregHoloClick() {
     const std::optional<ChoixEnregistrement> choix = dialogues_.NomEtTypeEnregistrer(
         this,
-        DemandeFichier{FiltreHologramme, QStringLiteral("bmp"), NomBitmapPropose(nomDocument_)});
+        DemandeFichier{FiltreHologramme, QStringLiteral("bmp"), NomExportPropose(nomDocument_, QStringLiteral("bmp"))});
     if (!choix || FHolo == nullptr) return;
     const FormatSortie format = Formats[std::clamp(choix->Type, 0, 3)];
     QString nom = choix->Nom;
