@@ -24,35 +24,54 @@ void Mot32(std::vector<uint8_t>& o, uint32_t v) {
     for (int k = 0; k < 4; ++k) o.push_back(static_cast<uint8_t>(v >> (8 * k)));
 }
 
-uint64_t TailleFichier(int largeur, int hauteur) {
-    return TailleEnTetesBmp + static_cast<uint64_t>(OctetsParLigneBmp(largeur)) * static_cast<uint64_t>(hauteur);
+// The two kinds written: 24-bit colour, or 8-bit levels through a palette
+// of the 256 greys.
+enum class Profondeur { Couleur24, Gris8 };
+
+uint32_t OctetsParLigne(int largeur, Profondeur p) {
+    return p == Profondeur::Couleur24 ? OctetsParLigneBmp(largeur) : (static_cast<uint32_t>(largeur) + 3) & ~3u;
 }
 
-std::vector<uint8_t> EnTetes(int largeur, int hauteur) {
-    const uint64_t taille = TailleFichier(largeur, hauteur);
+uint32_t TailleEnTetes(Profondeur p) {
+    return TailleEnTetesBmp + (p == Profondeur::Gris8 ? 256 * 4 : 0);
+}
+
+uint64_t TailleFichier(int largeur, int hauteur, Profondeur p = Profondeur::Couleur24) {
+    return TailleEnTetes(p) + static_cast<uint64_t>(OctetsParLigne(largeur, p)) * static_cast<uint64_t>(hauteur);
+}
+
+std::vector<uint8_t> EnTetes(int largeur, int hauteur, Profondeur p = Profondeur::Couleur24) {
+    const uint64_t taille = TailleFichier(largeur, hauteur, p);
     if (taille > 0xFFFFFFFFu) {
         throw Erreur("L'image est trop grande pour un fichier bitmap");
     }
+    const bool gris = p == Profondeur::Gris8;
     std::vector<uint8_t> o;
-    o.reserve(TailleEnTetesBmp);
+    o.reserve(TailleEnTetes(p));
     // File header.
     o.push_back('B');
     o.push_back('M');
     Mot32(o, static_cast<uint32_t>(taille));
     Mot32(o, 0); // reserved
-    Mot32(o, TailleEnTetesBmp);
+    Mot32(o, TailleEnTetes(p));
     // Information header.
     Mot32(o, 40);
     Mot32(o, static_cast<uint32_t>(largeur));
     Mot32(o, static_cast<uint32_t>(hauteur)); // positive: bottom-up
     Mot16(o, 1);                               // planes
-    Mot16(o, 24);                              // bits per pixel
+    Mot16(o, gris ? 8 : 24);                   // bits per pixel
     Mot32(o, 0);                               // BI_RGB, uncompressed
-    Mot32(o, static_cast<uint32_t>(taille - TailleEnTetesBmp));
+    Mot32(o, static_cast<uint32_t>(taille - TailleEnTetes(p)));
     Mot32(o, PixelsParMetre);
     Mot32(o, PixelsParMetre);
-    Mot32(o, 0); // colours used
-    Mot32(o, 0); // important colours
+    Mot32(o, gris ? 256 : 0); // colours used
+    Mot32(o, 0);              // important colours
+    if (gris) {
+        for (int g = 0; g < 256; ++g) {
+            const auto v = static_cast<uint8_t>(g);
+            o.insert(o.end(), {v, v, v, 0});
+        }
+    }
     return o;
 }
 
@@ -74,6 +93,35 @@ void CoderPixels(const Couleur* source, int n, uint8_t* sortie) {
 // Bytes handed to the file at once: few writes, and a buffer small enough
 // that mapping it costs little.
 constexpr size_t Paquet = size_t{256} << 10;
+
+// Rows from the bottom up, `coder(y, ligne)` filling each row's bytes in
+// place, gathered into packets of whole rows handed to the file.
+template <class Coder>
+void EcrireLignesEnPaquets(FluxEcriture& flux, int hauteur, size_t parLigne, Coder&& coder) {
+    const size_t lignes = std::max<size_t>(1, Paquet / std::max<size_t>(parLigne, 1));
+    std::vector<uint8_t> paquet(lignes * parLigne);
+    size_t plein = 0;
+    for (int y = hauteur - 1; y >= 0; --y) {
+        coder(y, paquet.data() + plein);
+        plein += parLigne;
+        if (plein == paquet.size() || y == 0) {
+            flux.Ecrire(std::span<const uint8_t>(paquet.data(), plein));
+            plein = 0;
+        }
+    }
+}
+
+// One row of levels as stored, then the padding.
+void CoderLigneGris(std::span<const uint8_t> gris, int largeur, int y, size_t parLigne, uint8_t* ligne) {
+    const auto debut = gris.begin() + static_cast<std::ptrdiff_t>(y) * largeur;
+    std::copy(debut, debut + largeur, ligne);
+    std::fill(ligne + largeur, ligne + parLigne, uint8_t{0});
+}
+
+void VerifierGris(int largeur, int hauteur, std::span<const uint8_t> gris) {
+    if (largeur < 1 || hauteur < 1 || gris.size() != static_cast<size_t>(largeur) * static_cast<size_t>(hauteur))
+        throw std::invalid_argument("CoderBmpGris: size");
+}
 
 // One image row as stored: blue, green, red per pixel, then the padding.
 void CoderLigne(const ImageHolo& image, int y, uint8_t* ligne) {
@@ -111,18 +159,31 @@ void EcrireBmp(const std::filesystem::path& fichier, const ImageHolo& image) {
     const size_t parLigne = OctetsParLigneBmp(image.Largeur());
     EcrireFichierSur(fichier, [&](FluxEcriture& flux) {
         flux.Ecrire(entetes);
-        // Whole rows, about a megabyte at a time.
-        const size_t lignes = std::max<size_t>(1, Paquet / std::max<size_t>(parLigne, 1));
-        std::vector<uint8_t> paquet(lignes * parLigne);
-        size_t plein = 0;
-        for (int y = image.Hauteur() - 1; y >= 0; --y) {
-            CoderLigne(image, y, paquet.data() + plein);
-            plein += parLigne;
-            if (plein == paquet.size() || y == 0) {
-                flux.Ecrire(std::span<const uint8_t>(paquet.data(), plein));
-                plein = 0;
-            }
-        }
+        EcrireLignesEnPaquets(flux, image.Hauteur(), parLigne,
+                              [&](int y, uint8_t* ligne) { CoderLigne(image, y, ligne); });
+    });
+}
+
+std::vector<uint8_t> CoderBmpGris(int largeur, int hauteur, std::span<const uint8_t> gris) {
+    VerifierGris(largeur, hauteur, gris);
+    std::vector<uint8_t> o = EnTetes(largeur, hauteur, Profondeur::Gris8);
+    const size_t parLigne = OctetsParLigne(largeur, Profondeur::Gris8);
+    const size_t debut = o.size();
+    o.resize(static_cast<size_t>(TailleFichier(largeur, hauteur, Profondeur::Gris8)));
+    uint8_t* ligne = o.data() + debut;
+    for (int y = hauteur - 1; y >= 0; --y, ligne += parLigne) CoderLigneGris(gris, largeur, y, parLigne, ligne);
+    return o;
+}
+
+void EcrireBmpGris(const std::filesystem::path& fichier, int largeur, int hauteur, std::span<const uint8_t> gris) {
+    VerifierGris(largeur, hauteur, gris);
+    const std::vector<uint8_t> entetes = EnTetes(largeur, hauteur, Profondeur::Gris8);
+    const size_t parLigne = OctetsParLigne(largeur, Profondeur::Gris8);
+    EcrireFichierSur(fichier, [&](FluxEcriture& flux) {
+        flux.Ecrire(entetes);
+        EcrireLignesEnPaquets(flux, hauteur, parLigne, [&](int y, uint8_t* ligne) {
+            CoderLigneGris(gris, largeur, y, parLigne, ligne);
+        });
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The hologram image as a Windows bitmap: 14-byte file header, 40-byte
 // information header (BITMAPINFOHEADER), then uncompressed 24-bit rows from
-// the bottom of the image up, each padded to a multiple of 4 bytes.
+// the bottom of the image up, each padded to a multiple of 4 bytes; and grey
+// pictures in 8 bits through a palette.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,15 @@ std::vector<uint8_t> CoderBmp(const ImageHolo& image);
 // go to the file a few hundred kilobytes at a time, so a large image needs
 // no second copy.
 void EcrireBmp(const std::filesystem::path& fichier, const ImageHolo& image);
+
+// An 8-bit grey picture as a bitmap: the headers, a palette of the 256
+// greys, then the rows from the bottom up, padded. `gris` holds largeur x
+// hauteur levels, row after row from the top (invalid_argument otherwise);
+// Erreur beyond the 4 GiB the header can describe. Coded whole, or written
+// safely as EcrireBmp writes.
+std::vector<uint8_t> CoderBmpGris(int largeur, int hauteur, std::span<const uint8_t> gris);
+void EcrireBmpGris(const std::filesystem::path& fichier, int largeur, int hauteur,
+                   std::span<const uint8_t> gris);
 
 // Writes safely (as EcrireBmp) a largeur x hauteur bitmap whose rows
 // `produire` hands to the output it receives, bottom row first (hauteur - 1

@@ -6,7 +6,7 @@
 #include "core/reconstruction/reconstructeur.h"
 #include "core/reconstruction/rendu_intensite.h"
 #include "exports/formats.h"
-#include "files/bmp_gris.h"
+#include "files/bmp.h"
 #include "sortie_fichier.h"
 #include "suivi_console.h"
 

@@ -5,7 +5,7 @@
 #include "core/reconstruction/reconstructeur.h"
 #include "core/reconstruction/rendu_intensite.h"
 #include "dossier_temporaire.h"
-#include "files/bmp_gris.h"
+#include "files/bmp.h"
 #include "lecteurs_independants.h"
 
 #include <cstdlib>
