@@ -143,6 +143,10 @@ TEST_F(Reconstruction, UnNouveauCalculSuitDansLaFenetreOuverte) {
     w->close();
     f->btnCalculer->click();
     EXPECT_FALSE(w->isVisible());
+    // Opened again (its worker was let go on closing), it computes anew.
+    ASSERT_EQ(Ouvrir(), w);
+    EXPECT_EQ(w->ImageAffichee().width(), 240);
+    EXPECT_DOUBLE_EQ(w->DistanceAffichee(), w->Distance());
 }
 
 TEST_F(Reconstruction, DistanceSaisieAvecPointOuVirguleEtRefus) {

@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 #include "core/reconstruction/distance.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -179,12 +180,22 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     connect(cbZoom, &QComboBox::currentIndexChanged, this, &TFReconstruction::cbZoomChange);
     cbContrasteChange();
 
+    LancerCalcul();
+}
+
+void TFReconstruction::LancerCalcul() {
     // Results come on the worker's thread; they are shown on this one.
     calcul_ = std::make_unique<CalculArrierePlan>([this](ResultatReconstruction r) {
         QMetaObject::invokeMethod(
             this, [this, r = std::move(r)]() mutable { Recevoir(std::move(r)); },
             Qt::QueuedConnection);
     });
+}
+
+void TFReconstruction::closeEvent(QCloseEvent* evenement) {
+    calcul_.reset();
+    source_.plaque.reset();
+    QWidget::closeEvent(evenement);
 }
 
 TFReconstruction::~TFReconstruction() {
@@ -197,6 +208,14 @@ const QImage& TFReconstruction::ImageAffichee() const {
 }
 
 void TFReconstruction::Charger(SourceReconstruction source) {
+    // The same plate again (the command chosen twice): the worker keeps its
+    // spectrum instead of transforming the plate anew.
+    if (source_.plaque && source.plaque && source_.plaque->Niveaux == source.plaque->Niveaux &&
+        source_.plaque->Optique.Cote == source.plaque->Optique.Cote &&
+        source_.plaque->Optique.Pas == source.plaque->Optique.Pas &&
+        source_.plaque->Optique.Lambda == source.plaque->Optique.Lambda)
+        source.plaque = source_.plaque;
+    if (!calcul_) LancerCalcul();
     source_ = std::move(source);
     if (source_.ProfondeurMax < source_.ProfondeurMin)
         std::swap(source_.ProfondeurMin, source_.ProfondeurMax);

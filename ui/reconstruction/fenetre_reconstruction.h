@@ -103,8 +103,14 @@ class TFReconstruction : public QWidget {
     // A result reached the window (tests wait on it).
     void ImageRecue();
 
+  protected:
+    // Closed, the window gives back the worker's arrays and the plate (some
+    // hundreds of megabytes at 4800 pixels); Charger takes them again.
+    void closeEvent(QCloseEvent* evenement) override;
+
   private:
     static constexpr int Pas = 1000; // slider steps over the depth range
+    void LancerCalcul();
     void Demander();
     void Recevoir(ResultatReconstruction r);
     void AfficherDistance();
