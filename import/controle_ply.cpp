@@ -54,6 +54,12 @@ std::vector<std::string_view> Mots(std::string_view ligne) {
     return mots;
 }
 
+// A line holding at least one word (what Mots would find), without building
+// the words.
+bool Significative(std::string_view ligne) {
+    return ligne.find_first_not_of(" \t\r") != std::string_view::npos;
+}
+
 uint64_t LireCompte(const uint8_t* p, int taille, bool grandBoutiste) {
     uint64_t v = 0;
     for (int i = 0; i < taille; ++i) {
@@ -141,7 +147,7 @@ void ControlerPly(std::span<const uint8_t> octets) {
         while (i < texte.size() && lignes < attendues) {
             size_t fin = texte.find('\n', i);
             if (fin == std::string_view::npos) fin = texte.size();
-            if (!Mots(texte.substr(i, fin - i)).empty()) ++lignes;
+            if (Significative(texte.substr(i, fin - i))) ++lignes;
             i = fin + 1;
         }
         if (lignes < attendues) Refuser(tronque);
@@ -183,8 +189,10 @@ void ControlerPly(std::span<const uint8_t> octets) {
 
 void ControlerOff(std::span<const uint8_t> octets) {
     const std::string_view texte(reinterpret_cast<const char*>(octets.data()), octets.size());
-    // Significant lines, comments removed.
-    std::vector<std::string_view> lignes;
+    // Significant lines, comments removed: the first two are kept, the
+    // others only counted (a large model has millions).
+    std::string_view lignes[2];
+    uint64_t nombreLignes = 0;
     size_t i = 0;
     while (i < texte.size()) {
         size_t fin = texte.find('\n', i);
@@ -193,9 +201,11 @@ void ControlerOff(std::span<const uint8_t> octets) {
         i = fin + 1;
         if (const size_t diese = ligne.find('#'); diese != std::string_view::npos)
             ligne = ligne.substr(0, diese);
-        if (!Mots(ligne).empty()) lignes.push_back(ligne);
+        if (!Significative(ligne)) continue;
+        if (nombreLignes < 2) lignes[nombreLignes] = ligne;
+        ++nombreLignes;
     }
-    if (lignes.empty()) Refuser("ce n'est pas un fichier OFF");
+    if (nombreLignes == 0) Refuser("ce n'est pas un fichier OFF");
     // "OFF" alone with the counts on the next line, or "OFF nv nf ne".
     std::vector<std::string_view> mots = Mots(lignes[0]);
     if (mots[0].size() < 3 || mots[0].substr(mots[0].size() - 3) != "OFF")
@@ -203,7 +213,7 @@ void ControlerOff(std::span<const uint8_t> octets) {
     size_t premiere = 1;
     mots.erase(mots.begin());
     if (mots.empty()) {
-        if (lignes.size() < 2)
+        if (nombreLignes < 2)
             Refuser("fichier OFF tronqué : les nombres de sommets et de faces manquent");
         mots = Mots(lignes[1]);
         premiere = 2;
@@ -218,7 +228,7 @@ void ControlerOff(std::span<const uint8_t> octets) {
             Refuser("fichier OFF : nombres de sommets et de faces illisibles");
     }
     if (nombres[0] == 0) Refuser("le modèle ne contient aucun sommet");
-    const uint64_t donnees = lignes.size() - premiere;
+    const uint64_t donnees = nombreLignes - premiere;
     if (nombres[0] > donnees || nombres[1] > donnees - nombres[0])
         Refuser("fichier OFF tronqué : il s'arrête avant la fin des sommets et des faces annoncés");
 }

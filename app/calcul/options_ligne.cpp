@@ -200,8 +200,9 @@ std::string TexteAide() {
     return R"(Usage : zonaplot-calcul SCENE -o IMAGE.bmp [options]
         zonaplot-calcul MODELE --scene-sortie SCENE.hol [options d'import]
 
-Calcule l'hologramme de la scène SCENE (document .hol ou liste d'objets .loh,
-selon l'extension : exactement ".loh" pour une liste, sinon un document) comme
+Calcule l'hologramme de la scène SCENE (document .hol, liste d'objets .loh ou
+modèle 3D, selon l'extension : exactement ".loh" pour une liste, l'extension
+d'un modèle 3D ci-dessous pour un modèle, sinon un document) comme
 le fait « Calculer », et l'enregistre dans le format que donne l'extension de
 l'image :
   .bmp                      bitmap 24 bits (aussi pour toute autre extension)
