@@ -256,8 +256,11 @@ std::vector<uint32_t> PositionsDuModele(const Modele3D& modele, const OptionsImp
 }
 
 ResultatImport ConvertirModele(const Modele3D& modele, const OptionsImport& options) {
-    const std::vector<uint32_t> positions = PositionsDuModele(modele, options);
-    const size_t voulu = static_cast<size_t>(std::clamp(options.Points, 1, PointsImportMax));
+    return ConvertirPositions(PositionsDuModele(modele, options), options.Points);
+}
+
+ResultatImport ConvertirPositions(const std::vector<uint32_t>& positions, int points) {
+    const size_t voulu = static_cast<size_t>(std::clamp(points, 1, PointsImportMax));
     ResultatImport r;
     r.PositionsDisponibles = positions.size();
     for (uint32_t i : Eclaircir(positions, voulu))

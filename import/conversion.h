@@ -32,6 +32,9 @@ Sommet3D Orienter(Sommet3D s, const OptionsImport& options);
 // numbering), sorted. A model whose points all coincide gives the centre.
 std::vector<uint32_t> PositionsDuModele(const Modele3D& modele, const OptionsImport& options);
 
+// `positions` (as PositionsDuModele gives them) thinned to `points`.
+ResultatImport ConvertirPositions(const std::vector<uint32_t>& positions, int points);
+
 ResultatImport ConvertirModele(const Modele3D& modele, const OptionsImport& options);
 
 } // namespace zonaplot

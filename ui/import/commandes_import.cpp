@@ -51,15 +51,26 @@ void TF::miImporterModeleClick() {
     DemandeImport demande;
     demande.NomModele = QFileInfo(*nom).fileName();
     demande.Maillage = modele.EstMaillage();
-    demande.PositionsDuModele = [&modele](const OptionsImport& o) {
-        return PositionsDuModele(modele, o).size();
+    // The dialog counts the positions for each choice (a large model takes
+    // a while); the last count serves the import when its options, the
+    // number of points aside, are the ones accepted.
+    OptionsImport optionsComptees;
+    std::vector<uint32_t> positions;
+    bool compte = false;
+    demande.PositionsDuModele = [&](const OptionsImport& o) {
+        positions = PositionsDuModele(modele, o);
+        optionsComptees = o;
+        compte = true;
+        return positions.size();
     };
     const std::optional<OptionsImport> options = dialogues_.OptionsImportModele(this, demande);
     if (!options) {
         LibererFocus();
         return;
     }
-    ResultatImport resultat = VerifierImport(ConvertirModele(modele, *options), chemin);
+    optionsComptees.Points = options->Points;
+    if (!compte || optionsComptees != *options) positions = PositionsDuModele(modele, *options);
+    ResultatImport resultat = VerifierImport(ConvertirPositions(positions, options->Points), chemin);
     const size_t nombre = resultat.Points.size();
     RemplacerParPointsImportes(std::move(resultat.Points));
     StatusBar->FixerTexte(PanneauEtape, QStringLiteral("%1 importés").arg(NombrePoints(nombre)));
