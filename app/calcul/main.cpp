@@ -63,7 +63,7 @@ int Calculer(const OptionsLigne& options) {
     }
 
     if (options.Reconstruction) {
-        EcrireReconstruction(options, prepare);
+        EcrireReconstruction(options, prepare, reglages, cote);
         return 0;
     }
 

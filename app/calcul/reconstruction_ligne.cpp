@@ -36,10 +36,9 @@ void EcrireGris(const OptionsLigne& options, int32_t cote, int32_t resolution,
 
 } // namespace
 
-void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prepare) {
+void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prepare,
+                          const ReglagesHolo& reglages, int32_t cote) {
     const double distance = *options.Reconstruction;
-    int32_t cote = 0;
-    const ReglagesHolo reglages = LireReglages(prepare.Reglages, cote);
     const reconstruction::Optique optique{cote, reglages.Pas, reglages.Lambda};
     reconstruction::VerifierDistance(distance, optique, ',');
 
