@@ -77,7 +77,8 @@ TEST(LectureModele, LaSphereEstUnMaillageSurLaSphereUnite) {
 TEST(LectureModele, LeNuageEstLeMemeDansChaqueCodage) {
     const Modele3D reference = LireModele3D(Modeles / "triedre.xyz");
     ASSERT_EQ(reference.Sommets.size(), 36u);
-    for (const char* nom : {"triedre_ascii.ply", "triedre_binaire.ply", "triedre.csv"}) {
+    for (const char* nom : {"triedre_ascii.ply", "triedre_binaire.ply", "triedre.csv",
+                            "triedre_tableur.csv", "triedre_compte.txt", "triedre_guillemets.csv"}) {
         SCOPED_TRACE(nom);
         const Modele3D m = LireModele3D(Modeles / nom);
         EXPECT_TRUE(m.Triangles.empty());
@@ -133,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "fichier glTF illisible, ou dont les données sont dans des fichiers séparés "
                   "(seuls les .glb et les .gltf aux données intégrées sont lus)"},
         CasRefuse{"casse.xyz", "ligne 2 : trois nombres sont attendus (x y z)"},
+        CasRefuse{"casse_utf16.csv",
+                  "le fichier est écrit en UTF-16 ; enregistrez-le en UTF-8 ou en ASCII"},
+        CasRefuse{"casse_melange.csv", "ligne 3 : elle n'est pas écrite comme les lignes "
+                                       "précédentes (champs séparés par des points-virgules, "
+                                       "virgule décimale)"},
         CasRefuse{"vide.stl", "le fichier est vide"},
         CasRefuse{"sans_sommet.ply", "le modèle ne contient aucun sommet"},
         CasRefuse{"non_finis.xyz", "aucun sommet n'a des coordonnées finies"},

@@ -8,6 +8,8 @@ from simple geometry, so the fixtures can be checked and remade.
 - sphere.stl: an icosphere of radius 1 (320 triangles), ASCII STL.
 - triedre_*.ply / triedre.xyz / triedre.csv: a point cloud along the three
   axes, 2 long on +X, 1 on +Y, 0.5 on +Z, so that the orientation shows.
+- triedre_tableur.csv, triedre_compte.txt, triedre_guillemets.csv: the same
+  cloud as spreadsheets and other programs write text lists.
 - casse_* and the others: files that must be refused (casse_plante.off,
   found by fuzzing, crashes Assimp's OFF reader).
 """
@@ -156,6 +158,15 @@ def main():
     ecrire("triedre_binaire.ply", ply_nuage(points, "binary_little_endian"))
     ecrire("triedre.xyz", "# x y z\n" + "".join("%g %g %g\n" % p for p in points))
     ecrire("triedre.csv", "x;y;z\n" + "".join("%g;%g;%g\n" % p for p in points))
+    # The same as a French spreadsheet writes it (byte-order mark, CRLF,
+    # semicolons, decimal commas), and as other writers do (CR alone, a
+    # count line, tabs and decimal commas; quoted fields).
+    ecrire("triedre_tableur.csv", b"\xef\xbb\xbf" + ("x;y;z\r\n" + "".join(
+        ("%g;%g;%g\r\n" % p).replace(".", ",") for p in points)).encode())
+    ecrire("triedre_compte.txt", "%d\r" % len(points) + "".join(
+        ("%g\t%g\t%g\r" % p).replace(".", ",") for p in points))
+    ecrire("triedre_guillemets.csv", '"x","y","z"\n' + "".join(
+        '"%g","%g","%g"\n' % p for p in points))
 
     # Refused files.
     binaire = ply_nuage(points, "binary_little_endian")
@@ -170,6 +181,8 @@ def main():
     ecrire("casse.xyz", "1 2 3\n4 5\n")
     ecrire("vide.stl", b"")
     ecrire("sans_sommet.ply", ply_nuage([], "ascii"))
+    ecrire("casse_utf16.csv", "\ufeffx;y;z\r\n1,5;0;0\r\n".encode("utf-16-le"))
+    ecrire("casse_melange.csv", "x;y;z\n1,5;0;0\n2.5;0;0\n")
     ecrire("non_finis.xyz", "nan 1 2\n1 inf 2\n-inf 0 0\n")
     # cube.off altered by the fuzzer: Assimp's OFF reader crashes on it.
     ecrire("casse_plante.off", bytes.fromhex(
