@@ -13,31 +13,31 @@ namespace zonaplot {
 
 namespace {
 
-enum class Codage { Ascii, PetitBoutiste, GrandBoutiste };
-
-struct Propriete {
-    int Taille = 0;       // bytes of a scalar, or of the list's items
-    int TailleCompte = 0; // bytes of the list's count; 0 for a scalar
-};
-
-struct Element {
-    std::string Nom;
-    uint64_t Nombre = 0;
-    std::vector<Propriete> Proprietes;
-};
-
 [[noreturn]] void Refuser(const std::string& raison) {
     throw ErreurLectureModele(raison);
 }
 
-int TailleType(std::string_view type) {
-    static constexpr std::pair<std::string_view, int> types[] = {
-        {"char", 1},  {"uchar", 1},   {"int8", 1},   {"uint8", 1},  {"short", 2}, {"ushort", 2},
-        {"int16", 2}, {"uint16", 2},  {"int", 4},    {"uint", 4},   {"int32", 4}, {"uint32", 4},
-        {"float", 4}, {"float32", 4}, {"double", 8}, {"float64", 8}};
-    for (const auto& [nom, taille] : types)
-        if (nom == type) return taille;
-    Refuser("en-tête PLY : type « " + std::string(type) + " » inconnu");
+// A word of the file as a message may quote it: a header of junk would
+// put raw bytes, control characters and all, in front of the user.
+std::string Citer(std::string_view mot) {
+    std::string s;
+    for (char c : mot.substr(0, 40))
+        s += c >= ' ' && c <= '~' ? c : '?';
+    if (mot.size() > 40) s += "...";
+    return s;
+}
+
+TypePly LireType(std::string_view type) {
+    static constexpr std::pair<std::string_view, TypePly> types[] = {
+        {"char", TypePly::I8},     {"uchar", TypePly::U8},    {"int8", TypePly::I8},
+        {"uint8", TypePly::U8},    {"short", TypePly::I16},   {"ushort", TypePly::U16},
+        {"int16", TypePly::I16},   {"uint16", TypePly::U16},  {"int", TypePly::I32},
+        {"uint", TypePly::U32},    {"int32", TypePly::I32},   {"uint32", TypePly::U32},
+        {"float", TypePly::F32},   {"float32", TypePly::F32}, {"double", TypePly::F64},
+        {"float64", TypePly::F64}};
+    for (const auto& [nom, t] : types)
+        if (nom == type) return t;
+    Refuser("en-tête PLY : type « " + Citer(type) + " » inconnu");
 }
 
 std::vector<std::string_view> Mots(std::string_view ligne) {
@@ -72,7 +72,21 @@ uint64_t LireCompte(const uint8_t* p, int taille, bool grandBoutiste) {
 
 } // namespace
 
-void ControlerPly(std::span<const uint8_t> octets) {
+int TaillePly(TypePly type) {
+    switch (type) {
+    case TypePly::I8:
+    case TypePly::U8: return 1;
+    case TypePly::I16:
+    case TypePly::U16: return 2;
+    case TypePly::I32:
+    case TypePly::U32:
+    case TypePly::F32: return 4;
+    case TypePly::F64: return 8;
+    }
+    return 1;
+}
+
+EntetePly ControlerPly(std::span<const uint8_t> octets) {
     const std::string_view texte(reinterpret_cast<const char*>(octets.data()), octets.size());
     size_t position = 0;
     const auto ligneSuivante = [&]() -> std::string_view {
@@ -85,9 +99,9 @@ void ControlerPly(std::span<const uint8_t> octets) {
 
     if (Mots(ligneSuivante()) != std::vector<std::string_view>{"ply"})
         Refuser("ce n'est pas un fichier PLY");
-    Codage codage = Codage::Ascii;
+    EntetePly entete;
     bool formatVu = false;
-    std::vector<Element> elements;
+    std::vector<ElementPly>& elements = entete.Elements;
     for (;;) {
         const std::vector<std::string_view> mots = Mots(ligneSuivante());
         if (mots.empty()) continue;
@@ -95,40 +109,49 @@ void ControlerPly(std::span<const uint8_t> octets) {
         if (mots[0] == "comment" || mots[0] == "obj_info") continue;
         if (mots[0] == "format" && mots.size() == 3) {
             if (mots[1] == "ascii")
-                codage = Codage::Ascii;
+                entete.Codage = CodagePly::Ascii;
             else if (mots[1] == "binary_little_endian")
-                codage = Codage::PetitBoutiste;
+                entete.Codage = CodagePly::PetitBoutiste;
             else if (mots[1] == "binary_big_endian")
-                codage = Codage::GrandBoutiste;
+                entete.Codage = CodagePly::GrandBoutiste;
             else
-                Refuser("en-tête PLY : format « " + std::string(mots[1]) + " » inconnu");
+                Refuser("en-tête PLY : format « " + Citer(mots[1]) + " » inconnu");
             formatVu = true;
         } else if (mots[0] == "element" && mots.size() == 3) {
-            Element e;
+            ElementPly e;
             e.Nom = std::string(mots[1]);
             const auto [ptr, ec] =
                 std::from_chars(mots[2].data(), mots[2].data() + mots[2].size(), e.Nombre);
             if (ec != std::errc() || ptr != mots[2].data() + mots[2].size())
-                Refuser("en-tête PLY : nombre d'éléments « " + std::string(mots[2]) +
-                        " » illisible");
+                Refuser("en-tête PLY : nombre d'éléments « " + Citer(mots[2]) + " » illisible");
             elements.push_back(std::move(e));
         } else if (mots[0] == "property" && !elements.empty()) {
-            Propriete p;
+            ProprietePly p;
             if (mots.size() == 5 && mots[1] == "list") {
-                p.TailleCompte = TailleType(mots[2]);
-                p.Taille = TailleType(mots[3]);
+                p.Liste = true;
+                p.TypeCompte = LireType(mots[2]);
+                if (p.TypeCompte == TypePly::F32 || p.TypeCompte == TypePly::F64)
+                    Refuser("en-tête PLY : le nombre d'une liste n'est pas un entier");
+                p.Type = LireType(mots[3]);
+                p.Nom = std::string(mots[4]);
             } else if (mots.size() == 3) {
-                p.Taille = TailleType(mots[1]);
+                p.Type = LireType(mots[1]);
+                p.Nom = std::string(mots[2]);
             } else {
                 Refuser("en-tête PLY : propriété illisible");
             }
             elements.back().Proprietes.push_back(p);
         } else {
-            Refuser("en-tête PLY : ligne « " + std::string(mots[0]) + " » inconnue");
+            Refuser("en-tête PLY : ligne « " + Citer(mots[0]) + " » inconnue");
         }
     }
+    entete.Debut = position;
     if (!formatVu) Refuser("en-tête PLY sans format");
-    const bool sommets = std::any_of(elements.begin(), elements.end(), [](const Element& e) {
+    // Rows of nothing take no room: a few bytes could declare billions.
+    for (const ElementPly& e : elements)
+        if (e.Nombre > 0 && e.Proprietes.empty())
+            Refuser("en-tête PLY : l'élément « " + Citer(e.Nom) + " » n'a aucune propriété");
+    const bool sommets = std::any_of(elements.begin(), elements.end(), [](const ElementPly& e) {
         return e.Nom == "vertex" && e.Nombre > 0;
     });
     if (!sommets) Refuser("le modèle ne contient aucun sommet");
@@ -136,9 +159,9 @@ void ControlerPly(std::span<const uint8_t> octets) {
     const uint64_t reste = octets.size() - position;
     const std::string tronque =
         "fichier PLY tronqué : il s'arrête avant la fin des éléments annoncés";
-    if (codage == Codage::Ascii) {
+    if (entete.Codage == CodagePly::Ascii) {
         uint64_t attendues = 0;
-        for (const Element& e : elements) {
+        for (const ElementPly& e : elements) {
             attendues += e.Nombre;
             if (attendues > reste) Refuser(tronque); // at least one byte a row
         }
@@ -151,40 +174,43 @@ void ControlerPly(std::span<const uint8_t> octets) {
             i = fin + 1;
         }
         if (lignes < attendues) Refuser(tronque);
-        return;
+        return entete;
     }
 
-    const bool grandBoutiste = codage == Codage::GrandBoutiste;
+    const bool grandBoutiste = entete.Codage == CodagePly::GrandBoutiste;
     uint64_t curseur = 0;
-    for (const Element& e : elements) {
+    for (const ElementPly& e : elements) {
         bool queDesScalaires = true;
         uint64_t tailleLigne = 0;
-        for (const Propriete& p : e.Proprietes) {
-            if (p.TailleCompte != 0) queDesScalaires = false;
-            tailleLigne += static_cast<uint64_t>(p.Taille);
+        for (const ProprietePly& p : e.Proprietes) {
+            if (p.Liste) queDesScalaires = false;
+            tailleLigne += static_cast<uint64_t>(TaillePly(p.Type));
         }
         if (queDesScalaires) {
             // Compared by division: the product of a forged count can overflow.
-            if (tailleLigne != 0 && e.Nombre > (reste - curseur) / tailleLigne) Refuser(tronque);
+            if (e.Nombre > (reste - curseur) / tailleLigne) Refuser(tronque);
             curseur += e.Nombre * tailleLigne;
             continue;
         }
         for (uint64_t ligne = 0; ligne < e.Nombre; ++ligne) {
-            for (const Propriete& p : e.Proprietes) {
-                if (p.TailleCompte == 0) {
-                    if (reste - curseur < static_cast<uint64_t>(p.Taille)) Refuser(tronque);
-                    curseur += static_cast<uint64_t>(p.Taille);
+            for (const ProprietePly& p : e.Proprietes) {
+                const auto taille = static_cast<uint64_t>(TaillePly(p.Type));
+                if (!p.Liste) {
+                    if (reste - curseur < taille) Refuser(tronque);
+                    curseur += taille;
                     continue;
                 }
-                if (reste - curseur < static_cast<uint64_t>(p.TailleCompte)) Refuser(tronque);
+                const int tailleCompte = TaillePly(p.TypeCompte);
+                if (reste - curseur < static_cast<uint64_t>(tailleCompte)) Refuser(tronque);
                 const uint64_t n =
-                    LireCompte(octets.data() + position + curseur, p.TailleCompte, grandBoutiste);
-                curseur += static_cast<uint64_t>(p.TailleCompte);
-                if (n > (reste - curseur) / static_cast<uint64_t>(p.Taille)) Refuser(tronque);
-                curseur += n * static_cast<uint64_t>(p.Taille);
+                    LireCompte(octets.data() + position + curseur, tailleCompte, grandBoutiste);
+                curseur += static_cast<uint64_t>(tailleCompte);
+                if (n > (reste - curseur) / taille) Refuser(tronque);
+                curseur += n * taille;
             }
         }
     }
+    return entete;
 }
 
 void ControlerOff(std::span<const uint8_t> octets) {

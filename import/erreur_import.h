@@ -3,6 +3,7 @@
 // "Le modèle 3D « nom » n'a pas pu être lu : raison".
 #include "core/erreurs.h"
 
+#include <cstdint>
 #include <string>
 
 namespace zonaplot {
@@ -22,5 +23,9 @@ class ErreurLectureModele : public Erreur {
   public:
     using Erreur::Erreur;
 };
+
+// A face (counted from 1 in the file's order) naming a vertex the file does
+// not have (vertices counted from 0, as the formats number them).
+ErreurLectureModele ErreurFaceHorsLimites(uint64_t face, double indice, uint64_t sommets);
 
 } // namespace zonaplot

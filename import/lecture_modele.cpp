@@ -6,6 +6,7 @@
 #include "files/erreurs_fichier.h"
 #include "files/lecture_fichier.h"
 #include "lecture_isolee.h"
+#include "lecture_ply.h"
 #include "liste_texte.h"
 
 #include <algorithm>
@@ -66,44 +67,41 @@ class AucunFichier : public Assimp::IOSystem {
     void Close(Assimp::IOStream* flux) override { delete flux; }
 };
 
-void AjouterMaillage(const aiMesh& m, const aiMatrix4x4& transformation, Modele3D& modele) {
-    // Places in the model of the mesh's vertices; -1 for a skipped one.
-    std::vector<int64_t> places(m.mNumVertices);
+void AjouterMaillage(const aiMesh& m, const aiMatrix4x4& transformation, Modele3D& modele,
+                     uint64_t& faces) {
+    // Places in the model of the mesh's vertices; SommetIgnore for a skipped one.
+    std::vector<uint32_t> places(m.mNumVertices);
     for (unsigned i = 0; i < m.mNumVertices; ++i) {
         const aiVector3D v = transformation * m.mVertices[i];
-        places[i] = AjouterSommet(modele, v.x, v.y, v.z);
+        const int64_t p = AjouterSommet(modele, v.x, v.y, v.z);
+        places[i] = p < 0 ? SommetIgnore : static_cast<uint32_t>(p);
     }
-    // Polygons as fans of triangles from their first corner. Assimp's own
-    // triangulation is not used: on some broken files (an OFF cut short) it
+    // Assimp's own triangulation is not used: on some broken files it
     // stops the program on an internal assertion.
+    std::vector<uint32_t> coins;
     for (unsigned f = 0; f < m.mNumFaces; ++f) {
         const aiFace& face = m.mFaces[f];
+        ++faces;
         if (face.mIndices == nullptr) continue;
-        for (unsigned k = 2; k < face.mNumIndices; ++k) {
-            const unsigned coins[3] = {face.mIndices[0], face.mIndices[k - 1], face.mIndices[k]};
-            Triangle3D t{};
-            bool garde = true;
-            for (int c = 0; c < 3; ++c) {
-                if (coins[c] >= m.mNumVertices || places[coins[c]] < 0) {
-                    garde = false;
-                    break;
-                }
-                t[static_cast<size_t>(c)] = static_cast<uint32_t>(places[coins[c]]);
-            }
-            if (garde) modele.Triangles.push_back(t);
+        coins.clear();
+        for (unsigned k = 0; k < face.mNumIndices; ++k) {
+            if (face.mIndices[k] >= m.mNumVertices)
+                throw ErreurFaceHorsLimites(faces, face.mIndices[k], m.mNumVertices);
+            coins.push_back(places[face.mIndices[k]]);
         }
+        AjouterPolygone(modele, coins);
     }
 }
 
 void AjouterNoeud(const aiScene& scene, const aiNode& noeud, const aiMatrix4x4& parent,
-                  Modele3D& modele) {
+                  Modele3D& modele, uint64_t& faces) {
     const aiMatrix4x4 transformation = parent * noeud.mTransformation;
     for (unsigned i = 0; i < noeud.mNumMeshes; ++i) {
         if (noeud.mMeshes[i] < scene.mNumMeshes)
-            AjouterMaillage(*scene.mMeshes[noeud.mMeshes[i]], transformation, modele);
+            AjouterMaillage(*scene.mMeshes[noeud.mMeshes[i]], transformation, modele, faces);
     }
     for (unsigned i = 0; i < noeud.mNumChildren; ++i)
-        AjouterNoeud(scene, *noeud.mChildren[i], transformation, modele);
+        AjouterNoeud(scene, *noeud.mChildren[i], transformation, modele, faces);
 }
 
 Modele3D DecoderAvecAssimp(std::span<const uint8_t> octets, const std::string& extension) {
@@ -123,7 +121,8 @@ Modele3D DecoderAvecAssimp(std::span<const uint8_t> octets, const std::string& e
         throw ErreurLectureModele("fichier corrompu ou illisible dans ce format");
     }
     Modele3D modele;
-    AjouterNoeud(*scene, *scene->mRootNode, aiMatrix4x4(), modele);
+    uint64_t faces = 0;
+    AjouterNoeud(*scene, *scene->mRootNode, aiMatrix4x4(), modele, faces);
     return modele;
 }
 
@@ -175,11 +174,14 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
         modele = LireListeTexte(octets);
     } else {
         const std::string ext(extension);
-        if (ext == "ply") ControlerPly(octets);
         if (ext == "off") ControlerOff(octets);
-        // Assimp in a child process: some of its readers crash on altered
-        // files.
-        modele = LireDansUnProcessus([&] { return DecoderAvecAssimp(octets, ext); });
+        // In a child process: some of Assimp's readers crash on altered
+        // files, and any reader may be stopped there.
+        modele = LireDansUnProcessus([&] {
+            Modele3D m = ext == "ply" ? LirePly(octets) : DecoderAvecAssimp(octets, ext);
+            GarderSommetsDesFaces(m);
+            return m;
+        });
     }
     if (modele.Sommets.empty()) {
         if (modele.SommetsIgnores > 0)

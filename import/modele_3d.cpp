@@ -13,4 +13,47 @@ int64_t AjouterSommet(Modele3D& modele, double x, double y, double z) {
     return static_cast<int64_t>(modele.Sommets.size()) - 1;
 }
 
+namespace {
+
+void AjouterTriangle(Modele3D& modele, uint32_t a, uint32_t b, uint32_t c) {
+    if (a == SommetIgnore || b == SommetIgnore || c == SommetIgnore) return;
+    modele.Triangles.push_back({a, b, c});
+}
+
+} // namespace
+
+void AjouterPolygone(Modele3D& modele, std::span<const uint32_t> coins) {
+    for (size_t k = 2; k < coins.size(); ++k)
+        AjouterTriangle(modele, coins[0], coins[k - 1], coins[k]);
+}
+
+void AjouterBande(Modele3D& modele, std::span<const uint32_t> coins) {
+    for (size_t k = 2; k < coins.size(); ++k) {
+        if (k % 2 == 0)
+            AjouterTriangle(modele, coins[k - 2], coins[k - 1], coins[k]);
+        else
+            AjouterTriangle(modele, coins[k - 1], coins[k - 2], coins[k]);
+    }
+}
+
+void GarderSommetsDesFaces(Modele3D& modele) {
+    if (!modele.EstMaillage()) return;
+    std::vector<uint32_t> nouvelle(modele.Sommets.size(), SommetIgnore);
+    for (const Triangle3D& t : modele.Triangles)
+        for (uint32_t s : t)
+            nouvelle[s] = 0;
+    uint32_t gardes = 0;
+    for (size_t i = 0; i < modele.Sommets.size(); ++i) {
+        if (nouvelle[i] == SommetIgnore) continue;
+        nouvelle[i] = gardes;
+        modele.Sommets[gardes++] = modele.Sommets[i];
+    }
+    if (gardes == modele.Sommets.size()) return;
+    modele.Sommets.resize(gardes);
+    modele.Sommets.shrink_to_fit();
+    for (Triangle3D& t : modele.Triangles)
+        for (uint32_t& s : t)
+            s = nouvelle[s];
+}
+
 } // namespace zonaplot

@@ -4,6 +4,7 @@
 // +Y up and +Z coming toward them.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zonaplot {
@@ -33,5 +34,22 @@ struct Modele3D {
 // Adds a vertex read from a file unless a coordinate is not finite. Returns
 // its place, or -1 when it was skipped.
 int64_t AjouterSommet(Modele3D& modele, double x, double y, double z);
+
+// The place given to a corner whose vertex was skipped.
+inline constexpr uint32_t SommetIgnore = UINT32_MAX;
+
+// A polygon read from a file (places in Sommets, in the file's order) as
+// triangles, as a fan from its first corner; triangles with a skipped
+// corner are left out, and fewer than three corners add nothing.
+void AjouterPolygone(Modele3D& modele, std::span<const uint32_t> coins);
+
+// A triangle strip: triangle k is corners k, k+1, k+2, every other one
+// turned back so that all keep the strip's winding.
+void AjouterBande(Modele3D& modele, std::span<const uint32_t> coins);
+
+// A mesh keeps only the vertices its triangles use, so that a vertex of
+// no face (a stray point, the ends of a line) does not move or shrink the
+// model when it is fitted into the cube. A cloud keeps all.
+void GarderSommetsDesFaces(Modele3D& modele);
 
 } // namespace zonaplot

@@ -4,6 +4,7 @@
 #include "files/erreurs_fichier.h"
 #include "import/controle_ply.h"
 #include "import/erreur_import.h"
+#include "import/conversion.h"
 #include "import/export_ply.h"
 #include "import/lecture_modele.h"
 
@@ -59,7 +60,7 @@ TEST_P(CubeLu, HuitSommetsDouzeTriangles) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, CubeLu,
                          ::testing::Values("cube.obj", "cube.stl", "cube.off", "cube.glb",
-                                           "cube.gltf"),
+                                           "cube.gltf", "cube.ply"),
                          [](const auto& info) {
                              std::string n = info.param;
                              std::replace(n.begin(), n.end(), '.', '_');
@@ -90,6 +91,87 @@ TEST(LectureModele, LeNuageEstLeMemeDansChaqueCodage) {
         }
     }
 }
+
+// Doubles stay doubles: 101 steps of 1 cm at 500 km (4 500 km on Y), far
+// below a float's resolution there, keep their values and give 101
+// distinct positions once centred and scaled.
+TEST(LectureModele, LesCoordonneesDoublesDuPlySontGardees) {
+    const Modele3D m = LireModele3D(Modeles / "georeference.ply");
+    ASSERT_EQ(m.Sommets.size(), 101u);
+    for (size_t i = 0; i < m.Sommets.size(); ++i) {
+        const double k = static_cast<double>(i);
+        EXPECT_EQ(m.Sommets[i], (Sommet3D{500000 + 0.01 * k, 4500000 + 0.005 * k, 100 + 0.001 * k}));
+    }
+    EXPECT_EQ(PositionsDuModele(m, {}).size(), 101u);
+}
+
+// A vertex of no face does not belong to the mesh: the small sphere keeps
+// its 42 vertices, all on the unit sphere, and the stray one 40 away is
+// gone.
+TEST(LectureModele, UnMaillageGardeLesSommetsDeSesFaces) {
+    const Modele3D m = LireModele3D(Modeles / "sphere_isolee.ply");
+    EXPECT_EQ(m.Triangles.size(), 80u);
+    ASSERT_EQ(m.Sommets.size(), 42u);
+    for (const Sommet3D& s : m.Sommets)
+        EXPECT_NEAR(std::sqrt(s.X * s.X + s.Y * s.Y + s.Z * s.Z), 1.0, 1e-9);
+}
+
+struct CasPly {
+    const char* Nom;
+    std::string Corps; // after the header's vertex x, y, z in float
+    size_t Sommets;
+    size_t Triangles;
+    uint64_t Ignores;
+};
+
+class PlyLu : public ::testing::TestWithParam<CasPly> {};
+
+// Faces as polygons or strips, counter-clockwise seen from +Z: every
+// triangle read must be too.
+TEST_P(PlyLu, FacesEtBandes) {
+    const std::string texte = "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\n"
+                              "property float y\nproperty float z\n" +
+                              GetParam().Corps;
+    const Modele3D m =
+        DecoderModele3D(std::span(reinterpret_cast<const uint8_t*>(texte.data()), texte.size()), "ply");
+    EXPECT_EQ(m.Sommets.size(), GetParam().Sommets);
+    EXPECT_EQ(m.SommetsIgnores, GetParam().Ignores);
+    ASSERT_EQ(m.Triangles.size(), GetParam().Triangles);
+    for (const Triangle3D& t : m.Triangles) {
+        const Sommet3D& a = m.Sommets[t[0]];
+        const Sommet3D& b = m.Sommets[t[1]];
+        const Sommet3D& c = m.Sommets[t[2]];
+        EXPECT_GT((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corps, PlyLu,
+    ::testing::Values(
+        CasPly{"Quadrilatere",
+               "element face 1\nproperty list uchar uint vertex_index\nend_header\n"
+               "0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n",
+               4, 2, 0},
+        CasPly{"Bande",
+               "element tristrips 1\nproperty list int int vertex_indices\nend_header\n"
+               "0 0 0\n1 0 0\n0 1 0\n1 1 0\n4 0 1 2 3\n",
+               4, 2, 0},
+        CasPly{"BandesSepareesParMoinsUn",
+               "element tristrips 1\nproperty list int int vertex_indices\nend_header\n"
+               "0 0 0\n1 0 0\n0 1 0\n1 1 0\n7 0 1 2 -1 1 3 2\n",
+               4, 2, 0},
+        CasPly{"AutresProprietesEtElementsSautes",
+               "property uchar rouge\nelement face 2\nproperty uchar drapeau\n"
+               "property list uchar int vertex_indices\nproperty list uchar float texcoord\n"
+               "element camera 1\nproperty float vue\nend_header\n"
+               "0 0 0 255\n1 0 0 0\n1 1 0 9\n0 1 0 1\n7 3 0 1 2 2 0.5 0.5\n"
+               "7 3 0 2 3 0\n3\n",
+               4, 2, 0},
+        CasPly{"SommetNonFiniSauteAvecSesFaces",
+               "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
+               "0 0 0\n1 0 0\nnan 1 0\n0 1 0\n3 0 1 2\n3 0 1 3\n",
+               3, 1, 1}),
+    [](const auto& info) { return std::string(info.param.Nom); });
 
 TEST(LectureModele, ExtensionsReconnues) {
     for (const char* nom : {"a.ply", "a.PLY", "b.obj", "c.Stl", "d.off", "e.gltf", "f.glb", "g.xyz",
@@ -123,6 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ModeleRefuse,
     ::testing::Values(
         CasRefuse{"casse_tronque.ply", Tronque}, CasRefuse{"casse_tronque_ascii.ply", Tronque},
+        CasRefuse{"casse_face.ply", "la 2e face désigne le sommet 99, qui n'existe pas (le "
+                                    "fichier a 3 sommets, numérotés à partir de 0)"},
+        // Rows of no property: refused at once, not walked 4 billion times.
+        CasRefuse{"casse_sans_propriete.ply",
+                  "en-tête PLY : l'élément « vertex » n'a aucune propriété"},
+        // Only printable text of a junk header reaches the message.
+        CasRefuse{"casse_entete.ply", "en-tête PLY : ligne « ??[2J?? » inconnue"},
         CasRefuse{"casse.obj", Corrompu}, CasRefuse{"casse.stl", Corrompu},
         CasRefuse{
             "casse.off",

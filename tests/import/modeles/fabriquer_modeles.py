@@ -107,6 +107,30 @@ def ply_nuage(points, codage):
     return entete.encode() + b"".join(struct.pack("<3f", *p) for p in points)
 
 
+def ply_maillage(sommets, faces, codage="ascii", type_="float"):
+    entete = ("ply\nformat %s 1.0\nelement vertex %d\nproperty %s x\nproperty %s y\n"
+              "property %s z\nelement face %d\nproperty list uchar int vertex_indices\n"
+              "end_header\n" % (codage, len(sommets), type_, type_, type_, len(faces)))
+    if codage == "ascii":
+        return (entete + "".join("%.17g %.17g %.17g\n" % tuple(s) for s in sommets)
+                + "".join("%d %s\n" % (len(f), " ".join(map(str, f))) for f in faces)).encode()
+    bout = ">" if codage == "binary_big_endian" else "<"
+    lettre = "d" if type_ == "double" else "f"
+    corps = b"".join(struct.pack(bout + "3" + lettre, *s) for s in sommets)
+    corps += b"".join(struct.pack(bout + "B%di" % len(f), len(f), *f) for f in faces)
+    return entete.encode() + corps
+
+
+# The cube's faces as quadrilaterals, counter-clockwise seen from outside.
+CUBE_QUADS = [(4, 5, 6, 7), (1, 0, 3, 2), (5, 1, 2, 6), (0, 4, 7, 3), (7, 6, 2, 3), (0, 1, 5, 4)]
+
+
+def ply_nuage_double(points):
+    entete = ("ply\nformat binary_little_endian 1.0\nelement vertex %d\nproperty double x\n"
+              "property double y\nproperty double z\nend_header\n" % len(points))
+    return entete.encode() + b"".join(struct.pack("<3d", *p) for p in points)
+
+
 def gltf_cube():
     positions = b"".join(struct.pack("<3f", *p) for p in CUBE_SOMMETS)
     indices = b"".join(struct.pack("<3H", *f) for f in CUBE_FACES)
@@ -152,6 +176,16 @@ def main():
     ecrire("cube.gltf", json.dumps(document, indent=1) + "\n")
     sommets, faces = icosphere(2)
     ecrire("sphere.stl", stl_ascii("sphere", sommets, faces))
+    ecrire("cube.ply", ply_maillage(CUBE_SOMMETS, CUBE_QUADS, "binary_big_endian", "double"))
+    # A scan at georeferenced coordinates, in doubles: steps far below a
+    # float's resolution at these magnitudes.
+    geo = [(500000 + 0.01 * i, 4500000 + 0.005 * i, 100 + 0.001 * i) for i in range(101)]
+    ecrire("georeference.ply", ply_nuage_double(geo))
+    # A small sphere with a vertex of no face far away: the mesh is framed
+    # by its faces.
+    petite, petites_faces = icosphere(1)
+    ecrire("sphere_isolee.ply", ply_maillage([(40, 0, 0)] + petite,
+                                             [tuple(i + 1 for i in f) for f in petites_faces]))
 
     points = triedre()
     ecrire("triedre_ascii.ply", ply_nuage(points, "ascii"))
@@ -173,6 +207,11 @@ def main():
     ecrire("casse_tronque.ply", binaire[:len(binaire) - 40])
     ascii_ = ply_nuage(points, "ascii").decode().splitlines(True)
     ecrire("casse_tronque_ascii.ply", "".join(ascii_[:len(ascii_) - 5]))
+    ecrire("casse_face.ply", ply_maillage([(0, 0, 0), (1, 0, 0), (0, 1, 0)], [(0, 1, 2), (0, 1, 99)]))
+    # Billions of rows of nothing in a few bytes.
+    ecrire("casse_sans_propriete.ply",
+           "ply\nformat binary_little_endian 1.0\nelement vertex 4294967295\nend_header\n")
+    ecrire("casse_entete.ply", b"ply\nformat ascii 1.0\n\x01\x9b[2J\xff\xfe junk\nend_header\n")
     ecrire("casse.obj", "v 0 0 0\nv 1 0 0\nf 1 2 7\n")
     ecrire("casse.stl", stl_binaire(CUBE_SOMMETS, CUBE_FACES)[:300])
     ecrire("casse.off", "OFF\n8 12 0\n0 0 0\n1 0 0\n")
