@@ -13,7 +13,7 @@ ErreurLectureModele ErreurFaceHorsLimites(uint64_t face, double indice, uint64_t
     const auto fin = std::to_chars(texte, texte + sizeof texte, indice).ptr;
     return ErreurLectureModele(
         "la " + std::to_string(face) + (face == 1 ? "re" : "e") + " face désigne le sommet " +
-        std::string(texte, fin) + ", qui n'existe pas (le fichier a " + std::to_string(sommets) +
+        std::string(texte, fin) + ", qui n'existe pas (il y a " + std::to_string(sommets) +
         " sommets, numérotés à partir de 0)");
 }
 

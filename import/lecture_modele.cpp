@@ -1,6 +1,8 @@
 #include "lecture_modele.h"
 
+#include "controle_gltf.h"
 #include "controle_ply.h"
+#include "controle_signature.h"
 #include "core/conversions.h"
 #include "erreur_import.h"
 #include "files/erreurs_fichier.h"
@@ -13,7 +15,9 @@
 #include <array>
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
+#include <assimp/BaseImporter.h>
 #include <assimp/Importer.hpp>
+#include <assimp/importerdesc.h>
 #include <assimp/scene.h>
 #include <cerrno>
 #include <cstring>
@@ -104,9 +108,38 @@ void AjouterNoeud(const aiScene& scene, const aiNode& noeud, const aiMatrix4x4& 
         AjouterNoeud(scene, *noeud.mChildren[i], transformation, modele, faces);
 }
 
+// True when the space-separated list names the extension.
+bool Nomme(std::string_view liste, std::string_view extension) {
+    size_t i = 0;
+    while (i < liste.size()) {
+        const size_t fin = std::min(liste.find(' ', i), liste.size());
+        if (liste.substr(i, fin - i) == extension) return true;
+        i = fin + 1;
+    }
+    return false;
+}
+
+// Only the readers of the file's extension stay: when they refuse a file,
+// Assimp would otherwise try every other reader on its content, one of
+// which may read garbage, or hang.
+void GarderLesLecteursDe(Assimp::Importer& importeur, const std::string& extension) {
+    std::vector<Assimp::BaseImporter*> autres;
+    for (size_t i = 0; i < importeur.GetImporterCount(); ++i) {
+        const aiImporterDesc* description = importeur.GetImporterInfo(i);
+        if (description == nullptr || description->mFileExtensions == nullptr ||
+            !Nomme(description->mFileExtensions, extension))
+            autres.push_back(importeur.GetImporter(i));
+    }
+    for (Assimp::BaseImporter* lecteur : autres) {
+        // Unregistered, a reader is no longer the importer's to delete.
+        if (importeur.UnregisterLoader(lecteur) == AI_SUCCESS) delete lecteur;
+    }
+}
+
 Modele3D DecoderAvecAssimp(std::span<const uint8_t> octets, const std::string& extension) {
     Assimp::Importer importeur;
     importeur.SetIOHandler(new AucunFichier);
+    GarderLesLecteursDe(importeur, extension);
     // No post-processing: the validation refuses a mesh without faces, that
     // is a point cloud. Polygons are cut and the node transformations
     // applied here, while walking the nodes.
@@ -175,9 +208,11 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
     } else {
         const std::string ext(extension);
         if (ext == "off") ControlerOff(octets);
+        ControlerSignature(octets, ext);
         // In a child process: some of Assimp's readers crash on altered
         // files, and any reader may be stopped there.
         modele = LireDansUnProcessus([&] {
+            if (ext == "gltf" || ext == "glb") ControlerGltf(octets, ext == "glb");
             Modele3D m = ext == "ply" ? LirePly(octets) : DecoderAvecAssimp(octets, ext);
             GarderSommetsDesFaces(m);
             return m;

@@ -60,7 +60,7 @@ TEST_P(CubeLu, HuitSommetsDouzeTriangles) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, CubeLu,
                          ::testing::Values("cube.obj", "cube.stl", "cube.off", "cube.glb",
-                                           "cube.gltf", "cube.ply"),
+                                           "cube.gltf", "cube.ply", "cube_materiaux.glb"),
                          [](const auto& info) {
                              std::string n = info.param;
                              std::replace(n.begin(), n.end(), '.', '_');
@@ -205,23 +205,46 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ModeleRefuse,
     ::testing::Values(
         CasRefuse{"casse_tronque.ply", Tronque}, CasRefuse{"casse_tronque_ascii.ply", Tronque},
-        CasRefuse{"casse_face.ply", "la 2e face désigne le sommet 99, qui n'existe pas (le "
-                                    "fichier a 3 sommets, numérotés à partir de 0)"},
+        CasRefuse{"casse_face.ply", "la 2e face désigne le sommet 99, qui n'existe pas (il y a "
+                                    "3 sommets, numérotés à partir de 0)"},
         // Rows of no property: refused at once, not walked 4 billion times.
         CasRefuse{"casse_sans_propriete.ply",
                   "en-tête PLY : l'élément « vertex » n'a aucune propriété"},
         // Only printable text of a junk header reaches the message.
         CasRefuse{"casse_entete.ply", "en-tête PLY : ligne « ??[2J?? » inconnue"},
-        CasRefuse{"casse.obj", Corrompu}, CasRefuse{"casse.stl", Corrompu},
+        // glTF the reader must not follow.
+        CasRefuse{"casse_quantification.glb", "le fichier glTF exige l'extension "
+                                              "« KHR_mesh_quantization », que ce lecteur ne sait "
+                                              "pas lire"},
+        CasRefuse{"casse_noeuds.glb", "les nœuds du fichier glTF ne forment pas des arbres : le "
+                                      "nœud 1 est l'enfant de plusieurs nœuds"},
+        CasRefuse{"casse_cycle.glb", "les nœuds du fichier glTF ne forment pas des arbres : le "
+                                     "nœud 0 est son propre ancêtre"},
+        CasRefuse{"casse_indice.glb", "maillage 0, primitive 0 : la 12e face désigne le sommet "
+                                      "99, qui n'existe pas (il y a 8 sommets, numérotés à partir "
+                                      "de 0)"},
+        CasRefuse{"casse_indice.gltf", "maillage 0, primitive 0 : la 12e face désigne le sommet "
+                                       "99, qui n'existe pas (il y a 8 sommets, numérotés à "
+                                       "partir de 0)"},
+        // A file under another format's name is read by that format's reader
+        // alone, and refused.
+        CasRefuse{"ply_renomme.glb",
+                  "ce n'est pas un fichier glTF binaire (la signature « glTF » manque)"},
+        CasRefuse{"xml_renomme.gltf", "ce n'est pas un fichier glTF (un texte JSON est attendu)"},
+        CasRefuse{"ply_renomme.stl", "fichier STL binaire tronqué ou trop long : sa longueur ne "
+                                     "correspond pas au nombre de triangles annoncé"},
+        CasRefuse{"ply_renomme.obj", Corrompu},
+        CasRefuse{"casse.obj", Corrompu},
+        CasRefuse{"casse.stl", "fichier STL binaire tronqué ou trop long : sa longueur ne "
+                               "correspond pas au nombre de triangles annoncé"},
         CasRefuse{
             "casse.off",
             "fichier OFF tronqué : il s'arrête avant la fin des sommets et des faces annoncés"},
-        CasRefuse{"casse.glb", Corrompu},
+        CasRefuse{"casse.glb",
+                  "fichier glTF binaire tronqué : il s'arrête avant la fin de son texte JSON"},
         // Crashes Assimp, which reads in a process of its own.
         CasRefuse{"casse_plante.off", Corrompu},
-        CasRefuse{"casse.gltf",
-                  "fichier glTF illisible, ou dont les données sont dans des fichiers séparés "
-                  "(seuls les .glb et les .gltf aux données intégrées sont lus)"},
+        CasRefuse{"casse.gltf", "fichier glTF illisible : son texte JSON est incorrect"},
         CasRefuse{"casse.xyz", "ligne 2 : trois nombres sont attendus (x y z)"},
         CasRefuse{"casse_utf16.csv",
                   "le fichier est écrit en UTF-16 ; enregistrez-le en UTF-8 ou en ASCII"},

@@ -176,6 +176,10 @@ def main():
     ecrire("cube.gltf", json.dumps(document, indent=1) + "\n")
     sommets, faces = icosphere(2)
     ecrire("sphere.stl", stl_ascii("sphere", sommets, faces))
+    # An extension about the look only does not stop the reading.
+    document, donnees = gltf_cube()
+    document["extensionsUsed"] = document["extensionsRequired"] = ["KHR_materials_unlit"]
+    ecrire("cube_materiaux.glb", glb(document, donnees))
     ecrire("cube.ply", ply_maillage(CUBE_SOMMETS, CUBE_QUADS, "binary_big_endian", "double"))
     # A scan at georeferenced coordinates, in doubles: steps far below a
     # float's resolution at these magnitudes.
@@ -217,6 +221,31 @@ def main():
     ecrire("casse.off", "OFF\n8 12 0\n0 0 0\n1 0 0\n")
     ecrire("casse.gltf", '{"asset": {"version": "2.0"}, "meshes": [')
     ecrire("casse.glb", glb(*gltf_cube())[:60])
+    # glTF the reader must not follow: a required extension that changes
+    # the geometry, nodes that are not trees (each lists the next twice, 40
+    # deep: 2^40 copies), a cycle, a face naming a missing vertex.
+    document, donnees = gltf_cube()
+    document["extensionsUsed"] = document["extensionsRequired"] = ["KHR_mesh_quantization"]
+    ecrire("casse_quantification.glb", glb(document, donnees))
+    document, donnees = gltf_cube()
+    document["nodes"] = [{"children": [i + 1, i + 1]} for i in range(40)] + [{"mesh": 0}]
+    ecrire("casse_noeuds.glb", glb(document, donnees))
+    document["nodes"] = [{"children": [1]}, {"children": [0], "mesh": 0}]
+    ecrire("casse_cycle.glb", glb(document, donnees))
+    document, donnees = gltf_cube()
+    indices = list(sum(CUBE_FACES, ()))
+    indices[-1] = 99
+    donnees = donnees[:8 * 12] + struct.pack("<36H", *indices)
+    ecrire("casse_indice.glb", glb(document, donnees))
+    document["buffers"][0]["uri"] = ("data:application/octet-stream;base64,"
+                                     + base64.b64encode(donnees).decode())
+    ecrire("casse_indice.gltf", json.dumps(document) + "\n")
+    # Files of one format under another's name: only the reader of the
+    # name may read them.
+    ecrire("ply_renomme.glb", ply_nuage(points, "binary_little_endian")[:-40])
+    ecrire("ply_renomme.obj", ply_nuage(points, "ascii"))
+    ecrire("xml_renomme.gltf", '<?xml version="1.0"?>\n<COLLADA version="1.4.1"></COLLADA>\n')
+    ecrire("ply_renomme.stl", ply_nuage(points, "binary_little_endian"))
     ecrire("casse.xyz", "1 2 3\n4 5\n")
     ecrire("vide.stl", b"")
     ecrire("sans_sommet.ply", ply_nuage([], "ascii"))
