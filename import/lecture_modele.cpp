@@ -8,6 +8,7 @@
 #include "files/erreurs_fichier.h"
 #include "files/lecture_fichier.h"
 #include "lecture_isolee.h"
+#include "lecture_off.h"
 #include "lecture_ply.h"
 #include "liste_texte.h"
 
@@ -207,13 +208,14 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
         modele = LireListeTexte(octets);
     } else {
         const std::string ext(extension);
-        if (ext == "off") ControlerOff(octets);
         ControlerSignature(octets, ext);
         // In a child process: some of Assimp's readers crash on altered
         // files, and any reader may be stopped there.
         modele = LireDansUnProcessus([&] {
             if (ext == "gltf" || ext == "glb") ControlerGltf(octets, ext == "glb");
-            Modele3D m = ext == "ply" ? LirePly(octets) : DecoderAvecAssimp(octets, ext);
+            Modele3D m = ext == "ply"   ? LirePly(octets)
+                         : ext == "off" ? LireOff(octets)
+                                        : DecoderAvecAssimp(octets, ext);
             GarderSommetsDesFaces(m);
             return m;
         });

@@ -5,6 +5,7 @@
 #include "import/controle_ply.h"
 #include "import/erreur_import.h"
 #include "import/conversion.h"
+#include "import/eclaircissement.h"
 #include "import/export_ply.h"
 #include "import/lecture_modele.h"
 
@@ -108,12 +109,32 @@ TEST(LectureModele, LesCoordonneesDoublesDuPlySontGardees) {
 // A vertex of no face does not belong to the mesh: the small sphere keeps
 // its 42 vertices, all on the unit sphere, and the stray one 40 away is
 // gone.
+// An OBJ's lines and points are not faces either: the model is the sphere.
 TEST(LectureModele, UnMaillageGardeLesSommetsDeSesFaces) {
-    const Modele3D m = LireModele3D(Modeles / "sphere_isolee.ply");
-    EXPECT_EQ(m.Triangles.size(), 80u);
-    ASSERT_EQ(m.Sommets.size(), 42u);
-    for (const Sommet3D& s : m.Sommets)
-        EXPECT_NEAR(std::sqrt(s.X * s.X + s.Y * s.Y + s.Z * s.Z), 1.0, 1e-9);
+    for (const char* nom : {"sphere_isolee.ply", "sphere_isolee.off", "sphere_lignes.obj"}) {
+        SCOPED_TRACE(nom);
+        const Modele3D m = LireModele3D(Modeles / nom);
+        EXPECT_EQ(m.Triangles.size(), 80u);
+        EXPECT_EQ(Tries(m.Sommets).size(), 42u); // an OBJ repeats them per face
+        for (const Sommet3D& s : m.Sommets)
+            EXPECT_NEAR(std::sqrt(s.X * s.X + s.Y * s.Y + s.Z * s.Z), 1.0, 1e-6);
+        // Framed by the sphere: it spans the whole cube on X and Y.
+        const std::vector<uint32_t> positions = PositionsDuModele(m, {});
+        uint32_t xMin = 200, xMax = 0;
+        for (uint32_t p : positions) {
+            xMin = std::min<uint32_t>(xMin, static_cast<uint32_t>(XDe(p)));
+            xMax = std::max<uint32_t>(xMax, static_cast<uint32_t>(XDe(p)));
+        }
+        EXPECT_LE(xMin, 2u);
+        EXPECT_GE(xMax, 198u);
+    }
+}
+
+// Every face of an OFF is kept, however many corners it has.
+TEST(LectureModele, UneFaceOffDeDouzeCoinsEstGardee) {
+    const Modele3D m = LireModele3D(Modeles / "dodecagone.off");
+    EXPECT_EQ(m.Sommets.size(), 12u);
+    EXPECT_EQ(m.Triangles.size(), 10u);
 }
 
 struct CasPly {
@@ -242,8 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
             "fichier OFF tronqué : il s'arrête avant la fin des sommets et des faces annoncés"},
         CasRefuse{"casse.glb",
                   "fichier glTF binaire tronqué : il s'arrête avant la fin de son texte JSON"},
-        // Crashes Assimp, which reads in a process of its own.
-        CasRefuse{"casse_plante.off", Corrompu},
+        // Crashed the model library's OFF reader.
+        CasRefuse{"casse_plante.off", "fichier OFF : ligne 15 : indice de sommet illisible"},
+        CasRefuse{"casse_indice.off", "la 2e face désigne le sommet 99, qui n'existe pas (il y a "
+                                      "3 sommets, numérotés à partir de 0)"},
         CasRefuse{"casse.gltf", "fichier glTF illisible : son texte JSON est incorrect"},
         CasRefuse{"casse.xyz", "ligne 2 : trois nombres sont attendus (x y z)"},
         CasRefuse{"casse_utf16.csv",

@@ -190,6 +190,18 @@ def main():
     petite, petites_faces = icosphere(1)
     ecrire("sphere_isolee.ply", ply_maillage([(40, 0, 0)] + petite,
                                              [tuple(i + 1 for i in f) for f in petites_faces]))
+    ecrire("sphere_isolee.off", "OFF\n%d %d 0\n" % (len(petite) + 1, len(petites_faces))
+           + "".join("%.17g %.17g %.17g\n" % tuple(p) for p in petite) + "0 0 40\n"
+           + "".join("3 %d %d %d\n" % f for f in petites_faces))
+    # Lines and points of an OBJ are not faces either.
+    ecrire("sphere_lignes.obj", "".join("v %.17g %.17g %.17g\n" % tuple(p) for p in petite)
+           + "v 0 -30 0\nv 0 30 0\nv 25 0 25\n"
+           + "".join("f %d %d %d\n" % tuple(i + 1 for i in f) for f in petites_faces)
+           + "l %d %d\np %d\n" % (len(petite) + 1, len(petite) + 2, len(petite) + 3))
+    # A face of twelve corners (a regular dodecagon, counter-clockwise).
+    ecrire("dodecagone.off", "OFF\n12 1 0\n" + "".join(
+        "%.17g %.17g 0\n" % (math.cos(k * math.pi / 6), math.sin(k * math.pi / 6)) for k in range(12))
+        + "12 " + " ".join(str(k) for k in range(12)) + "\n")
 
     points = triedre()
     ecrire("triedre_ascii.ply", ply_nuage(points, "ascii"))
@@ -218,6 +230,7 @@ def main():
     ecrire("casse_entete.ply", b"ply\nformat ascii 1.0\n\x01\x9b[2J\xff\xfe junk\nend_header\n")
     ecrire("casse.obj", "v 0 0 0\nv 1 0 0\nf 1 2 7\n")
     ecrire("casse.stl", stl_binaire(CUBE_SOMMETS, CUBE_FACES)[:300])
+    ecrire("casse_indice.off", "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n3 0 1 99\n")
     ecrire("casse.off", "OFF\n8 12 0\n0 0 0\n1 0 0\n")
     ecrire("casse.gltf", '{"asset": {"version": "2.0"}, "meshes": [')
     ecrire("casse.glb", glb(*gltf_cube())[:60])
