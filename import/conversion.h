@@ -23,6 +23,9 @@ struct ResultatImport {
     // The distinct positions the model gives with these options, before
     // thinning.
     size_t PositionsDisponibles = 0;
+    // Hidden faces were asked for a point cloud, which has none: every
+    // point was kept.
+    bool FacesVisiblesIgnorees = false;
 };
 
 // The model's vertices turned by the quarter turns and the mirror.

@@ -5,7 +5,10 @@
 namespace zonaplot {
 
 ResultatImport ImporterModele3D(const std::filesystem::path& fichier, const OptionsImport& options) {
-    return VerifierImport(ConvertirModele(LireModele3D(fichier), options), fichier);
+    const Modele3D modele = LireModele3D(fichier);
+    ResultatImport resultat = VerifierImport(ConvertirModele(modele, options), fichier);
+    resultat.FacesVisiblesIgnorees = options.FacesVisibles && !modele.EstMaillage();
+    return resultat;
 }
 
 ResultatImport VerifierImport(ResultatImport resultat, const std::filesystem::path& fichier) {

@@ -39,6 +39,9 @@ constexpr int32_t TailleHoloMax = 16384;
 FichierScene LireScene(const OptionsLigne& options) {
     if (!EstModele3D(options.Scene)) return LireFichierScene(options.Scene);
     ResultatImport import = ImporterModele3D(options.Scene, options.Import);
+    if (import.FacesVisiblesIgnorees)
+        std::cerr << "--faces-visibles est sans effet : le modèle est un nuage de points, qui n'a "
+                     "pas de faces\n";
     std::cerr << "Modèle importé : " << import.Points.size() << " points (sur " << import.PositionsDisponibles
               << " positions)\n";
     return ListeObjets{std::move(import.Points)};

@@ -101,6 +101,25 @@ TEST_F(ProgrammeImport, LaSceneEcriteEstCelleDuModuleDImport) {
     EXPECT_TRUE(std::filesystem::is_regular_file(Chemin("holo.bmp")));
 }
 
+// Hidden faces asked for a cloud: the points are all there, and the user
+// is told the option did nothing.
+TEST_F(ProgrammeImport, FacesVisiblesSurUnNuageSignalees) {
+    std::string erreurs;
+    ASSERT_EQ(Lancer({(Modeles / "triedre.xyz").string(), "--faces-visibles", "--scene-sortie",
+                      Chemin("scene.hol").string()},
+                     erreurs),
+              0)
+        << erreurs;
+    EXPECT_EQ(erreurs, "--faces-visibles est sans effet : le modèle est un nuage de points, qui "
+                       "n'a pas de faces\nModèle importé : 36 points (sur 36 positions)\n");
+    OptionsImport o;
+    o.FacesVisibles = true;
+    EXPECT_TRUE(ImporterModele3D(Modeles / "triedre.xyz", o).FacesVisiblesIgnorees);
+    EXPECT_FALSE(ImporterModele3D(Modeles / "sphere.stl", o).FacesVisiblesIgnorees);
+    o.FacesVisibles = false;
+    EXPECT_FALSE(ImporterModele3D(Modeles / "triedre.xyz", o).FacesVisiblesIgnorees);
+}
+
 TEST_F(ProgrammeImport, UnModeleIlLisibleNEcritRien) {
     std::string erreurs;
     EXPECT_EQ(Lancer({(Modeles / "casse_tronque.ply").string(), "--scene-sortie",
