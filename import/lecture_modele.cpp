@@ -10,6 +10,7 @@
 #include "lecture_isolee.h"
 #include "lecture_off.h"
 #include "lecture_ply.h"
+#include "lecture_stl.h"
 #include "liste_texte.h"
 
 #include <algorithm>
@@ -215,6 +216,7 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
             if (ext == "gltf" || ext == "glb") ControlerGltf(octets, ext == "glb");
             Modele3D m = ext == "ply"   ? LirePly(octets)
                          : ext == "off" ? LireOff(octets)
+                         : ext == "stl" ? LireStl(octets)
                                         : DecoderAvecAssimp(octets, ext);
             GarderSommetsDesFaces(m);
             return m;

@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, CubeLu,
 TEST(LectureModele, LaSphereEstUnMaillageSurLaSphereUnite) {
     const Modele3D m = LireModele3D(Modeles / "sphere.stl");
     EXPECT_EQ(m.Triangles.size(), 320u);
+    // STL repeats a vertex in each of its triangles; it is held once.
+    EXPECT_EQ(m.Sommets.size(), 162u);
+    EXPECT_EQ(LireModele3D(Modeles / "cube.stl").Sommets.size(), 8u);
     for (const Sommet3D& s : m.Sommets)
         EXPECT_NEAR(std::sqrt(s.X * s.X + s.Y * s.Y + s.Z * s.Z), 1.0, 1e-5);
 }
@@ -193,6 +196,25 @@ INSTANTIATE_TEST_SUITE_P(
                "0 0 0\n1 0 0\nnan 1 0\n0 1 0\n3 0 1 2\n3 0 1 3\n",
                3, 1, 1}),
     [](const auto& info) { return std::string(info.param.Nom); });
+
+// ASCII STL that does not read: the line is named; cut inside a facet: refused.
+TEST(LectureModele, StlTexteRefuse) {
+    const std::pair<std::string, std::string> cas[] = {
+        {"solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 x 0\n",
+         "fichier STL : ligne 5 : trois coordonnées sont attendues après « vertex »"},
+        {"solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n",
+         "fichier STL tronqué : il s'arrête au milieu d'une facette"},
+    };
+    for (const auto& [texte, raison] : cas) {
+        try {
+            DecoderModele3D(std::span(reinterpret_cast<const uint8_t*>(texte.data()), texte.size()),
+                            "stl");
+            ADD_FAILURE() << texte;
+        } catch (const ErreurLectureModele& e) {
+            EXPECT_EQ(std::string(e.what()), raison);
+        }
+    }
+}
 
 TEST(LectureModele, ExtensionsReconnues) {
     for (const char* nom : {"a.ply", "a.PLY", "b.obj", "c.Stl", "d.off", "e.gltf", "f.glb", "g.xyz",
