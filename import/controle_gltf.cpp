@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace zonaplot {
@@ -28,12 +27,14 @@ struct Valeur {
     enum class Genre { Nul, Booleen, Nombre, Texte, Tableau, Objet } G = Genre::Nul;
     double Nombre = 0;
     std::string_view Texte;
+    // An array's items, or an object's values, whose names are in Cles.
     std::vector<Valeur> Elements;
-    std::vector<std::pair<std::string_view, Valeur>> Membres;
+    std::vector<std::string_view> Cles;
 
     const Valeur* Membre(std::string_view nom) const {
-        for (const auto& [cle, v] : Membres)
-            if (cle == nom) return &v;
+        if (G != Genre::Objet) return nullptr;
+        for (size_t i = 0; i < Cles.size(); ++i)
+            if (Cles[i] == nom) return &Elements[i];
         return nullptr;
     }
 };
@@ -102,7 +103,8 @@ class Analyseur {
                 Blancs();
                 std::string_view cle = Chaine();
                 Attendre(':');
-                v.Membres.emplace_back(cle, Lire(profondeur + 1));
+                v.Cles.push_back(cle);
+                v.Elements.push_back(Lire(profondeur + 1));
             } while (Suivant(','));
             Attendre('}');
         } else if (c == '[') {
