@@ -1,8 +1,7 @@
 #pragma once
-// The length of a PLY or OFF file checked against what its header declares, before
-// the file is handed to the model library, which loads a binary file cut
-// short without a word (its missing vertices filled with whatever lies in
-// memory) and may read an ASCII one cut short just as quietly.
+// The length of a PLY or OFF file checked against what its header declares,
+// before its rows are read: a file cut short, or declaring far more rows than
+// it holds, is refused at once instead of being read up to its end and past.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,11 +1,13 @@
 #pragma once
-// Reading a 3D model file: PLY, OBJ, STL, OFF and glTF 2.0 through Assimp,
-// plain text point lists through LireListeTexte. The file's bytes are read
-// by the project's safe reader (a pipe or a device is refused at once) and
-// handed to Assimp from memory, which is never allowed to open another file:
-// an OBJ's material library is not read (materials do not matter here), and
-// a glTF whose buffers live in separate files is refused; a .glb, or a .gltf
-// with its buffers embedded, reads.
+// Reading a 3D model file: PLY, OFF and STL by the readers written here,
+// OBJ and glTF 2.0 through Assimp, plain text point lists through
+// LireListeTexte. The file's bytes are read by the project's safe reader (a
+// pipe or a device is refused at once); the content must be what the
+// extension says, and only that extension's reader reads it. Assimp reads
+// from memory and is never allowed to open another file: an OBJ's material
+// library is not read (materials do not matter here), and a glTF whose
+// buffers live in separate files is refused; a .glb, or a .gltf with its
+// buffers embedded, reads. A mesh keeps the vertices its faces use.
 #include "modele_3d.h"
 
 #include <filesystem>
