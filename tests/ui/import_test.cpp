@@ -196,9 +196,8 @@ TEST_F(Import, RienNeChangeSansScene) {
          "s'arrête avant la fin "
          "des éléments annoncés."},
         {Modeles + "/casse.gltf", OptionsImport{},
-         "Le modèle 3D « casse.gltf » n'a pas pu être lu : fichier glTF illisible, ou dont les "
-         "données sont dans "
-         "des fichiers séparés (seuls les .glb et les .gltf aux données intégrées sont lus)."},
+         "Le modèle 3D « casse.gltf » n'a pas pu être lu : fichier glTF illisible : son texte "
+         "JSON est incorrect."},
         {dossier.filePath("absent.obj"), OptionsImport{},
          "Le modèle 3D « absent.obj » n'a pas pu être lu : le fichier n'existe pas."},
         {Modeles + "/cube.obj", std::nullopt, ""},
