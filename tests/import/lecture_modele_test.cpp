@@ -277,6 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasRefuse{"ply_renomme.stl", "fichier STL binaire tronqué ou trop long : sa longueur ne "
                                      "correspond pas au nombre de triangles annoncé"},
         CasRefuse{"ply_renomme.obj", Corrompu},
+        CasRefuse{"stl_renomme.obj", "ce n'est pas un fichier OBJ (un texte est attendu)"},
         CasRefuse{"casse.obj", Corrompu},
         CasRefuse{"casse.stl", "fichier STL binaire tronqué ou trop long : sa longueur ne "
                                "correspond pas au nombre de triangles annoncé"},

@@ -259,6 +259,7 @@ def main():
     ecrire("ply_renomme.obj", ply_nuage(points, "ascii"))
     ecrire("xml_renomme.gltf", '<?xml version="1.0"?>\n<COLLADA version="1.4.1"></COLLADA>\n')
     ecrire("ply_renomme.stl", ply_nuage(points, "binary_little_endian"))
+    ecrire("stl_renomme.obj", stl_binaire(CUBE_SOMMETS, CUBE_FACES))
     ecrire("casse.xyz", "1 2 3\n4 5\n")
     ecrire("vide.stl", b"")
     ecrire("sans_sommet.ply", ply_nuage([], "ascii"))
