@@ -147,13 +147,6 @@ bool ExtensionSansEffet(std::string_view nom) {
     return false;
 }
 
-std::string Citer(std::string_view mot) {
-    std::string s;
-    for (char c : mot.substr(0, 60))
-        s += c >= ' ' && c <= '~' ? c : '?';
-    return s;
-}
-
 uint32_t Mot32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -343,7 +336,7 @@ void ControlerGltf(std::span<const uint8_t> octets, bool binaire) {
     if (const Valeur* requises = racine.Membre("extensionsRequired")) {
         for (const Valeur& e : requises->Elements)
             if (e.G == Valeur::Genre::Texte && !ExtensionSansEffet(e.Texte))
-                Refuser("le fichier glTF exige l'extension « " + Citer(e.Texte) +
+                Refuser("le fichier glTF exige l'extension « " + Citer(e.Texte, 60) +
                         " », que ce lecteur ne sait pas lire");
     }
 

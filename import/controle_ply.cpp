@@ -17,16 +17,6 @@ namespace {
     throw ErreurLectureModele(raison);
 }
 
-// A word of the file as a message may quote it: a header of junk would
-// put raw bytes, control characters and all, in front of the user.
-std::string Citer(std::string_view mot) {
-    std::string s;
-    for (char c : mot.substr(0, 40))
-        s += c >= ' ' && c <= '~' ? c : '?';
-    if (mot.size() > 40) s += "...";
-    return s;
-}
-
 TypePly LireType(std::string_view type) {
     static constexpr std::pair<std::string_view, TypePly> types[] = {
         {"char", TypePly::I8},     {"uchar", TypePly::U8},    {"int8", TypePly::I8},

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zonaplot {
 
@@ -23,6 +24,11 @@ class ErreurLectureModele : public Erreur {
   public:
     using Erreur::Erreur;
 };
+
+// Words of a file quoted in a reason: printable ASCII only (anything else
+// becomes "?"), at most `longueur` characters then "...", so that a file of
+// junk puts no raw bytes nor control characters in front of the user.
+std::string Citer(std::string_view mot, size_t longueur = 40);
 
 // A face (counted from 1 in the file's order) naming a vertex the file does
 // not have (vertices counted from 0, as the formats number them).

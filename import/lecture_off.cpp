@@ -73,7 +73,7 @@ Modele3D LireOff(std::span<const uint8_t> octets) {
             const std::string_view prefixe = mot.substr(0, mot.size() - 3);
             if (prefixe.find('4') != std::string_view::npos || prefixe.find('n') != std::string_view::npos)
                 throw ErreurLectureModele("fichier OFF à plus de trois dimensions (« " +
-                                          std::string(mot.size() <= 10 ? mot : "?") + " ») : non lu");
+                                          Citer(mot, 10) + " ») : non lu");
             if (!mots.Suivant(mot)) {
                 etape = Etape::Comptes;
                 continue;

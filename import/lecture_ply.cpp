@@ -74,11 +74,8 @@ class Valeurs {
         if (ec == std::errc::result_out_of_range && ptr == f)
             return std::numeric_limits<double>::infinity();
         if (ec != std::errc() || ptr != f) {
-            const std::string_view mot(d, static_cast<size_t>(std::min<ptrdiff_t>(f - d, 40)));
-            std::string cite;
-            for (char c : mot)
-                cite += c >= ' ' && c <= '~' ? c : '?';
-            throw ErreurLectureModele("fichier PLY : valeur « " + cite + " » illisible");
+            throw ErreurLectureModele("fichier PLY : valeur « " +
+                                      Citer({d, static_cast<size_t>(f - d)}) + " » illisible");
         }
         return v;
     }
