@@ -7,6 +7,7 @@
 #include "files/lecture_fichier.h"
 #include "lecture_isolee.h"
 #include "liste_texte.h"
+#include "obj_un_objet.h"
 
 #include <algorithm>
 #include <array>
@@ -107,6 +108,11 @@ void AjouterNoeud(const aiScene& scene, const aiNode& noeud, const aiMatrix4x4& 
 }
 
 Modele3D DecoderAvecAssimp(std::span<const uint8_t> octets, const std::string& extension) {
+    std::vector<uint8_t> unObjet;
+    if (extension == "obj") {
+        unObjet = ObjEnUnObjet(octets);
+        if (!unObjet.empty()) octets = unObjet;
+    }
     Assimp::Importer importeur;
     importeur.SetIOHandler(new AucunFichier);
     // No post-processing: the validation refuses a mesh without faces, that
@@ -166,7 +172,8 @@ std::string FiltreModeles3D() {
     return filtre;
 }
 
-Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension) {
+Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension,
+                         const JetonArret* arret) {
     const Format* format = FormatDe(extension);
     if (format == nullptr) throw ErreurLectureModele("extension inconnue");
     if (octets.empty()) throw ErreurLectureModele("le fichier est vide");
@@ -179,7 +186,8 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
         if (ext == "off") ControlerOff(octets);
         // Assimp in a child process: some of its readers crash on altered
         // files.
-        modele = LireDansUnProcessus([&] { return DecoderAvecAssimp(octets, ext); });
+        modele = LireDansUnProcessus([&] { return DecoderAvecAssimp(octets, ext); }, arret,
+                                     LimitesPourFichier(octets.size()));
     }
     if (modele.Sommets.empty()) {
         if (modele.SommetsIgnores > 0)
@@ -189,7 +197,7 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
     return modele;
 }
 
-Modele3D LireModele3D(const std::filesystem::path& fichier) {
+Modele3D LireModele3D(const std::filesystem::path& fichier, const JetonArret* arret) {
     const std::string nom = fichier.filename().string();
     std::vector<uint8_t> octets;
     try {
@@ -199,7 +207,7 @@ Modele3D LireModele3D(const std::filesystem::path& fichier) {
     }
     Modele3D modele;
     try {
-        modele = DecoderModele3D(octets, ExtensionModele(nom));
+        modele = DecoderModele3D(octets, ExtensionModele(nom), arret);
     } catch (const ErreurLectureModele& e) {
         throw ErreurImport(nom, e.what());
     }
