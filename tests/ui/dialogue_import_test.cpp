@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -220,6 +221,42 @@ TEST(DialogueImport, UnCalculLongNeBloquePasLeDialogue) {
     un.Points = 1;
     ASSERT_TRUE(ApercuDe(dialogue, un));
     EXPECT_EQ(portes.Appels().size(), 2u);
+}
+
+// Esc while a count runs: the dialog goes at once, and the call returns
+// once the count has ended, the windows' loop turning meanwhile (the
+// worker never outlives the model it reads).
+TEST(DialogueImport, FermerPendantUnCalculNeFigePas) {
+    Portes portes;
+    DemandeImport d;
+    d.Maillage = true;
+    d.PositionsDuModele = [&portes](const OptionsImport& o) { return portes.Compter(o); };
+    TDialogueImport dialogue(d, nullptr);
+    struct Liberer {
+        Portes& p;
+        ~Liberer() { p.Ouvrir(1000); }
+    } liberer{portes};
+    dialogue.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogue));
+    ASSERT_TRUE(portes.Appele(1));
+    int tours = 0;
+    bool ouvert = false;
+    bool cacheAvantLaFin = false;
+    QTimer horloge;
+    QObject::connect(&horloge, &QTimer::timeout, [&] {
+        if (++tours < 10) return;
+        cacheAvantLaFin = !dialogue.isVisible();
+        ouvert = true;
+        horloge.stop();
+        portes.Ouvrir();
+    });
+    horloge.start(10);
+    QTest::keyClick(&dialogue, Qt::Key_Escape);
+    EXPECT_TRUE(ouvert) << "returned before the count ended";
+    EXPECT_GE(tours, 10);
+    EXPECT_TRUE(cacheAvantLaFin);
+    EXPECT_EQ(dialogue.result(), QDialog::Rejected);
+    EXPECT_EQ(portes.Appels().size(), 1u);
 }
 
 } // namespace

@@ -38,6 +38,16 @@ void CalculApercu::Demander(uint64_t numero, const OptionsImport& options) {
     reveil_.notify_one();
 }
 
+void CalculApercu::Abandonner() {
+    std::lock_guard verrou(m_);
+    enAttente_.reset();
+}
+
+bool CalculApercu::Occupe() {
+    std::lock_guard verrou(m_);
+    return enCours_ || enAttente_.has_value();
+}
+
 void CalculApercu::Boucle() {
     // Owned by this thread: the last positions and the options they are for.
     std::optional<OptionsImport> optionsCalculees;
@@ -50,6 +60,7 @@ void CalculApercu::Boucle() {
             if (fin_) return;
             a = std::move(*enAttente_);
             enAttente_.reset();
+            enCours_ = true;
         }
         try {
             if (!optionsCalculees || !MemesPositions(*optionsCalculees, a.Options)) {
@@ -66,6 +77,8 @@ void CalculApercu::Boucle() {
             a.Erreur = e.what();
         }
         livrer_(std::move(a));
+        std::lock_guard verrou(m_);
+        enCours_ = false;
     }
 }
 

@@ -38,6 +38,10 @@ class CalculApercu {
 
     // Replaces any request not yet started.
     void Demander(uint64_t numero, const OptionsImport& options);
+    // Drops the request not yet started, if any.
+    void Abandonner();
+    // A request waits or is being computed.
+    bool Occupe();
 
   private:
     void Boucle();
@@ -47,6 +51,7 @@ class CalculApercu {
     std::mutex m_;
     std::condition_variable reveil_;
     std::optional<Apercu> enAttente_;
+    bool enCours_ = false;
     bool fin_ = false;
     std::thread fil_;
 };

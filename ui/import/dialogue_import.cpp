@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zonaplot::ui {
@@ -149,6 +151,20 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent) 
         connect(c, &QCheckBox::toggled, this, [this] { Recompter(); });
     connect(edPoints, &QSpinBox::valueChanged, this, [this] { Recompter(); });
     Recompter();
+}
+
+void TDialogueImport::done(int resultat) {
+    QDialog::done(resultat);
+    if (!calcul_) return;
+    calcul_->Abandonner();
+    if (!calcul_->Occupe()) return;
+    QEventLoop attente;
+    QTimer regard;
+    connect(&regard, &QTimer::timeout, &attente, [&] {
+        if (!calcul_->Occupe()) attente.quit();
+    });
+    regard.start(20);
+    attente.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 TDialogueImport::~TDialogueImport() {

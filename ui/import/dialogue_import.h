@@ -24,6 +24,9 @@ class TDialogueImport : public QDialog {
     TDialogueImport(const DemandeImport& demande, QWidget* parent);
     ~TDialogueImport() override;
     OptionsImport Options() const;
+    // Closes the dialog, then waits for the sampling in progress, if any,
+    // with the windows painting (but taking no input until it ends).
+    void done(int resultat) override;
     // The options of the preview shown, once one is.
     std::optional<OptionsImport> OptionsApercu() const { return optionsApercu_; }
 
