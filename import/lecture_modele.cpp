@@ -12,6 +12,7 @@
 #include "lecture_ply.h"
 #include "lecture_stl.h"
 #include "liste_texte.h"
+#include "obj_un_objet.h"
 
 #include <algorithm>
 #include <array>
@@ -139,6 +140,11 @@ void GarderLesLecteursDe(Assimp::Importer& importeur, const std::string& extensi
 }
 
 Modele3D DecoderAvecAssimp(std::span<const uint8_t> octets, const std::string& extension) {
+    std::vector<uint8_t> unObjet;
+    if (extension == "obj") {
+        unObjet = ObjEnUnObjet(octets);
+        if (!unObjet.empty()) octets = unObjet;
+    }
     Assimp::Importer importeur;
     importeur.SetIOHandler(new AucunFichier);
     GarderLesLecteursDe(importeur, extension);
@@ -200,7 +206,8 @@ std::string FiltreModeles3D() {
     return filtre;
 }
 
-Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension) {
+Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension,
+                         const JetonArret* arret) {
     const Format* format = FormatDe(extension);
     if (format == nullptr) throw ErreurLectureModele("extension inconnue");
     if (octets.empty()) throw ErreurLectureModele("le fichier est vide");
@@ -211,16 +218,19 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
         const std::string ext(extension);
         ControlerSignature(octets, ext);
         // In a child process: some of Assimp's readers crash on altered
-        // files, and any reader may be stopped there.
-        modele = LireDansUnProcessus([&] {
-            if (ext == "gltf" || ext == "glb") ControlerGltf(octets, ext == "glb");
-            Modele3D m = ext == "ply"   ? LirePly(octets)
-                         : ext == "off" ? LireOff(octets)
-                         : ext == "stl" ? LireStl(octets)
-                                        : DecoderAvecAssimp(octets, ext);
-            GarderSommetsDesFaces(m);
-            return m;
-        });
+        // files, and any reader may be stopped there or run out of its
+        // limits.
+        modele = LireDansUnProcessus(
+            [&] {
+                if (ext == "gltf" || ext == "glb") ControlerGltf(octets, ext == "glb");
+                Modele3D m = ext == "ply"   ? LirePly(octets)
+                             : ext == "off" ? LireOff(octets)
+                             : ext == "stl" ? LireStl(octets)
+                                            : DecoderAvecAssimp(octets, ext);
+                GarderSommetsDesFaces(m);
+                return m;
+            },
+            arret, LimitesPourFichier(octets.size()));
     }
     if (modele.Sommets.empty()) {
         if (modele.SommetsIgnores > 0)
@@ -230,7 +240,7 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
     return modele;
 }
 
-Modele3D LireModele3D(const std::filesystem::path& fichier) {
+Modele3D LireModele3D(const std::filesystem::path& fichier, const JetonArret* arret) {
     const std::string nom = fichier.filename().string();
     std::vector<uint8_t> octets;
     try {
@@ -240,7 +250,7 @@ Modele3D LireModele3D(const std::filesystem::path& fichier) {
     }
     Modele3D modele;
     try {
-        modele = DecoderModele3D(octets, ExtensionModele(nom));
+        modele = DecoderModele3D(octets, ExtensionModele(nom), arret);
     } catch (const ErreurLectureModele& e) {
         throw ErreurImport(nom, e.what());
     }

@@ -8,6 +8,7 @@
 // library is not read (materials do not matter here), and a glTF whose
 // buffers live in separate files is refused; a .glb, or a .gltf with its
 // buffers embedded, reads. A mesh keeps the vertices its faces use.
+#include "core/arret_calcul.h"
 #include "modele_3d.h"
 
 #include <filesystem>
@@ -29,11 +30,13 @@ std::string FiltreModeles3D();
 // The model in `fichier`; vertices with a non-finite coordinate and the
 // triangles that use them are skipped. Throws ErreurImport, naming the file
 // and the reason, when the file is missing, unreadable, corrupt, empty, has
-// no vertex or only non-finite ones.
-Modele3D LireModele3D(const std::filesystem::path& fichier);
+// no vertex or only non-finite ones. When `arret` asks for it, the reading
+// stops and throws CalculArrete.
+Modele3D LireModele3D(const std::filesystem::path& fichier, const JetonArret* arret = nullptr);
 
 // The same from bytes already read; `extension` ("ply", "obj", ... without
 // the dot) chooses the reader. Throws ErreurLectureModele with the reason.
-Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension);
+Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension,
+                         const JetonArret* arret = nullptr);
 
 } // namespace zonaplot

@@ -4,12 +4,22 @@
 #include "files/document_hol.h"
 #include "import/export_ply.h"
 #include "import/importation.h"
+#include "import/lecture_isolee.h"
+#include "import/lecture_modele.h"
 #include "outils_fenetres.h"
 #include "ui/principal/barre_etat.h"
 #include "ui/principal/dialogues.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QFile>
+#include <QSettings>
+#include <QTimer>
+#include <fstream>
+#include <sys/types.h>
+#include <unistd.h>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -29,7 +39,7 @@ class DialoguesImport : public DialoguesScriptes {
         demandes.push_back(demande);
         // What the dialog would show for the options it answers.
         if (!options.empty())
-            positionsMontrees.push_back(demande.PositionsDuModele(options.front()));
+            positionsMontrees.push_back(demande.PositionsDuModele(options.front()).size());
         return Prendre(options);
     }
 
@@ -42,6 +52,10 @@ class Import : public FenetresTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
+        // No options kept from another test.
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                  QCoreApplication::applicationName())
+            .remove(QStringLiteral("ImportModele3D"));
         CreerAvec(scripte);
     }
     void Importer(const QString& nom, std::optional<OptionsImport> options) {
@@ -214,6 +228,101 @@ TEST_F(Import, RienNeChangeSansScene) {
         EXPECT_EQ(messagerie.erreurs, c.Message.isEmpty() ? QStringList{} : QStringList{c.Message});
         EXPECT_EQ(Etat(), avant);
     }
+}
+
+// Gone, or dead and waiting for whoever adopted it to reap it.
+bool Fini(pid_t pid) {
+    std::ifstream etat("/proc/" + std::to_string(pid) + "/stat");
+    std::string champ, nom, lettre;
+    if (!(etat >> champ >> nom >> lettre)) return true;
+    return lettre == "Z" || lettre == "X";
+}
+
+// A reading that goes on (a real reader in its child process, told to wait
+// forever) shows its progress window while the main window keeps painting;
+// Esc on that window kills the reader, and nothing has changed.
+TEST_F(Import, EchapArreteLaLecture) {
+    AjouterPointSelectionne(*f, {10, 20, 30});
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    f->LecteurModeles = [&tube](const std::filesystem::path&, const JetonArret* arret) {
+        const int fd = tube[1];
+        return LireDansUnProcessus(
+            [fd]() -> Modele3D {
+                const pid_t moi = ::getpid();
+                if (::write(fd, &moi, sizeof moi) != sizeof moi) ::_exit(9);
+                for (;;)
+                    ::pause();
+            },
+            arret);
+    };
+    const QStringList avant = Etat();
+    pid_t lecteur = -1;
+    int peintures = 0;
+    bool vuAvecLeLecteur = false;
+    QString etape;
+    // Looks while the command runs: the progress window, then Esc on it.
+    QTimer regard;
+    regard.setInterval(20);
+    QObject::connect(&regard, &QTimer::timeout, [&] {
+        f->update();
+        ++peintures;
+        auto* progression = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (progression == nullptr || progression->objectName() != "dlgProgression") return;
+        if (lecteur < 0) {
+            ASSERT_EQ(::read(tube[0], &lecteur, sizeof lecteur), static_cast<ssize_t>(sizeof lecteur));
+            vuAvecLeLecteur = !Fini(lecteur);
+            etape = progression->findChild<QLabel*>("lbEtape")->text();
+            peintures = 0;
+            return;
+        }
+        // A few turns of the window's loop while the reader reads.
+        if (peintures < 5) return;
+        regard.stop();
+        QTest::keyClick(progression, Qt::Key_Escape);
+    });
+    regard.start();
+    Importer(Modeles + "/cube.obj", OptionsImport{});
+    regard.stop();
+    ::close(tube[0]);
+    ::close(tube[1]);
+
+    ASSERT_GT(lecteur, 0) << "no progress window";
+    EXPECT_TRUE(vuAvecLeLecteur);
+    EXPECT_EQ(etape, "Lecture de « cube.obj » ...");
+    EXPECT_GE(peintures, 5);
+    EXPECT_TRUE(Fini(lecteur)) << "the reader is killed and reaped by the cancel";
+    EXPECT_TRUE(scripte.demandes.empty()) << "no options asked after a cancel";
+    EXPECT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
+    EXPECT_EQ(Etat(), avant);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The options accepted come back at the next import, also after the
+// program has started again; a point cloud leaves the hidden-face choice
+// it cannot use as it was.
+TEST_F(Import, LesDernieresOptionsSontProposees) {
+    OptionsImport choisies;
+    choisies.Points = 321;
+    choisies.QuartsDeTour = {1, 2, 3};
+    choisies.MiroirZ = true;
+    choisies.FacesVisibles = true;
+    Importer(Modeles + "/cube.obj", choisies);
+    Importer(Modeles + "/cube.obj", std::nullopt);
+    CreerAvec(scripte);
+    OptionsImport nuage = choisies;
+    nuage.Points = 30;
+    nuage.FacesVisibles = false;
+    Importer(Modeles + "/triedre.csv", nuage);
+    Importer(Modeles + "/cube.obj", std::nullopt);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
+
+    OptionsImport nuageRetenu = nuage;
+    nuageRetenu.FacesVisibles = true;
+    const std::vector<OptionsImport> proposees{OptionsImport{}, choisies, choisies, nuageRetenu};
+    ASSERT_EQ(scripte.demandes.size(), proposees.size());
+    for (size_t i = 0; i < proposees.size(); ++i)
+        EXPECT_EQ(scripte.demandes[i].Options, proposees[i]) << i;
 }
 
 TEST_F(Import, ExporterLesPoints) {

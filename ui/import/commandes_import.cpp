@@ -1,11 +1,15 @@
 // "Importer un modèle 3D ..." and "Exporter les points ...": a model read
 // in full and turned into points before anything changes, so that a model
-// that fails to read, or a cancelled options dialog, leaves the scene, the
-// views, the settings and the document's name as they were.
+// that fails to read, a reading or a sampling cancelled, or a cancelled
+// options dialog, leaves the scene, the views, the settings and the
+// document's name as they were. The reading and the sampling run off the
+// window's thread.
 #include "import/conversion.h"
 #include "import/export_ply.h"
 #include "import/importation.h"
 #include "import/lecture_modele.h"
+#include "ui/import/options_retenues.h"
+#include "ui/import/progression.h"
 #include "ui/principal/barre_etat.h"
 #include "ui/principal/dialogues.h"
 #include "ui/principal/fenetre_principale.h"
@@ -14,6 +18,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <mutex>
 
 namespace zonaplot::ui {
 
@@ -23,6 +29,33 @@ const QString FiltrePly = QStringLiteral("Nuages de points PLY (*.ply)|*.ply");
 
 QString NombrePoints(size_t n) {
     return n == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(n);
+}
+
+// The positions the options dialog last counted, on its thread, with the
+// options they are for.
+struct DernierCompte {
+    std::mutex m;
+    std::optional<OptionsImport> options;
+    std::vector<uint32_t> positions;
+};
+
+// The options that decide the positions: all but the number of points.
+bool MemesPositions(OptionsImport a, OptionsImport b) {
+    a.Points = b.Points;
+    return a == b;
+}
+
+void DecrireBoite(const Modele3D& modele, DemandeImport& demande) {
+    if (modele.Sommets.empty()) return;
+    const Sommet3D& premier = modele.Sommets.front();
+    demande.Min = demande.Max = {premier.X, premier.Y, premier.Z};
+    for (const Sommet3D& s : modele.Sommets) {
+        const double c[3] = {s.X, s.Y, s.Z};
+        for (size_t k = 0; k < 3; ++k) {
+            demande.Min[k] = std::min(demande.Min[k], c[k]);
+            demande.Max[k] = std::max(demande.Max[k], c[k]);
+        }
+    }
 }
 
 } // namespace
@@ -45,34 +78,60 @@ void TF::miImporterModeleClick() {
         return;
     }
     const std::filesystem::path chemin = CheminFichier(*nom);
-    // ErreurImport names the file and the reason; nothing has changed.
-    const Modele3D modele = LireModele3D(chemin);
+    const QString nomModele = QFileInfo(*nom).fileName();
+    // Read off the window's thread: ErreurImport names the file and the
+    // reason; a cancel, like a refusal, leaves everything as it was.
+    const std::optional<Modele3D> lu = AvecProgression<Modele3D>(
+        this, QStringLiteral("Lecture de « %1 » ...").arg(nomModele), [&](const JetonArret& arret) {
+            return LecteurModeles ? LecteurModeles(chemin, &arret) : LireModele3D(chemin, &arret);
+        });
+    if (!lu) {
+        LibererFocus();
+        return;
+    }
+    const Modele3D& modele = *lu;
 
     DemandeImport demande;
-    demande.NomModele = QFileInfo(*nom).fileName();
+    demande.NomModele = nomModele;
     demande.Maillage = modele.EstMaillage();
-    // The dialog counts the positions for each choice (a large model takes
-    // a while); the last count serves the import when its options, the
-    // number of points aside, are the ones accepted.
-    OptionsImport optionsComptees;
-    std::vector<uint32_t> positions;
-    bool compte = false;
-    demande.PositionsDuModele = [&](const OptionsImport& o) {
-        positions = PositionsDuModele(modele, o);
-        optionsComptees = o;
-        compte = true;
-        return positions.size();
+    demande.Options = OptionsImportRetenues();
+    demande.Sommets = modele.Sommets.size();
+    demande.Triangles = modele.Triangles.size();
+    DecrireBoite(modele, demande);
+    // The dialog counts the positions for each choice on its own thread (a
+    // large model takes a while); the last count serves the import when its
+    // options, the number of points aside, are the ones accepted.
+    DernierCompte compte;
+    demande.PositionsDuModele = [&modele, &compte](const OptionsImport& o) {
+        std::vector<uint32_t> positions = PositionsDuModele(modele, o);
+        std::lock_guard verrou(compte.m);
+        compte.options = o;
+        compte.positions = positions;
+        return positions;
     };
     const std::optional<OptionsImport> options = dialogues_.OptionsImportModele(this, demande);
     if (!options) {
         LibererFocus();
         return;
     }
-    optionsComptees.Points = options->Points;
-    if (!compte || optionsComptees != *options) positions = PositionsDuModele(modele, *options);
-    ResultatImport resultat = VerifierImport(ConvertirPositions(positions, options->Points), chemin);
-    const size_t nombre = resultat.Points.size();
-    RemplacerParPointsImportes(std::move(resultat.Points));
+    RetenirOptionsImport(*options, demande.Maillage);
+    std::optional<std::vector<uint32_t>> comptees;
+    {
+        std::lock_guard verrou(compte.m);
+        if (compte.options && MemesPositions(*compte.options, *options)) comptees = std::move(compte.positions);
+    }
+    std::optional<ResultatImport> resultat = AvecProgression<ResultatImport>(
+        this, QStringLiteral("Échantillonnage de « %1 » ...").arg(nomModele), [&](const JetonArret&) {
+            if (!comptees) comptees = PositionsDuModele(modele, *options);
+            return ConvertirPositions(*comptees, options->Points);
+        });
+    if (!resultat) {
+        LibererFocus();
+        return;
+    }
+    ResultatImport points = VerifierImport(std::move(*resultat), chemin);
+    const size_t nombre = points.Points.size();
+    RemplacerParPointsImportes(std::move(points.Points));
     StatusBar->FixerTexte(PanneauEtape, QStringLiteral("%1 importés").arg(NombrePoints(nombre)));
 }
 

@@ -3,10 +3,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zonaplot::ui {
@@ -22,6 +29,48 @@ QComboBox* ChoixQuarts(QWidget* parent, const char* nom, int quarts) {
     return c;
 }
 
+QString Reel(double v) {
+    return QLocale(QLocale::French).toString(v, 'g', 7);
+}
+
+QString Description(const DemandeImport& d) {
+    const auto pluriel = [](size_t n, const char* mot) {
+        return QStringLiteral("%1 %2%3").arg(NombreEnFrancais(n), QString::fromUtf8(mot),
+                                             n > 1 ? QStringLiteral("s") : QString());
+    };
+    QString texte = d.Maillage ? QStringLiteral("Maillage de %1 (%2).")
+                                     .arg(pluriel(d.Triangles, "triangle"), pluriel(d.Sommets, "sommet"))
+                               : QStringLiteral("Nuage de %1.").arg(pluriel(d.Sommets, "point"));
+    texte += QStringLiteral("\nBoîte englobante : X de %1 à %2, Y de %3 à %4, Z de %5 à %6.")
+                 .arg(Reel(d.Min[0]), Reel(d.Max[0]), Reel(d.Min[1]), Reel(d.Max[1]), Reel(d.Min[2]),
+                      Reel(d.Max[2]));
+    return texte;
+}
+
+constexpr int CoteVue = 201;
+
+// A view of the cube as the main window draws it: white, the points black,
+// with a grey frame so that an empty view still shows its extent.
+QImage Vue(const std::vector<THoloObj>& points, bool deFace) {
+    QImage image(CoteVue + 2, CoteVue + 2, QImage::Format_RGB32);
+    image.fill(QColor(160, 160, 160));
+    QPainter peintre(&image);
+    peintre.fillRect(1, 1, CoteVue, CoteVue, Qt::white);
+    peintre.end();
+    for (const THoloObj& p : points)
+        image.setPixel(1 + (deFace ? p.X : p.Z), 1 + p.Y, qRgb(0, 0, 0));
+    return image;
+}
+
+QLabel* ImageVue(QWidget* parent, const char* nom, const QString& bulle) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(nom));
+    l->setToolTip(bulle);
+    l->setPixmap(QPixmap::fromImage(Vue({}, true)));
+    l->setFixedSize(CoteVue + 2, CoteVue + 2);
+    return l;
+}
+
 } // namespace
 
 QString NombreEnFrancais(size_t n) {
@@ -32,8 +81,7 @@ QString NombreEnFrancais(size_t n) {
     return chiffres;
 }
 
-TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent)
-    : QDialog(parent), positions_(demande.PositionsDuModele) {
+TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgImport"));
     setWindowTitle(QStringLiteral("Importer « %1 »").arg(demande.NomModele));
     // Wide enough for the title with a usual file name.
@@ -61,8 +109,16 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent)
     cbFacesCachees->setEnabled(demande.Maillage);
     cbFacesCachees->setChecked(demande.Maillage && demande.Options.FacesVisibles);
 
+    lbModele = new QLabel(Description(demande), this);
+    lbModele->setObjectName(QStringLiteral("lbModele"));
     lbPointsModele = new QLabel(this);
     lbPointsModele->setObjectName(QStringLiteral("lbPointsModele"));
+    ImageApercuXY = ImageVue(this, "ImageApercuXY", QStringLiteral("Vue de face (X, Y)"));
+    ImageApercuZY = ImageVue(this, "ImageApercuZY", QStringLiteral("Vue de côté (Z, Y)"));
+    auto* vues = new QHBoxLayout;
+    vues->addWidget(ImageApercuXY);
+    vues->addWidget(ImageApercuZY);
+    vues->addStretch();
 
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     boutons->setObjectName(QStringLiteral("btnsImport"));
@@ -74,19 +130,47 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent)
     connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* colonne = new QVBoxLayout(this);
+    colonne->addWidget(lbModele);
     colonne->addLayout(formulaire);
     colonne->addWidget(cbMiroirZ);
     colonne->addWidget(cbFacesCachees);
+    colonne->addLayout(vues);
     colonne->addWidget(lbPointsModele);
     colonne->addWidget(boutons);
 
-    // The count depends on the orientation (a turned model falls on other
-    // positions) and on the hidden faces, not on the number asked for.
+    if (demande.PositionsDuModele) {
+        // Delivered on the worker's thread; shown on this one. A result
+        // posted after the dialog is gone is dropped with it.
+        calcul_ = std::make_unique<CalculApercu>(demande.PositionsDuModele, [this](Apercu a) {
+            QMetaObject::invokeMethod(this, [this, a = std::move(a)] { Montrer(a); }, Qt::QueuedConnection);
+        });
+    }
     for (QComboBox* c : {cbRotationX, cbRotationY, cbRotationZ})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { Recompter(); });
     for (QCheckBox* c : {cbMiroirZ, cbFacesCachees})
         connect(c, &QCheckBox::toggled, this, [this] { Recompter(); });
+    connect(edPoints, &QSpinBox::valueChanged, this, [this] { Recompter(); });
     Recompter();
+}
+
+void TDialogueImport::done(int resultat) {
+    QDialog::done(resultat);
+    if (!calcul_) return;
+    calcul_->Abandonner();
+    if (!calcul_->Occupe()) return;
+    QEventLoop attente;
+    QTimer regard;
+    connect(&regard, &QTimer::timeout, &attente, [&] {
+        if (!calcul_->Occupe()) attente.quit();
+    });
+    regard.start(20);
+    attente.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+TDialogueImport::~TDialogueImport() {
+    // The worker ends (after the sampling in progress) before the widgets
+    // it posts to go.
+    calcul_.reset();
 }
 
 OptionsImport TDialogueImport::Options() const {
@@ -100,9 +184,21 @@ OptionsImport TDialogueImport::Options() const {
 }
 
 void TDialogueImport::Recompter() {
-    if (!positions_) return;
-    const size_t n = positions_(Options());
-    if (n == 0)
+    if (!calcul_) return;
+    calcul_->Demander(++numero_, Options());
+    lbPointsModele->setText(QStringLiteral("Calcul de l'aperçu ..."));
+}
+
+void TDialogueImport::Montrer(const Apercu& a) {
+    // The options have changed since: a newer preview is on its way.
+    if (a.Numero != numero_) return;
+    optionsApercu_ = a.Options;
+    ImageApercuXY->setPixmap(QPixmap::fromImage(Vue(a.Points, true)));
+    ImageApercuZY->setPixmap(QPixmap::fromImage(Vue(a.Points, false)));
+    const size_t n = a.Positions;
+    if (!a.Erreur.empty())
+        lbPointsModele->setText(QStringLiteral("Aperçu impossible : %1.").arg(QString::fromStdString(a.Erreur)));
+    else if (n == 0)
         lbPointsModele->setText(
             QStringLiteral("Aucun point : aucune face n'est tournée vers le spectateur."));
     else if (n == 1)

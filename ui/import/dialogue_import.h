@@ -1,10 +1,16 @@
 #pragma once
 // The options of a 3D model's import: the number of points, the quarter
-// turns, the mirror and the hidden-face option, with the number of points
-// the model gives for the options shown.
+// turns, the mirror and the hidden-face option, with a preview of what the
+// model gives for the options shown: its size and bounding box, the number
+// of positions, and the points kept drawn in a front and a side view. The
+// preview is computed off the window's thread, so that the dialog answers
+// while a large model is sampled.
+#include "calcul_apercu.h"
 #include "ui/principal/dialogues.h"
 
 #include <QDialog>
+#include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +22,13 @@ namespace zonaplot::ui {
 class TDialogueImport : public QDialog {
   public:
     TDialogueImport(const DemandeImport& demande, QWidget* parent);
+    ~TDialogueImport() override;
     OptionsImport Options() const;
+    // Closes the dialog, then waits for the sampling in progress, if any,
+    // with the windows painting (but taking no input until it ends).
+    void done(int resultat) override;
+    // The options of the preview shown, once one is.
+    std::optional<OptionsImport> OptionsApercu() const { return optionsApercu_; }
 
     QSpinBox* edPoints = nullptr;
     QComboBox* cbRotationX = nullptr;
@@ -24,13 +36,19 @@ class TDialogueImport : public QDialog {
     QComboBox* cbRotationZ = nullptr;
     QCheckBox* cbMiroirZ = nullptr;
     QCheckBox* cbFacesCachees = nullptr;
+    QLabel* lbModele = nullptr;
     QLabel* lbPointsModele = nullptr;
+    QLabel* ImageApercuXY = nullptr;
+    QLabel* ImageApercuZY = nullptr;
 
   private:
-    // Counts again what the model gives for the options now shown.
+    // Asks for the preview of the options now shown.
     void Recompter();
+    void Montrer(const Apercu& apercu);
 
-    std::function<size_t(const OptionsImport&)> positions_;
+    uint64_t numero_ = 0;
+    std::optional<OptionsImport> optionsApercu_;
+    std::unique_ptr<CalculApercu> calcul_;
 };
 
 // "12 345": thousands apart, as French writes them.

@@ -4,9 +4,12 @@
 // The main window reaches them only through this interface, which tests
 // replace with scripted answers.
 #include <QString>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "import/options_import.h"
 #include "exports/formats.h"
@@ -27,8 +30,16 @@ struct DemandeImport {
     QString NomModele;      // the file's name
     bool Maillage = false;  // the hidden-face option applies to meshes only
     OptionsImport Options;  // shown at first
-    // The distinct positions the model gives with these options.
-    std::function<size_t(const OptionsImport&)> PositionsDuModele;
+    // The distinct positions the model gives with these options (as
+    // PositionsDuModele numbers them). The dialog calls it on a thread of
+    // its own, never twice at once.
+    std::function<std::vector<uint32_t>(const OptionsImport&)> PositionsDuModele;
+    // The model as read: its vertices, its triangles (none for a cloud) and
+    // its bounding box, in the file's own coordinates.
+    size_t Sommets = 0;
+    size_t Triangles = 0;
+    std::array<double, 3> Min{};
+    std::array<double, 3> Max{};
 };
 
 // A name chosen to save under, with the position of the file type picked

@@ -5,6 +5,7 @@
 // one place that lists them.
 #include <QMainWindow>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "ui/application/messagerie.h"
 #include "ui/application/protection.h"
 #include "core/arret_calcul.h"
+#include "import/modele_3d.h"
 #include "modele_principal.h"
 #include "dialogues.h"
 
@@ -184,6 +186,9 @@ public:
     void miImporterModeleClick();
     // "Exporter les points ...": the scene as an ASCII PLY point cloud.
     void miExporterPointsClick();
+    // Reads the model files that "Importer un modèle 3D ..." opens, on a
+    // thread of its own; LireModele3D unless set (tests put slower ones).
+    std::function<Modele3D(const std::filesystem::path&, const JetonArret*)> LecteurModeles;
     // The scene becomes `points` as a new, unnamed document with unsaved
     // changes, in one step of the history; the views and the commands as
     // after "&Ouvrir ...".
