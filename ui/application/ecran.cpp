@@ -39,12 +39,24 @@ QSize ClientMaximal(const QWidget& fenetre) {
 void GarderDansEcran(QWidget& fenetre) {
     const QRect zone = ZoneEcran(fenetre);
     const QMargins cadre = CadreFenetre(fenetre);
-    // pos() is the frame's corner, before the window is shown as after.
-    const QRect exterieur(fenetre.pos(), fenetre.size().grownBy(cadre));
-    QPoint coin = exterieur.topLeft();
+    const bool creee = fenetre.testAttribute(Qt::WA_WState_Created);
+    // Until the window manager has framed it, a window's pos() is where its
+    // frame is to go and its client area follows; once framed, the frame
+    // lies around the client area.
+    const bool enAttente = !creee || fenetre.pos() == fenetre.geometry().topLeft();
+    const QPoint actuel = enAttente ? fenetre.pos() : fenetre.frameGeometry().topLeft();
+    const QRect exterieur(actuel, fenetre.size().grownBy(cadre));
+    QPoint coin = actuel;
     coin.setX(std::max(std::min(coin.x(), zone.right() + 1 - exterieur.width()), zone.left()));
     coin.setY(std::max(std::min(coin.y(), zone.bottom() + 1 - exterieur.height()), zone.top()));
-    if (coin != exterieur.topLeft()) fenetre.move(coin);
+    if (coin == actuel) return;
+    if (!creee) {
+        fenetre.move(coin);
+        return;
+    }
+    // The client area itself: move() on an existing window places it past
+    // the frame Qt knows of, none before the window is framed.
+    fenetre.setGeometry(QRect(coin + QPoint(cadre.left(), cadre.top()), fenetre.size()));
 }
 
 } // namespace zonaplot::ui
