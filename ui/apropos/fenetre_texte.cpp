@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,7 +30,8 @@ TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
     edTexte->setReadOnly(true);
     // The texts are laid out in columns with spaces.
     edTexte->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    edTexte->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Lines longer than the window wrap rather than hide behind a scroll bar.
+    edTexte->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The caret stays visible, so that a search starts where the reader is.
     edTexte->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
@@ -64,9 +66,10 @@ TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
     connect(btnSuivant, &QPushButton::clicked, this, [this] { Chercher(false); });
     connect(btnPrecedent, &QPushButton::clicked, this, [this] { Chercher(true); });
 
-    // Eighty columns of text when the screen has room for them.
+    // Eighty columns of text and the scroll bar when the screen has room.
     const QFontMetrics mesure(edTexte->font());
-    const QSize voulue(mesure.horizontalAdvance(QLatin1Char('M')) * 82 + 60,
+    const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize voulue(mesure.horizontalAdvance(QLatin1Char('M')) * 84 + barre + 60,
                        mesure.lineSpacing() * 40 + 90);
     resize(voulue.boundedTo(ClientMaximal(*this)));
 }
@@ -97,6 +100,8 @@ bool TFTexte::Chercher(bool enArriere) {
     }
     if (!trouve)
         lbRecherche->setText(QStringLiteral("« %1 » ne figure pas dans le texte.").arg(mots));
+    else
+        edTexte->centerCursor();
     return trouve;
 }
 
