@@ -424,9 +424,14 @@ void TFReconstruction::showEvent(QShowEvent* evenement) {
         const QSize tout = layout()->sizeHint();
         const QMargins marges = layout()->contentsMargins();
         const int controles = tout.height() - saImage->sizeHint().height();
-        const QSize voulue(std::max({720, tout.width(), cote + marges.left() + marges.right()}),
+        const QSize place = ClientMaximal(*this);
+        // Cut in height, the picture needs its scroll bar beside it.
+        const int barre = cote + controles > place.height()
+                              ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, saImage)
+                              : 0;
+        const QSize voulue(std::max({720, tout.width(), cote + barre + marges.left() + marges.right()}),
                            std::max(720, cote + controles));
-        resize(voulue.boundedTo(ClientMaximal(*this)));
+        resize(voulue.boundedTo(place));
     }
     QWidget::showEvent(evenement);
     GarderDansEcran(*this);
