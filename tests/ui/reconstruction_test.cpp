@@ -255,16 +255,22 @@ TEST_F(Reconstruction, ContrasteEtZoom) {
     EXPECT_EQ(vue->size(), QSize(100, 100));
 }
 
-// The window fits the screen's free area, even for a plate taller than it.
-TEST_F(Reconstruction, LaFenetreTientDansLEcran) {
+// The window fits the screen's free area, and takes what the picture at
+// 100 % asks of it: the whole picture, or the screen's whole height.
+TEST_F(Reconstruction, LaFenetreTientDansLEcranEtMontreLImageEntiereSiElleLePeut) {
     const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
     CalculerDeuxPoints("600");
     TFReconstruction* w = Ouvrir();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    EXPECT_TRUE(zone.contains(w->frameGeometry()))
-        << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " in " << zone.width() << "x"
-        << zone.height();
+    QCoreApplication::processEvents();
+    const QRect cadre = w->frameGeometry();
+    EXPECT_TRUE(zone.contains(cadre))
+        << cadre.width() << "x" << cadre.height() << " in " << zone.width() << "x" << zone.height();
+    EXPECT_FALSE(w->saImage->horizontalScrollBar()->isVisible()) << "as wide as the picture";
+    const bool entiere = !w->saImage->verticalScrollBar()->isVisible();
+    EXPECT_TRUE(entiere || cadre.height() >= zone.height() - 1)
+        << cadre.height() << " high in " << zone.height();
 }
 
 // At every zoom the point of the picture at the middle of the view stays
