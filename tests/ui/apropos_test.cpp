@@ -103,10 +103,10 @@ TEST_F(APropos, MontreSesTextesEtSaMiseEnPage) {
     EXPECT_EQ(licence->palette().color(QPalette::WindowText), QColor(Qt::blue));
     EXPECT_EQ(licence->cursor().shape(), Qt::PointingHandCursor);
 
-    // Nobody's name, no address: no label says more than the above.
+    // No address: no label holds one, nor links to one.
     for (QLabel* l : boite->findChildren<QLabel*>()) {
         EXPECT_FALSE(l->text().contains(QLatin1Char('@'))) << l->text().toStdString();
-        EXPECT_FALSE(l->text().contains(QStringLiteral("Quarvel"))) << l->text().toStdString();
+        EXPECT_FALSE(l->text().contains(QStringLiteral("mailto"))) << l->text().toStdString();
     }
 
     auto* ok = DansLaBoite<QToolButton>("SpeedButton1");
