@@ -42,9 +42,9 @@ constexpr std::array<Format, 9> Formats{{
     {"obj", "Maillages OBJ (*.obj)", false},
     {"stl", "Maillages STL (*.stl)", false},
     {"off", "Maillages OFF (*.off)", false},
-    {"gltf", "Scènes glTF 2.0 (*.gltf;*.glb)", false},
+    {"gltf", "Scènes glTF 2.0 (*.gltf *.glb)", false},
     {"glb", "", false},
-    {"xyz", "Listes de points texte (*.xyz;*.txt;*.csv)", true},
+    {"xyz", "Listes de points texte (*.xyz *.txt *.csv)", true},
     {"txt", "", true},
     {"csv", "", true},
 }};
@@ -189,20 +189,26 @@ bool EstModele3D(std::string_view nom) {
 }
 
 std::string FiltreModeles3D() {
-    // "Libellé|motifs" pairs, as the other file dialogs of the program take them.
+    // "Libellé (motifs)|motifs" pairs, as the other file dialogs of the
+    // program take them: spaces between the patterns in the label, as file
+    // dialogs read them there, ';' in the second half.
+    const auto separes = [](std::string motifs) {
+        std::replace(motifs.begin(), motifs.end(), ' ', ';');
+        return motifs;
+    };
     std::string tous;
     std::string parFormat;
     for (const Format& f : Formats) {
-        tous.append(tous.empty() ? "*." : ";*.");
+        tous.append(tous.empty() ? "*." : " *.");
         tous.append(f.Extension);
         if (f.Libelle.empty()) continue;
         const std::string_view libelle = f.Libelle;
         const size_t ouverture = libelle.find('(');
         const std::string motifs(libelle.substr(ouverture + 1, libelle.size() - ouverture - 2));
-        parFormat.append("|").append(libelle).append("|").append(motifs);
+        parFormat.append("|").append(libelle).append("|").append(separes(motifs));
     }
     std::string filtre = "Tous les modèles 3D (";
-    filtre.append(tous).append(")|").append(tous).append(parFormat);
+    filtre.append(tous).append(")|").append(separes(tous)).append(parFormat);
     return filtre;
 }
 

@@ -290,6 +290,12 @@ code de retour est 0. En cas d'erreur, le message s'affiche, aucun fichier
 n'est écrit, et le code de retour vaut 1 (2 pour une ligne de commande
 incorrecte). Ctrl+C arrête le calcul sans laisser de fichier ; le code de
 retour vaut alors 130.
+
+Zonaplot est un logiciel libre : vous pouvez le redistribuer et le modifier
+selon les termes de la Licence publique générale GNU (GNU GPL) publiée par la
+Free Software Foundation, version 3 ou (à votre choix) toute version
+ultérieure. Il est distribué SANS AUCUNE GARANTIE. Le texte de la licence est
+dans le fichier COPYING des sources, et dans « A propos ... » de zonaplot.
 )";
 }
 

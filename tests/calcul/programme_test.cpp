@@ -302,6 +302,16 @@ TEST_F(Programme, AideEnFrancais) {
     EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(r.Sortie.rfind("Usage : zonaplot-calcul SCENE -o IMAGE.bmp [options]", 0), 0u);
     EXPECT_TRUE(r.Erreurs.empty());
+    // It names the licence and the file that holds it, which the sources
+    // carry: the GNU GPL, version 3.
+    EXPECT_NE(r.Sortie.find("GNU GPL"), std::string::npos);
+    EXPECT_NE(r.Sortie.find("version 3 ou (à votre choix) toute version\nultérieure"), std::string::npos);
+    const size_t copying = r.Sortie.find("COPYING");
+    ASSERT_NE(copying, std::string::npos);
+    const std::vector<uint8_t> octets = Lire(std::filesystem::path(ZONAPLOT_SOURCES) / "COPYING");
+    const std::string licence(octets.begin(), octets.end());
+    EXPECT_EQ(licence.find("                    GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007\n"), 0u);
+    EXPECT_NE(licence.find("either version 3 of the License, or"), std::string::npos);
 }
 
 } // namespace

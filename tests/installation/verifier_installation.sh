@@ -16,6 +16,7 @@ attendus=(
     share/icons/hicolor/scalable/apps/zonaplot.svg
     share/mime/packages/zonaplot.xml
     bin/Aide.txt
+    share/doc/zonaplot/COPYING
     "$@"
 )
 echec=0

@@ -1,17 +1,24 @@
 // The about box and the help: the box opens modally from the menu and closes
-// by its four ways; the contact line and the help command hand the right
-// address to the desktop (replaced here, so that nothing really opens).
+// by its four ways; its last line shows the licence; the help command shows
+// the help text in a window of the program, or says why it cannot.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <sys/stat.h>
 
 #include "outils_fenetres.h"
 #include "ui/apropos/boite_apropos.h"
+#include "ui/apropos/fenetre_texte.h"
 
 namespace zonaplot::ui::test {
 namespace {
@@ -21,7 +28,6 @@ public:
     void SetUp() override {
         FenetresTest::SetUp();
         boite = fenetres.AboutBox.get();
-        boite->RemplacerOuverture([this](const QUrl& adresse) { ouvertes << adresse; });
     }
     template <class T = QWidget>
     T* DansLaBoite(const char* nom) const {
@@ -53,15 +59,15 @@ public:
     void Touche(Qt::Key touche) { QTest::keyClick(boite->windowHandle(), touche); }
 
     TAboutBox* boite = nullptr;
-    QList<QUrl> ouvertes;
 };
 
 TEST_F(APropos, MontreSesTextesEtSaMiseEnPage) {
     EXPECT_EQ(boite->windowTitle(), QStringLiteral("A propos"));
     EXPECT_EQ(boite->size(), QSize(309, 194));
+    // The program's name, its version and its licence, as laid out before.
     const struct { const char* nom; QString texte; QRect place; } etiquettes[] = {
-        {"ProductName", QStringLiteral("Calcul et impression d'un hologramme"), {86, 3, 196, 48}},
-        {"Comments", QStringLiteral("Quarvel Brenlac"), {20, 117, 199, 32}},
+        {"ProductName", QStringLiteral("Zonaplot"), {86, 3, 196, 48}},
+        {"Comments", QStringLiteral("Logiciel libre sous licence GNU GPL, version 3 ou ultérieure"), {20, 117, 199, 32}},
     };
     for (const auto& e : etiquettes) {
         auto* l = DansLaBoite<QLabel>(e.nom);
@@ -69,6 +75,10 @@ TEST_F(APropos, MontreSesTextesEtSaMiseEnPage) {
         EXPECT_EQ(l->text(), e.texte) << e.nom;
         EXPECT_EQ(l->geometry(), e.place) << e.nom;
         EXPECT_TRUE(l->wordWrap()) << e.nom;
+        // The whole text shows within the label's frame.
+        const QRect utile = l->fontMetrics().boundingRect(QRect(QPoint(), l->size()),
+                                                          Qt::TextWordWrap | int(l->alignment()), l->text());
+        EXPECT_LE(utile.height(), l->height()) << e.nom;
     }
     EXPECT_TRUE(DansLaBoite<QLabel>("ProductName")->font().bold());
     EXPECT_EQ(DansLaBoite<QLabel>("Version")->text(), QStringLiteral("Version 4.0"));
@@ -86,12 +96,18 @@ TEST_F(APropos, MontreSesTextesEtSaMiseEnPage) {
     EXPECT_EQ(qAlpha(embleme.pixel(0, 0)), 0) << "transparent around the plate";
     EXPECT_EQ(qAlpha(embleme.pixel(24, 24)), 255);
 
-    auto* contact = DansLaBoite<QLabel>("Label1");
-    EXPECT_EQ(contact->text(), AdresseContact());
-    EXPECT_TRUE(AdresseContact().contains(QLatin1Char('@')));
-    EXPECT_EQ(contact->pos(), QPoint(20, 161));
-    EXPECT_EQ(contact->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    EXPECT_EQ(contact->cursor().shape(), Qt::PointingHandCursor);
+    auto* licence = DansLaBoite<QLabel>("Label1");
+    EXPECT_EQ(licence->text(), QStringLiteral("Lire la licence"));
+    EXPECT_EQ(licence->pos(), QPoint(20, 161));
+    EXPECT_LE(licence->geometry().right(), DansLaBoite<QFrame>("Bevel1")->geometry().right());
+    EXPECT_EQ(licence->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(licence->cursor().shape(), Qt::PointingHandCursor);
+
+    // No address: no label holds one, nor links to one.
+    for (QLabel* l : boite->findChildren<QLabel*>()) {
+        EXPECT_FALSE(l->text().contains(QLatin1Char('@'))) << l->text().toStdString();
+        EXPECT_FALSE(l->text().contains(QStringLiteral("mailto"))) << l->text().toStdString();
+    }
 
     auto* ok = DansLaBoite<QToolButton>("SpeedButton1");
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));
@@ -139,33 +155,153 @@ TEST_F(APropos, LesAutresTouchesLaLaissentOuverte) {
     });
 }
 
-TEST_F(APropos, LaLigneDeContactOuvreUnCourrierAChaqueClic) {
-    auto* contact = DansLaBoite<QLabel>("Label1");
-    OuvrirPuis([&] {
-        QTest::mouseClick(contact, Qt::LeftButton);
-        QTest::mouseClick(contact, Qt::LeftButton);
-        Touche(Qt::Key_Escape);
-    });
-    const QUrl courrier(QStringLiteral("mailto:") + AdresseContact());
-    EXPECT_EQ(ouvertes, (QList<QUrl>{courrier, courrier}));
-    EXPECT_EQ(courrier.scheme(), QStringLiteral("mailto"));
-    EXPECT_EQ(courrier.path(), AdresseContact());
+QString Lire(const QString& chemin) {
+    QFile fichier(chemin);
+    EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << chemin.toStdString();
+    return QString::fromUtf8(fichier.readAll());
 }
 
-TEST_F(APropos, LAideOuvreAideTxtDuDossierDuProgramme) {
+TEST_F(APropos, LaLigneDeLicenceMontreLaGplDuDepotAChaqueClic) {
+    auto* ligne = DansLaBoite<QLabel>("Label1");
+    QStringList vus;
+    // The licence's window comes over the box, modally; Esc closes it and
+    // leaves the box open.
+    const auto regarder = [&] {
+        auto* texte = qobject_cast<TFTexte*>(QApplication::activeModalWidget());
+        if (texte == nullptr) return;
+        vus << texte->objectName() << texte->Texte();
+        QTest::keyClick(texte, Qt::Key_Escape);
+    };
+    OuvrirPuis([&] {
+        for (int fois = 0; fois < 2; ++fois) {
+            QTimer::singleShot(0, boite, regarder);
+            QTest::mouseClick(ligne, Qt::LeftButton);
+            EXPECT_TRUE(boite->isVisible());
+        }
+        Touche(Qt::Key_Escape);
+    });
+    ASSERT_EQ(vus.size(), 4) << "shown at each click";
+    const QString copying = Lire(QStringLiteral(ZONAPLOT_SOURCES "/COPYING"));
+    EXPECT_TRUE(copying.contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE")));
+    EXPECT_TRUE(copying.contains(QStringLiteral("Version 3, 29 June 2007")));
+    for (int i = 0; i < 4; i += 2) {
+        EXPECT_EQ(vus[i], QStringLiteral("FLicence"));
+        EXPECT_TRUE(vus[i + 1] == copying) << "the text of COPYING, whole";
+    }
+}
+
+TEST_F(APropos, LAideMontreAideTxtDuDossierDuProgrammeDansUneFenetre) {
     AjouterPointSelectionne(*f, {120, 80, 40});
     const std::vector<THoloObj> avant = f->Modele().scene().Objets();
 
     f->miRubrAide->trigger();
-    const QString chemin = QCoreApplication::applicationDirPath() + QStringLiteral("/Aide.txt");
-    ASSERT_EQ(ouvertes.size(), 1);
-    EXPECT_EQ(ouvertes[0], QUrl::fromLocalFile(chemin));
-    EXPECT_TRUE(ouvertes[0].isLocalFile());
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
+    auto* aide = f->findChild<TFTexte*>(QStringLiteral("FAide"));
+    ASSERT_NE(aide, nullptr);
+    EXPECT_TRUE(aide->isVisible());
+    EXPECT_FALSE(aide->isModal()) << "read beside the main window";
     // The build puts the help text beside the programs, as the install does.
-    EXPECT_TRUE(QFileInfo::exists(chemin)) << chemin.toStdString();
+    const QString chemin = QCoreApplication::applicationDirPath() + QStringLiteral("/Aide.txt");
+    const QString texte = Lire(chemin);
+    EXPECT_TRUE(texte.contains(QStringLiteral("« Rubriques d'aide »")));
+    EXPECT_TRUE(aide->Texte() == texte) << "the whole text, accents included";
+    EXPECT_TRUE(aide->edTexte->isReadOnly());
     EXPECT_EQ(f->Modele().scene().Objets(), avant);
     EXPECT_EQ(f->Modele().scene().IndexSelection(), 0);
-    EXPECT_TRUE(messagerie.erreurs.isEmpty());
+
+    // Chosen again: the same window, shown again.
+    aide->close();
+    f->miRubrAide->trigger();
+    EXPECT_EQ(f->findChildren<TFTexte*>(QStringLiteral("FAide")).size(), 1);
+    EXPECT_TRUE(aide->isVisible());
+}
+
+TEST_F(APropos, UneAideIllisibleEstSignaleeAvecSonNomEtSaRaison) {
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(QStringLiteral("dossier")));
+    ASSERT_TRUE(QFile::link(dossier.filePath(QStringLiteral("absent")), dossier.filePath(QStringLiteral("lien"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dossier.filePath(QStringLiteral("tube"))).constData(), 0600), 0);
+    {
+        // Declares far more than a help text: refused before it is read.
+        QFile enorme(dossier.filePath(QStringLiteral("enorme.txt")));
+        ASSERT_TRUE(enorme.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(enorme.resize(qint64{64} << 20));
+    }
+    const struct {
+        const char* nom;
+        const char* raison;
+    } cas[] = {
+        {"absent.txt", "le fichier n'existe pas"},
+        {"lien", "le fichier n'existe pas"},
+        {"dossier", "c'est un dossier"},
+        {"tube", "ce n'est pas un fichier ordinaire"},
+        {"/dev/zero", "ce n'est pas un fichier ordinaire"},
+        {"enorme.txt", "le fichier dépasse 4 Mio"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        messagerie.erreurs.clear();
+        const QString chemin = QString::fromUtf8(c.nom).startsWith('/') ? QString::fromUtf8(c.nom)
+                                                                         : dossier.filePath(QString::fromUtf8(c.nom));
+        f->FichierAide = chemin;
+        f->miRubrAide->trigger();
+        ASSERT_EQ(messagerie.erreurs.size(), 1) << "never silent";
+        EXPECT_EQ(messagerie.erreurs[0].toStdString(),
+                  QStringLiteral("Impossible d'afficher l'aide « %1 » : %2.").arg(chemin, QString::fromUtf8(c.raison)).toStdString());
+        auto* aide = f->findChild<TFTexte*>(QStringLiteral("FAide"));
+        EXPECT_TRUE(aide == nullptr || !aide->isVisible());
+    }
+}
+
+// The words searched for are found forward and back, round the ends, and a
+// search that finds nothing says so and leaves the place as it was.
+TEST(FenetreTexte, RechercheVersLAvantEnArriereEtAbsente) {
+    TFTexte fenetre(QStringLiteral("FTexte"), QStringLiteral("Texte"), nullptr);
+    fenetre.FixerTexte(QStringLiteral("un Calcul\ndeux\ntrois calcul\nquatre CALCUL"));
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    const auto position = [&] { return fenetre.edTexte->textCursor().selectionStart(); };
+    const auto selection = [&] { return fenetre.edTexte->textCursor().selectedText(); };
+
+    QTest::keyClick(&fenetre, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(fenetre.edRecherche->hasFocus()) << "Ctrl+F goes to the search field";
+    // Found while typing, whatever the letters' case.
+    QTest::keyClicks(fenetre.edRecherche, QStringLiteral("calc"));
+    EXPECT_EQ(position(), 3);
+    EXPECT_EQ(selection(), QStringLiteral("Calc"));
+    QTest::keyClicks(fenetre.edRecherche, QStringLiteral("ul"));
+    EXPECT_EQ(position(), 3) << "the match grows in place";
+
+    const struct {
+        const char* geste;
+        std::function<void()> faire;
+        int position;
+    } pas[] = {
+        {"Enter", [&] { QTest::keyClick(fenetre.edRecherche, Qt::Key_Return); }, 21},
+        {"Suivant", [&] { QTest::mouseClick(fenetre.btnSuivant, Qt::LeftButton); }, 35},
+        {"round the end", [&] { QTest::keyClick(&fenetre, Qt::Key_F3); }, 3},
+        {"Précédent, round the start", [&] { QTest::mouseClick(fenetre.btnPrecedent, Qt::LeftButton); }, 35},
+        {"Shift+F3", [&] { QTest::keyClick(&fenetre, Qt::Key_F3, Qt::ShiftModifier); }, 21},
+    };
+    for (const auto& p : pas) {
+        SCOPED_TRACE(p.geste);
+        p.faire();
+        EXPECT_EQ(position(), p.position);
+        EXPECT_EQ(selection().toLower(), QStringLiteral("calcul"));
+        EXPECT_TRUE(fenetre.lbRecherche->text().isEmpty());
+    }
+
+    fenetre.edRecherche->clear();
+    QTest::keyClicks(fenetre.edRecherche, QStringLiteral("cinq"));
+    EXPECT_EQ(fenetre.lbRecherche->text(), QStringLiteral("« cinq » ne figure pas dans le texte."));
+    EXPECT_EQ(position(), 21) << "the place stays";
+
+    // Read only: typing in the text changes nothing.
+    fenetre.edTexte->setFocus();
+    QTest::keyClicks(fenetre.edTexte, QStringLiteral("xyz"));
+    QTest::keyClick(fenetre.edTexte, Qt::Key_Delete);
+    EXPECT_EQ(fenetre.Texte(), QStringLiteral("un Calcul\ndeux\ntrois calcul\nquatre CALCUL"));
 }
 
 } // namespace

@@ -29,7 +29,7 @@ using Demarrage = FenetresTest;
 
 TEST_F(Demarrage, LesTroisFenetresExistentEtSeulLaPrincipaleEstVisible) {
     EXPECT_EQ(f->objectName(), "F");
-    EXPECT_EQ(f->windowTitle(), "Quarvel - Calcul et impression d'un hologramme");
+    EXPECT_EQ(f->windowTitle(), "Zonaplot - Calcul et impression d'un hologramme");
     EXPECT_EQ(QCoreApplication::applicationName(), "Zonaplot");
     ASSERT_NE(fenetres.FHolo, nullptr);
     ASSERT_NE(fenetres.AboutBox, nullptr);

@@ -1,5 +1,10 @@
-// The hologram window: size probing at start, right-button drag, left click.
+// The hologram window: size probing at start, right-button drag, left click,
+// scroll bars within the screen's free area.
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "outils_fenetres.h"
 
@@ -72,6 +77,72 @@ TEST(SondageAutreErreur, RapporteeEtLeDemarrageContinue) {
     EXPECT_FALSE(fholo.FinDemandee());
     EXPECT_EQ(fholo.TailleMax(), 4800);
     EXPECT_EQ(fholo.size(), QSize(94, 75));
+}
+
+// A hologram larger than the screen's free area is shown through scroll bars
+// in a window whose frame stays on the screen; the image keeps its pixels,
+// one for one, wherever it is scrolled to; a smaller one gets a window of its
+// own size, without scroll bars.
+TEST(FenetreEtEcran, DefilementDansLaPlaceLibreEtPixelPourPixel) {
+    const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
+    const int grand = std::max(zone.width(), zone.height()) + 300;
+    MessagerieEnregistree messagerie;
+    // The smallest probe size that holds the client areas below.
+    TFHolo fholo(messagerie, FabriqueLimitee(grand <= 1200 ? 1200 : grand <= 2400 ? 2400 : 4800));
+    ASSERT_GE(fholo.TailleMax(), grand) << "a large enough image";
+    // A pattern that tells every pixel from its neighbours.
+    ImageHolo& image = fholo.Image();
+    for (int y = 0; y < image.Hauteur(); ++y)
+        for (int x = 0; x < image.Largeur(); ++x)
+            image.FixerPixel(x, y, static_cast<Couleur>((x * 7 + y * 13) & 0xFF) |
+                                       (static_cast<Couleur>(x & 0xFF) << 8) | (static_cast<Couleur>(y & 0xFF) << 16));
+
+    const struct {
+        const char* nom;
+        QSize client;
+        bool barreHorizontale;
+        bool barreVerticale;
+    } cas[] = {
+        {"smaller", {300, 300}, false, false},
+        {"higher", {300, grand}, false, true},
+        {"wider", {grand, 100}, true, false},
+        {"both", {grand, grand}, true, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        fholo.hide();
+        fholo.FixerTailleClient(c.client.width(), c.client.height());
+        fholo.move(zone.topLeft() + QPoint(40, 30));
+        fholo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fholo));
+        EXPECT_EQ(fholo.TailleClient(), c.client) << "what export and printing read";
+        EXPECT_TRUE(zone.contains(fholo.frameGeometry()))
+            << "frame " << fholo.frameGeometry().x() << "," << fholo.frameGeometry().y() << " "
+            << fholo.frameGeometry().width() << "x" << fholo.frameGeometry().height();
+        QScrollArea* defilement = fholo.Defilement();
+        QScrollBar* h = defilement->horizontalScrollBar();
+        QScrollBar* v = defilement->verticalScrollBar();
+        EXPECT_EQ(h->isVisible(), c.barreHorizontale);
+        EXPECT_EQ(v->isVisible(), c.barreVerticale);
+        QWidget* vue = defilement->viewport();
+        if (!c.barreHorizontale && !c.barreVerticale) {
+            EXPECT_EQ(fholo.size(), c.client);
+        }
+        // The whole client area can be reached, no more.
+        EXPECT_EQ(h->maximum(), std::max(c.client.width() - vue->width(), 0));
+        EXPECT_EQ(v->maximum(), std::max(c.client.height() - vue->height(), 0));
+
+        h->setValue(h->maximum() / 2 + 3);
+        v->setValue(v->maximum() / 3 + 1);
+        const QImage montre = vue->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int differences = 0;
+        for (int y = 0; y < montre.height(); y += 5)
+            for (int x = 0; x < montre.width(); x += 5) {
+                const Couleur p = image.Pixel(x + h->value(), y + v->value());
+                differences += montre.pixel(x, y) != qRgb(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF);
+            }
+        EXPECT_EQ(differences, 0);
+    }
 }
 
 class FenetreHologramme : public FenetresTest {

@@ -104,10 +104,8 @@ TEST_F(Import, LaSceneDuModuleRemplaceLaScene) {
 
     const ResultatImport attendu = ImporterModele3D(ZONAPLOT_MODELES "/sphere.stl", options);
     EXPECT_EQ(f->Modele().scene().Objets(), attendu.Points);
+    // What its file dialog lists: FiltresDialogues.ChaqueTypeListeSesFichiers.
     ASSERT_EQ(scripte.ouvertures.size(), 1u);
-    EXPECT_TRUE(scripte.ouvertures[0].Filtre.startsWith(
-        "Tous les modèles 3D (*.ply;*.obj;*.stl;*.off;*.gltf;*.glb;"
-        "*.xyz;*.txt;*.csv)|"));
     ASSERT_EQ(scripte.demandes.size(), 1u);
     EXPECT_EQ(scripte.demandes[0].NomModele, "sphere.stl");
     EXPECT_TRUE(scripte.demandes[0].Maillage);

@@ -11,7 +11,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -248,6 +253,107 @@ TEST_F(Reconstruction, ContrasteEtZoom) {
     EXPECT_EQ(vue->size(), QSize(800, 800));
     w->cbZoom->setCurrentIndex(w->cbZoom->findData(50));
     EXPECT_EQ(vue->size(), QSize(100, 100));
+}
+
+// The window fits the screen's free area, and takes what the picture at
+// 100 % asks of it: the whole picture, or the screen's whole height.
+TEST_F(Reconstruction, LaFenetreTientDansLEcranEtMontreLImageEntiereSiElleLePeut) {
+    const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
+    CalculerDeuxPoints("600");
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const QRect cadre = w->frameGeometry();
+    EXPECT_TRUE(zone.contains(cadre))
+        << cadre.width() << "x" << cadre.height() << " in " << zone.width() << "x" << zone.height();
+    EXPECT_FALSE(w->saImage->horizontalScrollBar()->isVisible()) << "as wide as the picture";
+    const bool entiere = !w->saImage->verticalScrollBar()->isVisible();
+    EXPECT_TRUE(entiere || cadre.height() >= zone.height() - 1)
+        << cadre.height() << " high in " << zone.height();
+}
+
+// At every zoom the point of the picture at the middle of the view stays
+// there (the first picture comes centred); Ctrl + wheel zooms about the
+// point under the mouse; "Ajuster" shows the whole picture and follows the
+// view's size.
+TEST_F(Reconstruction, ZoomAutourDuCentreDeLaSourisEtAjuste) {
+    CalculerDeuxPoints("200");
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* vue = w->findChild<QWidget*>(QStringLiteral("imIntensite"));
+    ASSERT_NE(vue, nullptr);
+    QWidget* cadre = w->saImage->viewport();
+    // The picture's point (as a fraction of its side) at a point of the view.
+    const auto sous = [&](QPoint p) {
+        return QPointF(double(p.x() - vue->x()) / vue->width(), double(p.y() - vue->y()) / vue->height());
+    };
+    const auto proche = [](QPointF a, QPointF b, double ecart) {
+        return std::abs(a.x() - b.x()) <= ecart && std::abs(a.y() - b.y()) <= ecart;
+    };
+    const QPoint milieu = cadre->rect().center();
+
+    w->cbZoom->setCurrentIndex(w->cbZoom->findData(400));
+    ASSERT_GT(vue->width(), cadre->width()) << "larger than the view";
+    ASSERT_GT(vue->height(), cadre->height());
+    EXPECT_TRUE(proche(sous(milieu), {0.5, 0.5}, 0.01)) << sous(milieu).x() << ", " << sous(milieu).y();
+
+    // Scrolled elsewhere, that point stays in the middle from zoom to zoom.
+    w->saImage->horizontalScrollBar()->setValue(100);
+    w->saImage->verticalScrollBar()->setValue(350);
+    const QPointF vise = sous(milieu);
+    for (const int pourcent : {800, 400}) {
+        SCOPED_TRACE(pourcent);
+        w->cbZoom->setCurrentIndex(w->cbZoom->findData(pourcent));
+        EXPECT_TRUE(proche(sous(milieu), vise, 0.01)) << sous(milieu).x() << ", " << sous(milieu).y();
+    }
+    // Smaller than the view, it is centred.
+    w->cbZoom->setCurrentIndex(w->cbZoom->findData(100));
+    ASSERT_LT(vue->width(), cadre->width());
+    EXPECT_TRUE(proche(sous(milieu), {0.5, 0.5}, 0.01));
+    w->cbZoom->setCurrentIndex(w->cbZoom->findData(400));
+    w->saImage->horizontalScrollBar()->setValue(100);
+    w->saImage->verticalScrollBar()->setValue(350);
+
+    // A new picture (another distance) keeps the place.
+    const QPointF avant = sous(milieu);
+    w->cbContraste->setCurrentIndex(2);
+    Attendre(w);
+    EXPECT_TRUE(proche(sous(milieu), avant, 0.001));
+
+    // Ctrl + wheel: one notch up, then two down, about the mouse.
+    const QPoint souris = milieu + QPoint(cadre->width() / 4, -cadre->height() / 5);
+    const struct {
+        int angle;
+        int pourcent;
+    } molettes[] = {{120, 800}, {-120, 400}, {-120, 200}};
+    for (const auto& m : molettes) {
+        SCOPED_TRACE(m.pourcent);
+        const QPointF vise = sous(souris);
+        QWheelEvent molette(souris, cadre->mapToGlobal(souris), QPoint(), QPoint(0, m.angle), Qt::NoButton,
+                            Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(cadre, &molette);
+        EXPECT_EQ(w->cbZoom->currentData().toInt(), m.pourcent);
+        EXPECT_EQ(vue->width(), 200 * m.pourcent / 100);
+        if (vue->width() > cadre->width()) {
+            EXPECT_TRUE(proche(sous(souris), vise, 0.01)) << sous(souris).x() << ", " << sous(souris).y();
+        }
+    }
+
+    // "Ajuster": the whole picture, as large as the view allows.
+    w->cbZoom->setCurrentIndex(w->cbZoom->findText(QStringLiteral("Ajuster")));
+    for (const QSize taille : {w->size(), w->size() - QSize(150, 60)}) {
+        w->resize(taille);
+        QCoreApplication::processEvents();
+        const QSize place = w->saImage->maximumViewportSize();
+        EXPECT_LE(vue->width(), place.width());
+        EXPECT_LE(vue->height(), place.height());
+        EXPECT_GE(std::max(vue->width() - place.width(), vue->height() - place.height()), -1)
+            << "touches the view's edge";
+        EXPECT_FALSE(w->saImage->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(w->saImage->verticalScrollBar()->isVisible());
+    }
 }
 
 } // namespace

@@ -4,9 +4,14 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 #include <exception>
 #include <new>
 
+#include "ui/application/ecran.h"
 #include "ui/application/messagerie.h"
 #include "ui/application/protection.h"
 
@@ -74,20 +79,51 @@ TFHolo::TFHolo(Messagerie& messagerie, FabriqueImage fabrique)
     setObjectName(QStringLiteral("FHolo"));
     setWindowTitle(QStringLiteral("Hologramme"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    saHolo_ = new QScrollArea(this);
+    saHolo_->setObjectName(QStringLiteral("saHolo"));
+    saHolo_->setFrameShape(QFrame::NoFrame);
     image1_ = new TImage1(*this, image_, messagerie_);
+    saHolo_->setWidget(image1_);
     FixerTailleClient(200, 200);
     move(354, 141);
     FormCreate();
 }
 
 void TFHolo::FixerTailleClient(int largeur, int hauteur) {
-    // The window is not resizable by the user: its size is fixed each time.
-    setFixedWidth(std::max(largeur, 0));
-    setFixedHeight(std::max(hauteur, 0));
-    image1_->setGeometry(0, 0, width(), height());
+    image1_->setFixedSize(std::max(largeur, 0), std::max(hauteur, 0));
+    AjusterALEcran();
 }
 
-void TFHolo::resizeEvent(QResizeEvent*) { image1_->setGeometry(rect()); }
+QSize TFHolo::TailleClient() const { return image1_->size(); }
+
+void TFHolo::AjusterALEcran() {
+    const QSize contenu = image1_->size();
+    const QSize place = ClientMaximal(*this);
+    const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, saHolo_);
+    // A scroll bar across takes height, one down takes width, and either may
+    // bring the other.
+    int largeur = std::min(contenu.width(), place.width());
+    int hauteur = std::min(contenu.height(), place.height());
+    for (int tour = 0; tour < 2; ++tour) {
+        if (contenu.width() > largeur) hauteur = std::min(contenu.height() + barre, place.height());
+        if (contenu.height() > hauteur) largeur = std::min(contenu.width() + barre, place.width());
+    }
+    // The bars that this size needs, no other: the area never guesses.
+    saHolo_->setHorizontalScrollBarPolicy(contenu.width() > largeur ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    saHolo_->setVerticalScrollBarPolicy(contenu.height() > hauteur ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The window is not resizable by the user: its size is fixed each time.
+    setFixedSize(largeur, hauteur);
+    saHolo_->setGeometry(rect());
+    if (isVisible()) GarderDansEcran(*this);
+}
+
+void TFHolo::resizeEvent(QResizeEvent*) { saHolo_->setGeometry(rect()); }
+
+void TFHolo::showEvent(QShowEvent* evenement) {
+    QWidget::showEvent(evenement);
+    // The title bar and its close box within reach.
+    GarderDansEcran(*this);
+}
 
 void TFHolo::ImageModifiee() { image1_->update(); }
 
@@ -125,7 +161,7 @@ void TFHolo::FormCreate() {
     } catch (...) {
         autreErreur = std::current_exception();
     }
-    tailleMax_ = width();
+    tailleMax_ = TailleClient().width();
     FixerTailleClient(100 - CadreLargeur, 100 - CadreHauteur);
     if (autreErreur) Proteger(messagerie_, nullptr, [&] { std::rethrow_exception(autreErreur); });
 }

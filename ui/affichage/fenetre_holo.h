@@ -1,12 +1,16 @@
 #pragma once
-// The hologram window FHolo: holds the hologram image, shows it at its top
-// left, finds at start the largest side it can take, moves with a
-// right-button drag of the image and hides on a click.
+// The hologram window FHolo: holds the hologram image, shows it pixel for
+// pixel from its top left, finds at start the largest side it can take,
+// moves with a right-button drag of the image and hides on a click. A client
+// area larger than the screen's free area is shown through scroll bars, in
+// a window that keeps its frame on the screen.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 
 #include "core/image_holo.h"
+
+class QScrollArea;
 
 namespace zonaplot::ui {
 
@@ -39,9 +43,15 @@ public:
     // The size probing found no room and asked the application to end.
     bool FinDemandee() const { return finDemandee_; }
     QWidget* Image1() const { return image1_; }
+    QScrollArea* Defilement() const { return saHolo_; }
 
-    // Sets the client width, then the client height; the image control follows.
+    // Sets the client width, then the client height; the image control
+    // follows. The window takes that size, or the screen's free area with
+    // scroll bars where the client area is larger.
     void FixerTailleClient(int largeur, int hauteur);
+    // The client area as set last: the image control's size, of which the
+    // window may show a part.
+    QSize TailleClient() const;
     // The image's pixels changed: repaint.
     void ImageModifiee();
 
@@ -54,8 +64,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
+    void showEvent(QShowEvent* evenement) override;
 
 private:
+    // The window's size for the client area: within the screen's free area.
+    void AjusterALEcran();
     void SonderTailles();
     // Touching the image makes it exist: a square as wide as the image control.
     void ToucherImage();
@@ -64,6 +77,7 @@ private:
     FabriqueImage fabrique_;
     ImageHolo image_;
     QWidget* image1_ = nullptr;
+    QScrollArea* saHolo_ = nullptr;
     int32_t tailleMax_ = 0;
     bool finDemandee_ = false;
     bool imageCreee_ = false;

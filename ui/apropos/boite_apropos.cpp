@@ -1,7 +1,6 @@
 #include "boite_apropos.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -13,15 +12,11 @@
 #include <QToolButton>
 
 #include "emblemes.h"
+#include "fenetre_texte.h"
+#include "textes_programme.h"
 #include "ui/application/placement.h"
 
 namespace zonaplot::ui {
-
-QString AdresseContact() { return QStringLiteral("quarvel.brenlac@example.org"); }
-
-QString CheminAide() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Aide.txt");
-}
 
 namespace {
 
@@ -69,8 +64,7 @@ private:
 
 TAboutBox::TAboutBox()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint),
-      ouverture_([](const QUrl& adresse) { QDesktopServices::openUrl(adresse); }) {
+                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("A propos"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -87,7 +81,7 @@ TAboutBox::TAboutBox()
     auto* icone = Placer(new QLabel(panel2), "ProgramIcon", 12, 3, 49, 49);
     icone->setPixmap(EmblemeProgramme(49));
 
-    auto* nom = Placer(new QLabel(QStringLiteral("Calcul et impression d'un hologramme"), panel2),
+    auto* nom = Placer(new QLabel(QStringLiteral("Zonaplot"), panel2),
                        "ProductName", 86, 3, 196, 48);
     nom->setFont(Police(19, true));
     nom->setAlignment(Qt::AlignCenter);
@@ -97,16 +91,16 @@ TAboutBox::TAboutBox()
     auto* biseau = Placer(new QFrame(this), "Bevel1", 10, 78, 219, 108);
     biseau->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
-    auto* version = new QLabel(QStringLiteral("Version 4.0"), this);
+    auto* version = new QLabel(QStringLiteral("Version %1").arg(VersionProgramme()), this);
     version->setObjectName(QStringLiteral("Version"));
     version->adjustSize();
     version->move(20, 89);
 
-    auto* commentaires = Placer(new QLabel(QStringLiteral("Quarvel Brenlac"), this), "Comments", 20, 117, 199, 32);
+    auto* commentaires = Placer(new QLabel(QStringLiteral("Logiciel libre sous licence GNU GPL, version 3 ou ultérieure"), this), "Comments", 20, 117, 199, 32);
     commentaires->setWordWrap(true);
     commentaires->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* contact = new TLien(AdresseContact(), this, [this] { Label1Click(); });
+    auto* contact = new TLien(QStringLiteral("Lire la licence"), this, [this] { Label1Click(); });
     contact->setObjectName(QStringLiteral("Label1"));
     contact->setFont(Police(13));
     QPalette bleu = contact->palette();
@@ -136,10 +130,6 @@ void TAboutBox::Montrer() {
     exec();
 }
 
-void TAboutBox::OuvrirAvecLeBureau(const QUrl& adresse) const {
-    if (ouverture_) ouverture_(adresse);
-}
-
 void TAboutBox::SpeedButton1Click() { accept(); }
 
 void TAboutBox::FormKeyDown(int touche) {
@@ -147,7 +137,12 @@ void TAboutBox::FormKeyDown(int touche) {
 }
 
 void TAboutBox::Label1Click() {
-    OuvrirAvecLeBureau(QUrl(QStringLiteral("mailto:") + AdresseContact()));
+    if (licence_ == nullptr) {
+        licence_ = new TFTexte(QStringLiteral("FLicence"),
+                               QStringLiteral("Licence de Zonaplot : GNU GPL, version 3"), this);
+        licence_->FixerTexte(TexteLicence());
+    }
+    licence_->exec();
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* evenement) { FormKeyDown(evenement->key()); }

@@ -1,23 +1,12 @@
 #pragma once
 // The about box AboutBox: created at start and hidden, shown modally from the
-// "Aide" menu. It also hands the help text and the contact address to the
-// desktop, which opens them with the user's default programs.
+// "Aide" menu. It names the program, its version and its licence, whose
+// full text its last line shows.
 #include <QDialog>
-#include <QUrl>
-#include <functional>
 
 namespace zonaplot::ui {
 
-// The author's contact address: the text of the contact line and the target
-// of its mail link.
-QString AdresseContact();
-
-// The help text, beside the program file.
-QString CheminAide();
-
-// Asks the desktop to open an address with the user's default program for it
-// (never through a shell). Nothing is reported when it cannot.
-using OuvertureBureau = std::function<void(const QUrl&)>;
+class TFTexte;
 
 class TAboutBox : public QDialog {
     Q_OBJECT
@@ -27,20 +16,17 @@ public:
     // Shows the box modally, centred on the screen, until it closes.
     void Montrer();
 
-    // Tests replace the desktop's opening to see what it would have opened.
-    void RemplacerOuverture(OuvertureBureau ouverture) { ouverture_ = std::move(ouverture); }
-    void OuvrirAvecLeBureau(const QUrl& adresse) const;
-
     // Handlers.
     void SpeedButton1Click();
     void FormKeyDown(int touche);
+    // Shows the licence's text over the box, modally, until it is closed.
     void Label1Click();
 
 protected:
     void keyPressEvent(QKeyEvent* evenement) override;
 
 private:
-    OuvertureBureau ouverture_;
+    TFTexte* licence_ = nullptr;
 };
 
 } // namespace zonaplot::ui

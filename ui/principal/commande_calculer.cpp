@@ -56,7 +56,7 @@ public:
     void Patienter() override { QCoreApplication::processEvents(); }
     void ProgressionAZero() override { f_.ProgressBar->setValue(0); }
     void AvantEcriture(int32_t taille) override {
-        tailleAvant_ = fholo_.size();
+        tailleAvant_ = fholo_.TailleClient();
         positionAvant_ = fholo_.pos();
         visibleAvant_ = fholo_.isVisible();
         fenetreCachee_ = true;

@@ -1,14 +1,12 @@
-// Printing the hologram, the help text and the about box.
+// Printing the hologram.
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 
 #include "ui/affichage/fenetre_holo.h"
-#include "ui/apropos/boite_apropos.h"
 #include "ui/impression/impression.h"
 #include "core/conversions.h"
 #include "dialogues.h"
@@ -66,14 +64,6 @@ void TF::btnImprimerClick() {
         ImprimerHologramme(imprimante, FHolo->Image(), etat.TailleHolo, etat.ResImp, decalX, decalY);
     }
     LibererFocus();
-}
-
-void TF::miRubrAideClick() {
-    if (AboutBox != nullptr) AboutBox->OuvrirAvecLeBureau(QUrl::fromLocalFile(CheminAide()));
-}
-
-void TF::miAproposClick() {
-    if (AboutBox != nullptr) AboutBox->Montrer();
 }
 
 } // namespace zonaplot::ui

@@ -19,51 +19,63 @@ QString FiltreQt(const QString& filtre) {
     const QStringList morceaux = filtre.split(QLatin1Char('|'));
     QStringList filtres;
     for (qsizetype i = 0; i + 1 < morceaux.size(); i += 2) {
-        QString libelle = morceaux[i];
-        const QString motif = QString(morceaux[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt reads the patterns from the parentheses of the label.
-        if (!libelle.contains(QLatin1Char('('))) libelle += QStringLiteral(" (%1)").arg(motif);
-        filtres << libelle;
+        // Qt reads the patterns from the label's parentheses and splits them
+        // on spaces only: the patterns of the second half, which ';'
+        // separates, are put there, whatever the label carried.
+        const QString motifs = morceaux[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        const qsizetype parenthese = morceaux[i].indexOf(QLatin1Char('('));
+        const QString libelle = (parenthese < 0 ? morceaux[i] : morceaux[i].left(parenthese)).trimmed();
+        filtres << QStringLiteral("%1 (%2)").arg(libelle, motifs);
     }
     return filtres.join(QStringLiteral(";;"));
 }
 
-namespace {
-std::optional<QString> Executer(QWidget* parent, const DemandeFichier& demande,
-                                 QFileDialog::AcceptMode mode) {
-    QFileDialog dialogue(parent);
-    dialogue.setAcceptMode(mode);
-    dialogue.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                         : QFileDialog::AnyFile);
+void PreparerDialogueFichier(QFileDialog& dialogue, const DemandeFichier& demande, SensFichier sens) {
+    const bool ouvrir = sens == SensFichier::Ouvrir;
+    dialogue.setAcceptMode(ouvrir ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialogue.setFileMode(ouvrir ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialogue.setNameFilter(FiltreQt(demande.Filtre));
     if (!demande.ExtensionParDefaut.isEmpty()) dialogue.setDefaultSuffix(demande.ExtensionParDefaut);
     if (!demande.NomInitial.isEmpty()) dialogue.selectFile(demande.NomInitial);
+}
+
+namespace {
+std::optional<QString> Executer(QWidget* parent, const DemandeFichier& demande, SensFichier sens) {
+    QFileDialog dialogue(parent);
+    PreparerDialogueFichier(dialogue, demande, sens);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return std::nullopt;
     return dialogue.selectedFiles().constFirst();
 }
 } // namespace
 
-std::optional<ChoixEnregistrement> DialoguesQt::NomEtTypeEnregistrer(QWidget* parent,
-                                                                    const DemandeFichier& demande) {
-    QFileDialog dialogue(parent);
+void PreparerDialogueEnregistrement(QFileDialog& dialogue, const DemandeFichier& demande) {
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
     const QStringList filtres = FiltreQt(demande.Filtre).split(QStringLiteral(";;"));
     dialogue.setNameFilters(filtres);
     // A name typed without an extension gets the one of the type picked.
     const QStringList morceaux = demande.Filtre.split(QLatin1Char('|'));
-    const auto extension = [&](int type) {
+    const auto extension = [morceaux, demande](qsizetype type) {
         const qsizetype i = 2 * type + 1;
-        if (i >= morceaux.size()) return demande.ExtensionParDefaut;
+        if (type < 0 || i >= morceaux.size()) return demande.ExtensionParDefaut;
         return morceaux[i].section(QLatin1Char(';'), 0, 0).section(QLatin1Char('.'), -1);
     };
     dialogue.setDefaultSuffix(extension(0));
     QObject::connect(&dialogue, &QFileDialog::filterSelected, &dialogue,
-                     [&](const QString& filtre) { dialogue.setDefaultSuffix(extension(static_cast<int>(filtres.indexOf(filtre)))); });
+                     [&dialogue, filtres, extension](const QString& filtre) {
+                         dialogue.setDefaultSuffix(extension(filtres.indexOf(filtre)));
+                     });
     if (!demande.NomInitial.isEmpty()) dialogue.selectFile(demande.NomInitial);
+}
+
+std::optional<ChoixEnregistrement> DialoguesQt::NomEtTypeEnregistrer(QWidget* parent,
+                                                                    const DemandeFichier& demande) {
+    QFileDialog dialogue(parent);
+    PreparerDialogueEnregistrement(dialogue, demande);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return std::nullopt;
+    const qsizetype type = dialogue.nameFilters().indexOf(dialogue.selectedNameFilter());
     return ChoixEnregistrement{dialogue.selectedFiles().constFirst(),
-                               static_cast<int>(std::max<qsizetype>(0, filtres.indexOf(dialogue.selectedNameFilter())))};
+                               static_cast<int>(std::max<qsizetype>(0, type))};
 }
 
 std::optional<ChoixPdf> DialoguesQt::OptionsPdf(QWidget* parent, const ChoixPdf& initial) {
@@ -73,11 +85,11 @@ std::optional<ChoixPdf> DialoguesQt::OptionsPdf(QWidget* parent, const ChoixPdf&
 }
 
 std::optional<QString> DialoguesQt::NomOuvrir(QWidget* parent, const DemandeFichier& demande) {
-    return Executer(parent, demande, QFileDialog::AcceptOpen);
+    return Executer(parent, demande, SensFichier::Ouvrir);
 }
 
 std::optional<QString> DialoguesQt::NomEnregistrer(QWidget* parent, const DemandeFichier& demande) {
-    return Executer(parent, demande, QFileDialog::AcceptSave);
+    return Executer(parent, demande, SensFichier::Enregistrer);
 }
 
 bool DialoguesQt::ConfigurerImprimante(QWidget* parent, QPrinter& imprimante) {

@@ -14,6 +14,7 @@
 #include "import/options_import.h"
 #include "exports/formats.h"
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -97,7 +98,15 @@ public:
     std::optional<ChoixPdf> OptionsPdf(QWidget* parent, const ChoixPdf& initial) override;
 };
 
-// "A (*.a)|*.a|B (*.b)|*.b" as Qt's name filters "A (*.a);;B (*.b)".
+// "A (*.a)|*.a|B (*.b;*.c)|*.b;*.c" as Qt's name filters
+// "A (*.a);;B (*.b *.c)".
 QString FiltreQt(const QString& filtre);
+
+// Sets up a file dialog as the real dialogs show it, before it is run: the
+// types of `demande` and its names, to open a file or to save one.
+enum class SensFichier { Ouvrir, Enregistrer };
+void PreparerDialogueFichier(QFileDialog& dialogue, const DemandeFichier& demande, SensFichier sens);
+// Sets up the dialog that asks for a name and a file type to save under.
+void PreparerDialogueEnregistrement(QFileDialog& dialogue, const DemandeFichier& demande);
 
 } // namespace zonaplot::ui

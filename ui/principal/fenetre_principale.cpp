@@ -149,7 +149,7 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
       messagerie_(messagerie), dialogues_(dialogues), modele_(std::make_unique<ModelePrincipal>([this] { return LireSaisieProfondeur(); })),
       separateur_(SeparateurLocal()) {
     setObjectName(QStringLiteral("F"));
-    setWindowTitle(QStringLiteral("Quarvel - Calcul et impression d'un hologramme"));
+    setWindowTitle(QStringLiteral("Zonaplot - Calcul et impression d'un hologramme"));
     setFont(PoliceFenetre());
 
     Client = new QWidget(this);

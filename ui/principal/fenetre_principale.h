@@ -41,6 +41,7 @@ class TAboutBox;
 class TBarreEtat;
 class TFHolo;
 class TFReconstruction;
+class TFTexte;
 class TVueOrtho;
 
 class TF : public QMainWindow {
@@ -224,8 +225,13 @@ public:
 
     // ---- Printing, help and the about box.
     void btnImprimerClick();
+    // "Rubriques d'aide": the help text in a window of the program, read
+    // afresh each time; a text that cannot be read is reported.
     void miRubrAideClick();
     void miAproposClick();
+    TFTexte* FAide = nullptr;
+    // The help file; empty for Aide.txt beside the program.
+    QString FichierAide;
 
     // Runs `sortie` when the user leaves `champ` (besides the revert text
     // convention that every edit field of the window shares).

@@ -2,6 +2,7 @@
 
 #include "core/conversions.h"
 #include "core/reconstruction/distance.h"
+#include "ui/application/ecran.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,6 +14,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
@@ -100,7 +104,8 @@ void TVueIntensite::paintEvent(QPaintEvent* evenement) {
 TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FReconstruction"));
     setWindowTitle(QStringLiteral("Reconstruction"));
-    resize(720, 720);
+    // Until the picture's size is known; within the screen's free area.
+    resize(QSize(720, 720).boundedTo(ClientMaximal(*this)));
 
     slDistance = new TRegletteMarquee(this);
     slDistance->setObjectName(QStringLiteral("slDistance"));
@@ -129,6 +134,8 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     cbZoom->setObjectName(QStringLiteral("cbZoom"));
     for (const int pourcent : {25, 50, 100, 200, 400, 800})
         cbZoom->addItem(QStringLiteral("%1 %").arg(pourcent), pourcent);
+    // The whole picture in the view, whatever the window's size.
+    cbZoom->addItem(QStringLiteral("Ajuster"), 0);
     cbZoom->setCurrentIndex(2);
     imIntensite = new TVueIntensite;
     imIntensite->setObjectName(QStringLiteral("imIntensite"));
@@ -137,6 +144,8 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     saImage->setWidget(imIntensite);
     saImage->setAlignment(Qt::AlignCenter);
     saImage->setBackgroundRole(QPalette::Dark);
+    saImage->installEventFilter(this);
+    saImage->viewport()->installEventFilter(this);
     lbInfos = new QLabel(this);
     lbInfos->setObjectName(QStringLiteral("lbInfos"));
     lbMessage = new QLabel(this);
@@ -327,8 +336,105 @@ void TFReconstruction::cbContrasteChange() {
     Demander();
 }
 
+double TFReconstruction::ZoomChoisi() const {
+    const int pourcent = cbZoom->currentData().toInt();
+    if (pourcent > 0) return pourcent / 100.0;
+    const QImage& image = imIntensite->Image();
+    if (image.isNull()) return imIntensite->Zoom();
+    // The view without scroll bars, which the fitted picture never needs.
+    const QSize vue = saImage->maximumViewportSize();
+    return std::min(static_cast<double>(vue.width()) / image.width(),
+                    static_cast<double>(vue.height()) / image.height());
+}
+
+QPoint TFReconstruction::CentreVue() const {
+    return saImage->viewport()->rect().center();
+}
+
+void TFReconstruction::GarderSousLePoint(const std::function<void()>& changer, QPoint ancre) {
+    // Where the anchor falls on the picture, as a fraction of its size (the
+    // picture's position in the view counts its scrolling and its centring).
+    // The first picture comes centred.
+    const QSize avant = imIntensite->size();
+    const QPoint coin = imIntensite->pos();
+    const bool premiere = imIntensite->Image().isNull();
+    const auto fraction = [premiere](int point, int debut, int taille) {
+        return premiere || taille <= 0 ? 0.5 : std::clamp(static_cast<double>(point - debut) / taille, 0.0, 1.0);
+    };
+    const double fx = fraction(ancre.x(), coin.x(), avant.width());
+    const double fy = fraction(ancre.y(), coin.y(), avant.height());
+    changer();
+    if (imIntensite->size() == avant) return;
+    const QSize apres = imIntensite->size();
+    saImage->horizontalScrollBar()->setValue(static_cast<int>(std::lround(fx * apres.width() - ancre.x())));
+    saImage->verticalScrollBar()->setValue(static_cast<int>(std::lround(fy * apres.height() - ancre.y())));
+}
+
 void TFReconstruction::cbZoomChange() {
-    imIntensite->FixerZoom(cbZoom->currentData().toInt() / 100.0);
+    GarderSousLePoint([this] { imIntensite->FixerZoom(ZoomChoisi()); }, CentreVue());
+}
+
+void TFReconstruction::ZoomMolette(int crans, QPoint souris) {
+    if (crans == 0) return;
+    // From the zoom shown (a fitted one lies between two of the list).
+    const double actuel = imIntensite->Zoom();
+    int choix = -1;
+    for (int i = 0; i < cbZoom->count(); ++i) {
+        const int pourcent = cbZoom->itemData(i).toInt();
+        if (pourcent <= 0) continue;
+        const double z = pourcent / 100.0;
+        if (crans > 0 && z > actuel * 1.0001 && (choix < 0 || pourcent < cbZoom->itemData(choix).toInt()))
+            choix = i;
+        if (crans < 0 && z < actuel * 0.9999 && (choix < 0 || pourcent > cbZoom->itemData(choix).toInt()))
+            choix = i;
+    }
+    if (choix < 0) return;
+    GarderSousLePoint(
+        [&] {
+            const QSignalBlocker sansSignal(cbZoom);
+            cbZoom->setCurrentIndex(choix);
+            imIntensite->FixerZoom(ZoomChoisi());
+        },
+        souris);
+}
+
+bool TFReconstruction::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == saImage && evenement->type() == QEvent::Resize && cbZoom->currentData().toInt() <= 0) {
+        // Fitted: the picture follows the view's size.
+        imIntensite->FixerZoom(ZoomChoisi());
+    } else if (objet == saImage->viewport() && evenement->type() == QEvent::Wheel) {
+        auto* molette = static_cast<QWheelEvent*>(evenement);
+        if (molette->modifiers() & Qt::ControlModifier) {
+            // One notch is 120; a touchpad sends smaller steps.
+            crans_ += molette->angleDelta().y();
+            const int crans = crans_ / 120;
+            crans_ -= crans * 120;
+            ZoomMolette(crans, molette->position().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objet, evenement);
+}
+
+void TFReconstruction::showEvent(QShowEvent* evenement) {
+    if (!tailleFixee_ && source_.plaque) {
+        tailleFixee_ = true;
+        // The controls' height and the picture at 100 %, or the free area.
+        const int cote = source_.plaque->Optique.Cote + 2 * saImage->frameWidth();
+        const QSize tout = layout()->sizeHint();
+        const QMargins marges = layout()->contentsMargins();
+        const int controles = tout.height() - saImage->sizeHint().height();
+        const QSize place = ClientMaximal(*this);
+        // Cut in height, the picture needs its scroll bar beside it.
+        const int barre = cote + controles > place.height()
+                              ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, saImage)
+                              : 0;
+        const QSize voulue(std::max({720, tout.width(), cote + barre + marges.left() + marges.right()}),
+                           std::max(720, cote + controles));
+        resize(voulue.boundedTo(place));
+    }
+    QWidget::showEvent(evenement);
+    GarderDansEcran(*this);
 }
 
 void TFReconstruction::Demander() {
@@ -348,7 +454,12 @@ void TFReconstruction::Recevoir(ResultatReconstruction r) {
     if (!r.Erreur.empty()) {
         lbMessage->setText(Texte(r.Erreur));
     } else {
-        imIntensite->FixerImage(std::move(r.Image));
+        GarderSousLePoint(
+            [&] {
+                imIntensite->FixerImage(std::move(r.Image));
+                if (cbZoom->currentData().toInt() <= 0) imIntensite->FixerZoom(ZoomChoisi());
+            },
+            CentreVue());
         distanceAffichee_ = r.Distance;
     }
     emit ImageRecue();

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSlider>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,7 @@ class TVueIntensite : public QWidget {
     explicit TVueIntensite(QWidget* parent = nullptr);
     void FixerImage(QImage image);
     void FixerZoom(double zoom);
+    double Zoom() const { return zoom_; }
     const QImage& Image() const { return image_; }
 
   protected:
@@ -86,6 +88,9 @@ class TFReconstruction : public QWidget {
     void edDistanceExit();
     void cbContrasteChange();
     void cbZoomChange();
+    // Ctrl + wheel over the picture: the next zoom in the list (up) or the
+    // previous one, about the point under the mouse.
+    void ZoomMolette(int crans, QPoint souris);
 
     TRegletteMarquee* slDistance = nullptr;
     QLineEdit* edDistance = nullptr;
@@ -107,6 +112,10 @@ class TFReconstruction : public QWidget {
     // Closed, the window gives back the worker's arrays and the plate (some
     // hundreds of megabytes at 4800 pixels); Charger takes them again.
     void closeEvent(QCloseEvent* evenement) override;
+    // Shown the first time: as large as the picture at 100 % asks, within
+    // the screen's free area.
+    void showEvent(QShowEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
   private:
     static constexpr int Pas = 1000; // slider steps over the depth range
@@ -118,6 +127,12 @@ class TFReconstruction : public QWidget {
     int ValeurReglette(double d) const;
     double DistanceReglette(int valeur) const;
     reconstruction::Rendu RenduChoisi() const;
+    // The zoom of the list's choice; "Ajuster" fits the picture in the view.
+    double ZoomChoisi() const;
+    // Applies `changer` (which may resize the picture) keeping the picture's
+    // point under `ancre` (a point of the view) where it is.
+    void GarderSousLePoint(const std::function<void()>& changer, QPoint ancre);
+    QPoint CentreVue() const;
 
     SourceReconstruction source_;
     double distance_ = 0;
@@ -125,6 +140,8 @@ class TFReconstruction : public QWidget {
     uint64_t demande_ = 0;
     uint64_t affiche_ = 0;
     bool miseAJourReglette_ = false;
+    bool tailleFixee_ = false;
+    int crans_ = 0; // wheel turn not yet a whole notch
     std::unique_ptr<CalculArrierePlan> calcul_;
 };
 

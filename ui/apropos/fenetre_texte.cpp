@@ -1,0 +1,138 @@
+#include "fenetre_texte.h"
+
+#include "ui/application/ecran.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace zonaplot::ui {
+
+TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMinMaxButtonsHint) {
+    setObjectName(nom);
+    setWindowTitle(titre);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    edTexte = new QPlainTextEdit(this);
+    edTexte->setObjectName(QStringLiteral("edTexte"));
+    edTexte->setReadOnly(true);
+    // The texts are laid out in columns with spaces.
+    edTexte->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Lines longer than the window wrap rather than hide behind a scroll bar.
+    edTexte->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The caret stays visible, so that a search starts where the reader is.
+    edTexte->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    auto* lbChercher = new QLabel(QStringLiteral("&Rechercher :"), this);
+    lbChercher->setObjectName(QStringLiteral("lbChercher"));
+    edRecherche = new QLineEdit(this);
+    edRecherche->setObjectName(QStringLiteral("edRecherche"));
+    edRecherche->setClearButtonEnabled(true);
+    lbChercher->setBuddy(edRecherche);
+    btnPrecedent = new QPushButton(QStringLiteral("&Précédent"), this);
+    btnPrecedent->setObjectName(QStringLiteral("btnPrecedent"));
+    btnPrecedent->setAutoDefault(false);
+    btnSuivant = new QPushButton(QStringLiteral("&Suivant"), this);
+    btnSuivant->setObjectName(QStringLiteral("btnSuivant"));
+    btnSuivant->setAutoDefault(false);
+    lbRecherche = new QLabel(this);
+    lbRecherche->setObjectName(QStringLiteral("lbRecherche"));
+    lbRecherche->setStyleSheet(QStringLiteral("color: #b00000"));
+
+    auto* recherche = new QHBoxLayout;
+    recherche->addWidget(lbChercher);
+    recherche->addWidget(edRecherche, 1);
+    recherche->addWidget(btnPrecedent);
+    recherche->addWidget(btnSuivant);
+    auto* colonne = new QVBoxLayout(this);
+    colonne->addWidget(edTexte, 1);
+    colonne->addLayout(recherche);
+    colonne->addWidget(lbRecherche);
+
+    connect(edRecherche, &QLineEdit::textEdited, this, [this] { RechercheModifiee(); });
+    connect(edRecherche, &QLineEdit::returnPressed, this, [this] { Chercher(false); });
+    connect(btnSuivant, &QPushButton::clicked, this, [this] { Chercher(false); });
+    connect(btnPrecedent, &QPushButton::clicked, this, [this] { Chercher(true); });
+
+    // Eighty columns of text and the scroll bar when the screen has room.
+    const QFontMetrics mesure(edTexte->font());
+    const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize voulue(mesure.horizontalAdvance(QLatin1Char('M')) * 84 + barre + 60,
+                       mesure.lineSpacing() * 40 + 90);
+    resize(voulue.boundedTo(ClientMaximal(*this)));
+}
+
+void TFTexte::FixerTexte(const QString& texte) {
+    edTexte->setPlainText(texte);
+    edTexte->moveCursor(QTextCursor::Start);
+    lbRecherche->clear();
+}
+
+QString TFTexte::Texte() const {
+    return edTexte->toPlainText();
+}
+
+bool TFTexte::Chercher(bool enArriere) {
+    const QString mots = edRecherche->text();
+    lbRecherche->clear();
+    if (mots.isEmpty()) return false;
+    const QTextDocument::FindFlags sens =
+        enArriere ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    bool trouve = edTexte->find(mots, sens);
+    if (!trouve) {
+        // Round the end (or the start) of the text.
+        const QTextCursor garde = edTexte->textCursor();
+        edTexte->moveCursor(enArriere ? QTextCursor::End : QTextCursor::Start);
+        trouve = edTexte->find(mots, sens);
+        if (!trouve) edTexte->setTextCursor(garde);
+    }
+    if (!trouve)
+        lbRecherche->setText(QStringLiteral("« %1 » ne figure pas dans le texte.").arg(mots));
+    else
+        edTexte->centerCursor();
+    return trouve;
+}
+
+void TFTexte::RechercheModifiee() {
+    // From the start of the current match: "aid" then "aide" stays in place.
+    QTextCursor curseur = edTexte->textCursor();
+    curseur.setPosition(curseur.selectionStart());
+    edTexte->setTextCursor(curseur);
+    Chercher(false);
+}
+
+void TFTexte::keyPressEvent(QKeyEvent* evenement) {
+    if (evenement->matches(QKeySequence::Find)) {
+        edRecherche->setFocus(Qt::ShortcutFocusReason);
+        edRecherche->selectAll();
+        return;
+    }
+    if (evenement->matches(QKeySequence::FindNext)) {
+        Chercher(false);
+        return;
+    }
+    if (evenement->matches(QKeySequence::FindPrevious)) {
+        Chercher(true);
+        return;
+    }
+    QDialog::keyPressEvent(evenement);
+}
+
+void TFTexte::showEvent(QShowEvent* evenement) {
+    QDialog::showEvent(evenement);
+    GarderDansEcran(*this);
+}
+
+} // namespace zonaplot::ui
