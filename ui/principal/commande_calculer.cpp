@@ -182,11 +182,12 @@ void TF::CalculTermine() {
 }
 
 void TF::OublierHologramme() {
+    const bool hologramme = miMontrer->isEnabled();
     FixerCommandesHolo(false);
     // "Terminé", "Interrompu", "N points exportés": of the document before.
     StatusBar->FixerTexte(PanneauEtape, QString());
     // Left open as it was, but not passed off as this document's.
-    if (FHolo != nullptr && titreHolo_.isEmpty()) {
+    if (FHolo != nullptr && hologramme && titreHolo_.isEmpty()) {
         titreHolo_ = FHolo->windowTitle();
         FHolo->setWindowTitle(titreHolo_ + QString::fromUtf8(" – document précédent"));
     }
