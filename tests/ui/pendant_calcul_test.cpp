@@ -207,7 +207,7 @@ TEST_P(PendantLeCalcul, LesCommandesSontVerrouilleesJusquALaFin) {
     EXPECT_TRUE(f->StatusBar->Texte(TF::PanneauEtape).startsWith(QString::fromUtf8("Terminé")));
 }
 
-// The issue as a user met it: "Ouvrir" chosen during the computation opened
+// As a user met it: "Ouvrir" chosen during the computation opened
 // another document, whose name the hologram then carried.
 TEST_P(PendantLeCalcul, OuvrirPendantLeCalculNOuvrePasUnAutreDocument) {
     const std::vector<THoloObj> scene = f->Modele().scene().Objets();
