@@ -129,7 +129,8 @@ TEST_F(Calculer, UneErreurDeConversionEstMontreeEtLePanneauRevient) {
     EXPECT_TRUE(f->plReglages->isEnabled());
     EXPECT_FALSE(f->btnMontrer->isEnabled());
     EXPECT_FALSE(f->CalculEnCours());
-    EXPECT_EQ(Etape(), "") << "the stage is not reached";
+    // No stage was reached; the panel says the computation failed.
+    EXPECT_EQ(Etape(), QString::fromUtf8("Échec"));
     EXPECT_TRUE(f->edResImp->hasFocus()) << "the field keeps the focus";
 }
 
@@ -139,7 +140,11 @@ TEST_F(Calculer, UneDivisionParZeroArreteLeCalculAvantLImage) {
     Cliquer(f->btnCalculer);
     ASSERT_EQ(messagerie.erreurs.size(), 1);
     EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Division par zéro en virgule flottante."));
-    EXPECT_EQ(Etape(), QString::fromUtf8("Préparation"));
+    // Not the stage it stopped at ("Préparation"), which would read as if
+    // it went on.
+    EXPECT_EQ(Etape(), QString::fromUtf8("Échec"));
+    EXPECT_TRUE(f->btnCalculer->isEnabled());
+    EXPECT_TRUE(f->miNouveau->isEnabled());
     EXPECT_FALSE(fenetres.FHolo->isVisible());
     EXPECT_EQ(fenetres.FHolo->Image().Pixel(10, 10), Blanc);
 }

@@ -248,7 +248,9 @@ struct EtatsCommandes {
 // while the whole panel is disabled.
 bool Actif(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
 
-void VerifierEtats(const TF& f, const EtatsCommandes& e, const char* moment) {
+// `calcul`: a computation runs, which locks "&Nouveau", "&Ouvrir ..." and
+// "A &propos ..." too.
+void VerifierEtats(const TF& f, const EtatsCommandes& e, const char* moment, bool calcul = false) {
     SCOPED_TRACE(moment);
     EXPECT_EQ(Actif(f.btnCalculer), e.calculer);
     EXPECT_EQ(f.miCalculer->isEnabled(), e.calculer);
@@ -262,8 +264,10 @@ void VerifierEtats(const TF& f, const EtatsCommandes& e, const char* moment) {
     EXPECT_EQ(Actif(f.gbSelection), e.selection);
     EXPECT_EQ(Actif(f.sbSupprimer), e.selection);
     EXPECT_EQ(Actif(f.plReglages), e.reglages);
-    for (QAction* toujours : {f.miNouveau, f.miOuvrir, f.miQuitter, f.miRubrAide, f.miApropos})
+    for (QAction* toujours : {f.miQuitter, f.miRubrAide})
         EXPECT_TRUE(toujours->isEnabled()) << toujours->objectName().toStdString();
+    for (QAction* horsCalcul : {f.miNouveau, f.miOuvrir, f.miApropos})
+        EXPECT_EQ(horsCalcul->isEnabled(), !calcul) << horsCalcul->objectName().toStdString();
 }
 
 TEST_F(Demarrage, EtatsDesCommandesDuDemarrageAuNouveau) {
@@ -272,11 +276,12 @@ TEST_F(Demarrage, EtatsDesCommandesDuDemarrageAuNouveau) {
     AjouterPointSelectionne(*f, {100, 100, 100});
     AjouterPointSelectionne(*f, {120, 90, 60});
 
-    // While the computation runs only the settings panel is disabled.
+    // While the computation runs the settings panel and the commands that
+    // wait for its end are disabled; the selection stays live.
     bool vuPendant = false;
     QTimer::singleShot(0, f, [&] {
         vuPendant = true;
-        VerifierEtats(*f, {true, true, true, true, false, false, true, false}, "Calculer running");
+        VerifierEtats(*f, {false, false, false, false, false, false, true, false}, "Calculer running", true);
         EXPECT_FALSE(f->btnCalculer->isEnabled()) << "its panel is disabled";
     });
     Cliquer(f->btnCalculer);

@@ -149,7 +149,8 @@ protected:
 };
 
 // The image was computed in 256 levels (after "Calculer") or never: printing
-// computes it in black and white first and leaves "Montrer" as it was.
+// computes it in black and white first; that completed computation enables
+// the hologram commands as "Calculer" does.
 class ImprimerApresCouleurs : public Imprimer, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ImprimerApresCouleurs, CalculeEnNoirBlancPuisImprimePixelPourPixel) {
@@ -173,8 +174,9 @@ TEST_P(ImprimerApresCouleurs, CalculeEnNoirBlancPuisImprimePixelPourPixel) {
     EXPECT_TRUE(Etape().startsWith(QString::fromUtf8("Terminé")));
     EXPECT_TRUE(fenetres.FHolo->isVisible());
     ComparerAReference();
-    for (QObject* commande : std::initializer_list<QObject*>{f->btnMontrer, f->miMontrer, f->miEnregHolo})
-        EXPECT_EQ(commande->property("enabled").toBool(), montrerAvant) << commande->objectName().toStdString();
+    for (QObject* commande :
+         std::initializer_list<QObject*>{f->btnMontrer, f->miMontrer, f->miEnregHolo, f->miReconstruction})
+        EXPECT_TRUE(commande->property("enabled").toBool()) << commande->objectName().toStdString();
     EXPECT_TRUE(f->plReglages->isEnabled());
     EXPECT_TRUE(f->AucunControleActif());
 

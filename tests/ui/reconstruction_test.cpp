@@ -3,10 +3,17 @@
 // distance, refused distances change nothing, the latest request wins.
 #include "core/zones.h"
 #include "outils_fenetres.h"
+#include "ui/principal/barre_etat.h"
 #include "ui/reconstruction/fenetre_reconstruction.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -353,6 +360,213 @@ TEST_F(Reconstruction, ZoomAutourDuCentreDeLaSourisEtAjuste) {
             << "touches the view's edge";
         EXPECT_FALSE(w->saImage->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(w->saImage->verticalScrollBar()->isVisible());
+// Whatever keeps the window from using a completed hologram (no side, one
+// colour at both ends of the ramp) is said in the window: the computation
+// itself went well, the panel and the commands come back, and the next
+// hologram it can use is shown again.
+TEST_F(Reconstruction, UnHologrammeInutilisableNeBloquePasLeCalcul) {
+    struct Cas {
+        const char* nom;
+        std::function<void(Reconstruction&, TF&)> regler;
+        const char* extrait;
+    };
+    const std::vector<Cas> cas = {
+        {"CoteNul",
+         [](Reconstruction& t, TF& f) {
+             t.Cliquer(f.rbNoirBlanc);
+             f.edCoteHolo->setText("0");
+         },
+         "Aucun hologramme complet"},
+        {"MemeCouleurAuxDeuxBouts",
+         [](Reconstruction&, TF& f) { f.cbCouleur2->setCurrentIndex(0); },
+         "même couleur"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        CreerAvec(dialogues);
+        CalculerDeuxPoints();
+        TFReconstruction* w = Ouvrir();
+        ASSERT_NE(w, nullptr);
+        c.regler(*this, *f);
+        f->btnCalculer->click();
+        EXPECT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join("\n").toStdString();
+        EXPECT_FALSE(f->CalculEnCours());
+        EXPECT_TRUE(f->plReglages->isEnabled());
+        for (QWidget* bouton : {static_cast<QWidget*>(f->btnCalculer), static_cast<QWidget*>(f->btnMontrer),
+                                static_cast<QWidget*>(f->btnImprimer)})
+            EXPECT_TRUE(bouton->isEnabled()) << bouton->objectName().toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->APlaque());
+        EXPECT_TRUE(w->lbMessage->text().contains(QString::fromUtf8(c.extrait)))
+            << w->lbMessage->text().toStdString();
+        EXPECT_FALSE(w->edDistance->isEnabled());
+
+        // A hologram it can use again: shown, the reason gone.
+        f->rb256niv->click();
+        f->cbCouleur2->setCurrentIndex(1);
+        f->edCoteHolo->setText("200");
+        f->btnCalculer->click();
+        ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join("\n").toStdString();
+        Attendre(w);
+        EXPECT_TRUE(w->APlaque());
+        EXPECT_TRUE(w->lbMessage->text().isEmpty()) << w->lbMessage->text().toStdString();
+        EXPECT_TRUE(w->edDistance->isEnabled());
+        EXPECT_EQ(w->ImageAffichee().width(), 200);
+        messagerie.erreurs.clear();
+    }
+}
+
+// The printer set-up writes the page to a PDF file.
+class DialoguesImpressionPdf : public DialoguesScriptes {
+public:
+    bool ConfigurerImprimante(QWidget*, QPrinter& imprimante) override {
+        imprimante.setOutputFormat(QPrinter::PdfFormat);
+        imprimante.setOutputFileName(fichier);
+        return true;
+    }
+    QString fichier;
+};
+
+// "Imprimer" computing the hologram again in black and white: the open
+// window follows the new one as after "Calculer".
+TEST_F(Reconstruction, LeCalculDeLImpressionEstSuivi) {
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    DialoguesImpressionPdf pdf;
+    pdf.fichier = dossier.filePath(QStringLiteral("page.pdf"));
+    CreerAvec(pdf);
+    CalculerDeuxPoints();
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ImageAffichee().width(), 200);
+    f->edCoteHolo->setText("240");
+    f->btnImprimer->click();
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join("\n").toStdString();
+    ASSERT_TRUE(f->Modele().etat.Couleurs.HoloNoirBlanc);
+    Attendre(w);
+    EXPECT_EQ(w->ImageAffichee().width(), 240);
+    EXPECT_TRUE(f->miReconstruction->isEnabled());
+}
+
+// Another document in the scene: the hologram shown is the one before's.
+// Its commands wait for the next computation, the reconstruction window
+// says it has no hologram for this document, the hologram window left open
+// says whose it is, and the status text of the document before goes.
+TEST_F(Reconstruction, UneAutreSceneLaisseLHologrammeDeLAutreDocument) {
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    class DialoguesTout : public DialoguesScriptes {
+    public:
+        std::optional<OptionsImport> OptionsImportModele(QWidget*, const DemandeImport&) override {
+            return OptionsImport{};
+        }
+    } scripte;
+    struct Cas {
+        const char* nom;
+        std::function<void(TF&)> remplacer;
+        const char* etape;  // what the status bar says after it
+    };
+    const QString hol = dossier.filePath("autre.hol");
+    const QString loh = dossier.filePath("autre.loh");
+    {
+        QFile f(loh);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x50\x60\x10\x70\x70\x70", 6));
+    }
+    const std::vector<Cas> cas = {
+        {"Nouveau", [](TF& f) { f.miNouveau->trigger(); }, ""},
+        {"OuvrirDocument",
+         [&](TF& f) {
+             scripte.nomsOuvrir.push_back(hol);
+             f.miOuvrir->trigger();
+         },
+         ""},
+        {"OuvrirListe",
+         [&](TF& f) {
+             scripte.nomsOuvrir.push_back(loh);
+             f.miOuvrir->trigger();
+         },
+         ""},
+        {"Importer",
+         [&](TF& f) {
+             scripte.nomsOuvrir.push_back(QStringLiteral(ZONAPLOT_MODELES "/cube.glb"));
+             f.miImporterModele->trigger();
+         },
+         "importés"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        CreerAvec(scripte);
+        RemplacerPoints(*f, {{20, 30, 40}});
+        f->EcrireFichier(hol);
+        CalculerDeuxPoints();
+        TFReconstruction* w = Ouvrir();
+        ASSERT_NE(w, nullptr);
+        // Exported points: the status bar tells of it.
+        scripte.nomsEnregistrer.push_back(dossier.filePath("points.ply"));
+        f->miExporterPoints->trigger();
+        ASSERT_TRUE(f->StatusBar->Texte(TF::PanneauEtape).contains(QString::fromUtf8("exportés")));
+        const QString titre = fenetres.FHolo->windowTitle();
+
+        c.remplacer(*f);
+        ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join("\n").toStdString();
+        for (QObject* commande : std::initializer_list<QObject*>{f->btnMontrer, f->miMontrer, f->miEnregHolo,
+                                                                 f->miReconstruction})
+            EXPECT_FALSE(commande->property("enabled").toBool()) << commande->objectName().toStdString();
+        const QString etape = f->StatusBar->Texte(TF::PanneauEtape);
+        if (*c.etape == '\0') {
+            EXPECT_TRUE(etape.isEmpty()) << etape.toStdString();
+        } else {
+            EXPECT_TRUE(etape.contains(QString::fromUtf8(c.etape))) << etape.toStdString();
+        }
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->APlaque());
+        EXPECT_TRUE(w->ImageAffichee().isNull());
+        EXPECT_TRUE(w->lbMessage->text().contains(QString::fromUtf8("Aucun hologramme"))) << w->lbMessage->text().toStdString();
+        EXPECT_TRUE(fenetres.FHolo->isVisible()) << "left open";
+        EXPECT_NE(fenetres.FHolo->windowTitle(), titre);
+        EXPECT_TRUE(fenetres.FHolo->windowTitle().contains(QString::fromUtf8("précédent")));
+
+        // Computed for this document: all follow again.
+        if (!f->btnCalculer->isEnabled()) RemplacerPoints(*f, {{100, 100, 50}});
+        f->btnCalculer->click();
+        ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join("\n").toStdString();
+        Attendre(w);
+        EXPECT_TRUE(w->APlaque());
+        EXPECT_TRUE(w->lbMessage->text().isEmpty()) << w->lbMessage->text().toStdString();
+        EXPECT_EQ(fenetres.FHolo->windowTitle(), titre);
+        EXPECT_TRUE(f->miMontrer->isEnabled());
+    }
+}
+
+// The red line tells of the last refusal; a change the window accepts
+// afterwards takes it away.
+TEST_F(Reconstruction, LeMessageRougeSEnVaApresUnChangementAccepte) {
+    CalculerDeuxPoints();
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    struct Cas {
+        const char* nom;
+        std::function<void(Reconstruction&, TFReconstruction&)> changer;
+    };
+    const std::vector<Cas> cas = {
+        {"Contraste", [](Reconstruction&, TFReconstruction& w) { QTest::keyClick(w.cbContraste, Qt::Key_Down); }},
+        {"Zoom", [](Reconstruction&, TFReconstruction& w) { QTest::keyClick(w.cbZoom, Qt::Key_Up); }},
+        {"Distance",
+         [](Reconstruction& t, TFReconstruction& w) {
+             t.Saisir(w.edDistance, "1.3");
+             t.Valider(w.edDistance);
+         }},
+        {"Reglette", [](Reconstruction&, TFReconstruction& w) { QTest::keyClick(w.slDistance, Qt::Key_Right); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Saisir(w->edDistance, "abc");
+        Valider(w->edDistance);
+        ASSERT_FALSE(w->lbMessage->text().isEmpty());
+        c.changer(*this, *w);
+        EXPECT_TRUE(w->lbMessage->text().isEmpty()) << w->lbMessage->text().toStdString();
+        Attendre(w);
     }
 }
 

@@ -66,6 +66,8 @@ void TF::ConnecterImport() {
 }
 
 void TF::miImporterModeleClick() {
+    // The scene is not replaced under a running computation.
+    if (CalculEnCours()) return;
     // Asked first, as "&Ouvrir ..." does: an import replaces the scene.
     if (!ProposerEnregistrement()) {
         LibererFocus();
@@ -141,8 +143,10 @@ void TF::RemplacerParPointsImportes(std::vector<THoloObj> points) {
     nomDocument_.clear();
     Modele().FichierNomme = false;
     RemplacerPointsScene(std::move(points), QStringLiteral("l'import du modèle 3D"));
-    // The next print computes the hologram afresh.
+    // The next print computes the hologram afresh; the one shown is the
+    // document's before.
     Modele().etat.Couleurs.HoloNoirBlanc = false;
+    OublierHologramme();
     LibererFocus();
 }
 

@@ -3,15 +3,19 @@
 // enabled again whatever happens. The hologram window's image changes only
 // when a computation completes.
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "ui/affichage/fenetre_holo.h"
+#include "ui/reconstruction/fenetre_reconstruction.h"
 #include "barre_etat.h"
 #include "core/calcul.h"
 #include "fenetre_principale.h"
@@ -20,14 +24,31 @@ namespace zonaplot::ui {
 
 namespace {
 
+// Shown in the stage panel while a modal window of the program (a question,
+// an error box) holds the computation's rows back.
+const QString TexteEnPause = QStringLiteral("En pause");
+
 // What the computation shows on the windows while it runs. The rows are
 // written into a picture of its own, put into the hologram window once the
 // computation completes: one that fails or is stopped leaves the window with
 // its image, size, place and visibility as they were.
 class SuiviFenetres : public SuiviCalcul {
 public:
-    SuiviFenetres(TF& f, TFHolo& fholo) : f_(f), fholo_(fholo) {}
+    SuiviFenetres(TF& f, TFHolo& fholo) : f_(f), fholo_(fholo) {
+        // A modal window opened from a row's events runs its own loop inside
+        // that row: the rows wait for it. The timer runs in that loop too and
+        // says so in the status bar until the window is gone.
+        veille_.setInterval(100);
+        QObject::connect(&veille_, &QTimer::timeout, &veille_, [this] {
+            // Held back: a modal window is open and no row has ended since the
+            // last look (a window that does not block lets the rows go on).
+            FixerPause(QApplication::activeModalWidget() != nullptr && lignes_ == lignesVues_);
+            lignesVues_ = lignes_;
+        });
+        veille_.start();
+    }
     ~SuiviFenetres() override {
+        veille_.stop();
         // Whatever way the computation ended, the bar is left empty.
         f_.ProgressBar->setValue(0);
         if (fenetreCachee_ && !termine_) {
@@ -40,6 +61,7 @@ public:
     ImageHolo& Image() { return image_; }
 
     void Etape(const std::string& texte) override {
+        enPause_ = false;
         f_.StatusBar->FixerTexte(TF::PanneauEtape, QString::fromStdString(texte));
     }
     void DebutProgression(int32_t maximum) override {
@@ -52,8 +74,15 @@ public:
         f_.ProgressBar->setValue(f_.ProgressBar->value() + 1);
         // The windows repaint and the menus answer between rows.
         QCoreApplication::processEvents();
+        // Back in the computation: it goes on.
+        ++lignes_;
+        FixerPause(false);
     }
-    void Patienter() override { QCoreApplication::processEvents(); }
+    void Patienter() override {
+        QCoreApplication::processEvents();
+        ++lignes_;
+        FixerPause(false);
+    }
     void ProgressionAZero() override { f_.ProgressBar->setValue(0); }
     void AvantEcriture(int32_t taille) override {
         tailleAvant_ = fholo_.TailleClient();
@@ -80,8 +109,24 @@ public:
     }
 
 private:
+    void FixerPause(bool pause) {
+        if (pause == enPause_) return;
+        if (pause) {
+            texteAvantPause_ = f_.StatusBar->Texte(TF::PanneauEtape);
+            f_.StatusBar->FixerTexte(TF::PanneauEtape, TexteEnPause);
+        } else {
+            f_.StatusBar->FixerTexte(TF::PanneauEtape, texteAvantPause_);
+        }
+        enPause_ = pause;
+    }
+
     TF& f_;
     TFHolo& fholo_;
+    QTimer veille_;
+    bool enPause_ = false;
+    uint64_t lignes_ = 0;
+    uint64_t lignesVues_ = 0;
+    QString texteAvantPause_;
     ImageHolo image_;
     QSize tailleAvant_;
     QPoint positionAvant_;
@@ -95,19 +140,24 @@ private:
 bool TF::CalculerDansFenetres() {
     // A copy: the scene may be edited while the rows let events through.
     const std::vector<THoloObj> points = Modele().scene().Objets();
-    SuiviFenetres suivi(*this, *FHolo);
+    const QString document = nomDocument_;
     JetonArret jeton;
     jetonCalcul_ = &jeton;
-    // "Arrêter le calcul" (and Esc) only while it runs.
+    calculEnCours_ = true;
+    // "Arrêter le calcul" (and Esc) only while it runs; the commands that
+    // must wait for its end are locked until then, whatever way it ends.
     miArreterCalcul->setEnabled(true);
+    CommandesHorsCalcul->setEnabled(false);
     struct Oublier {
-        JetonArret*& jeton;
-        QAction* arreter;
+        TF& f;
         ~Oublier() {
-            jeton = nullptr;
-            arreter->setEnabled(false);
+            f.jetonCalcul_ = nullptr;
+            f.calculEnCours_ = false;
+            f.miArreterCalcul->setEnabled(false);
+            f.CommandesHorsCalcul->setEnabled(true);
         }
-    } oublier{jetonCalcul_, miArreterCalcul};
+    } oublier{*this};
+    SuiviFenetres suivi(*this, *FHolo);
     OptionsCalcul options;
     options.Arret = &jeton;
     try {
@@ -116,8 +166,34 @@ bool TF::CalculerDansFenetres() {
     } catch (const CalculArrete&) {
         StatusBar->FixerTexte(PanneauEtape, QStringLiteral("Interrompu"));
         return false;
+    } catch (...) {
+        // The stage reached means nothing once the error box has said why.
+        StatusBar->FixerTexte(PanneauEtape, QString::fromUtf8("Échec"));
+        throw;
     }
+    nomDocumentHolo_ = document;
     return true;
+}
+
+void TF::CalculTermine() {
+    FixerCommandesHolo(true);
+    if (FHolo != nullptr && !titreHolo_.isEmpty()) FHolo->setWindowTitle(std::exchange(titreHolo_, QString()));
+    SuivreCalculDansReconstruction();
+}
+
+void TF::OublierHologramme() {
+    const bool hologramme = miMontrer->isEnabled();
+    FixerCommandesHolo(false);
+    // "Terminé", "Interrompu", "N points exportés": of the document before.
+    StatusBar->FixerTexte(PanneauEtape, QString());
+    // Left open as it was, but not passed off as this document's.
+    if (FHolo != nullptr && hologramme && titreHolo_.isEmpty()) {
+        titreHolo_ = FHolo->windowTitle();
+        FHolo->setWindowTitle(titreHolo_ + QString::fromUtf8(" – document précédent"));
+    }
+    if (FReconstruction != nullptr)
+        FReconstruction->Vider(QString::fromUtf8(
+            "Aucun hologramme n'a été calculé pour ce document : lancez « Calculer »."));
 }
 
 void TF::ArreterCalcul() {
@@ -137,7 +213,6 @@ void TF::ConnecterArret() {
 void TF::btnCalculerClick() {
     // One computation at a time: the image is never a mix of two of them.
     if (calculEnCours_ || FHolo == nullptr) return;
-    calculEnCours_ = true;
 
     // Disabling the panel would move the focus out of it and run the field's
     // check; the field is left quietly instead, and given back on failure.
@@ -151,23 +226,25 @@ void TF::btnCalculerClick() {
         champActif = nullptr;
     }
     plReglages->setEnabled(false);
+    // Whatever way the command ends, the panel comes back.
+    struct RendrePanneau {
+        QWidget* panneau;
+        ~RendrePanneau() { panneau->setEnabled(true); }
+    } rendre{plReglages};
 
     bool complet = false;
     try {
         complet = CalculerDansFenetres();
     } catch (...) {
         plReglages->setEnabled(true);
-        calculEnCours_ = false;
         if (champActif != nullptr) RendreActif(champActif);
         throw;
     }
     if (complet) {
-        FixerCommandesHolo(true);
+        CalculTermine();
         LibererFocus();
-        SuivreCalculDansReconstruction();
     }
     plReglages->setEnabled(true);
-    calculEnCours_ = false;
     // Stopped on request: as if the command had not run.
     if (!complet && champActif != nullptr) RendreActif(champActif);
 }

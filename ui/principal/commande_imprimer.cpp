@@ -41,20 +41,14 @@ void TF::btnImprimerClick() {
 
     EtatHologramme& etat = Modele().etat;
     // The printed pattern is always black and white. This is not "Calculer":
-    // the panel stays enabled and the command states are left as they are.
+    // the settings panel stays enabled while it runs. Once it has completed
+    // the new hologram is there as after "Calculer", before anything is
+    // printed (a print that fails leaves it so).
     if (!etat.Couleurs.HoloNoirBlanc) {
         CocherCommeUnClic(rbNoirBlanc, true);
-        calculEnCours_ = true;
-        bool complet = false;
-        try {
-            complet = CalculerDansFenetres();
-        } catch (...) {
-            calculEnCours_ = false;
-            throw;
-        }
-        calculEnCours_ = false;
         // Stopped on request: nothing to print.
-        if (!complet) return;
+        if (!CalculerDansFenetres()) return;
+        CalculTermine();
     }
 
     // "Miroir" turns the printed square; the computed image stays as it is.

@@ -9,6 +9,7 @@
 #include "ui/reconstruction/fenetre_reconstruction.h"
 
 #include <QAction>
+#include <exception>
 #include <optional>
 
 namespace zonaplot::ui {
@@ -21,6 +22,8 @@ void TF::ConnecterReconstruction() {
 }
 
 void TF::miReconstructionClick() {
+    // The image is being written; the window follows it once complete.
+    if (CalculEnCours()) return;
     const EtatHologramme& etat = Modele().etat;
     if (FHolo == nullptr || etat.TailleHolo < 1 || !miMontrer->isEnabled()) {
         throw Erreur("Aucun hologramme n'a encore été calculé : lancez « Calculer » d'abord");
@@ -34,8 +37,17 @@ void TF::miReconstructionClick() {
 
 void TF::SuivreCalculDansReconstruction() {
     // An open window follows the new hologram, at the distance it shows.
-    if (FReconstruction != nullptr && FReconstruction->isVisible())
+    if (FReconstruction == nullptr || !FReconstruction->isVisible()) return;
+    // The computation itself went well: what keeps the window from using
+    // its hologram (no side, one colour at both ends of the ramp, no memory
+    // for the plate) is said there, and the plate before is let go.
+    try {
         ChargerReconstruction(FReconstruction->Distance());
+    } catch (const std::exception& erreur) {
+        FReconstruction->Vider(TexteErreur(erreur));
+    } catch (...) {
+        FReconstruction->Vider(AvecPointFinal(QStringLiteral("Erreur inattendue")));
+    }
 }
 
 void TF::ChargerReconstruction(std::optional<double> distance) {

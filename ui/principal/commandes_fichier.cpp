@@ -39,6 +39,8 @@ void TF::EcrireFichier(const QString& nom) {
     // hold, before the file is touched.
     const DocumentHol document = DocumentDepuisSaisie(saisie, Modele().scene().Objets());
     EcrireDocument(CheminFichier(nom), document);
+    // The hologram shown is of this scene: its caption names the file now.
+    if (miMontrer->isEnabled()) nomDocumentHolo_ = nom;
     MarquerEnregistre();
     RetenirDocument(nom);
     LibererFocus();

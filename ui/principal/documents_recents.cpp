@@ -7,6 +7,7 @@
 #include "files/erreurs_fichier.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -107,10 +108,14 @@ void TF::AfficherRecents() {
                 [this, chemin] { Proteger([&] { OuvrirRecent(chemin); }); });
         miFichier->insertAction(separateur, a);
         articlesRecents_.push_back(a);
+        // Locked with the other commands while a computation runs.
+        CommandesHorsCalcul->addAction(a);
     }
 }
 
 void TF::OuvrirRecent(const QString& nom) {
+    // The scene is not replaced under a running computation.
+    if (CalculEnCours()) return;
     // A file that has gone changes nothing: said at once, before asking
     // about unsaved changes that nothing would replace.
     if (!QFileInfo::exists(nom)) {

@@ -1,6 +1,7 @@
 #include "fenetre_principale.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -352,9 +353,29 @@ void TF::ConstruireMenu() {
     for (QAction* a :
          {miEnregistrer, miEnregistrerSous, miEnregHolo, miExporterPoints, miMontrer, miImprimer, miCalculer})
         a->setEnabled(false);
+
+    // Disabled together while a computation runs. An action of a disabled
+    // group stays disabled whatever its own state becomes meanwhile (a first
+    // point added, an edit that can be taken back), and takes that state
+    // again when the group is enabled. The recent documents join it as the
+    // menu lists them.
+    CommandesHorsCalcul = new QActionGroup(this);
+    CommandesHorsCalcul->setObjectName(QStringLiteral("CommandesHorsCalcul"));
+    CommandesHorsCalcul->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (QAction* a : {miNouveau, miOuvrir, miImporterModele, miEnregistrer, miEnregistrerSous, miEnregHolo,
+                       miExporterPoints, miAnnuler, miRetablir, miMontrer, miImprimer, miCalculer,
+                       miReconstruction, miApropos})
+        CommandesHorsCalcul->addAction(a);
 }
 
 void TF::ConnecterCommandes() {
+    // The flat buttons are the menu commands' twins: they follow their
+    // state, the computation's lock included.
+    for (auto [action, bouton] : {std::pair{miCalculer, btnCalculer}, std::pair{miImprimer, btnImprimer},
+                                  std::pair{miMontrer, btnMontrer}}) {
+        bouton->setEnabled(action->isEnabled());
+        connect(action, &QAction::changed, bouton, [action, bouton] { bouton->setEnabled(action->isEnabled()); });
+    }
     Relier(btnCalculer, &QPushButton::clicked, &TF::btnCalculerClick);
     Relier(miCalculer, &QAction::triggered, &TF::btnCalculerClick);
     Relier(btnMontrer, &QPushButton::clicked, &TF::btnMontrerClick);
@@ -487,9 +508,8 @@ bool TF::eventFilter(QObject* objet, QEvent* evenement) {
 // ---- Command states ------------------------------------------------------
 
 void TF::FixerCommandesScene(bool actives) {
-    btnCalculer->setEnabled(actives);
+    // btnCalculer and btnImprimer follow their menu items.
     miCalculer->setEnabled(actives);
-    btnImprimer->setEnabled(actives);
     miImprimer->setEnabled(actives);
     miEnregistrerSous->setEnabled(actives);
     miEnregistrer->setEnabled(actives);
@@ -498,7 +518,7 @@ void TF::FixerCommandesScene(bool actives) {
 }
 
 void TF::FixerCommandesHolo(bool actives) {
-    btnMontrer->setEnabled(actives);
+    // btnMontrer follows miMontrer, and "Reconstruction" follows it too.
     miMontrer->setEnabled(actives);
     miEnregHolo->setEnabled(actives);
 }
@@ -535,15 +555,15 @@ void TF::CocherCommeUnClic(QAbstractButton* bouton, bool coche) {
 // ---- Simple commands -----------------------------------------------------
 
 void TF::miNouveauClick() {
+    // The scene is not dropped under a running computation.
+    if (CalculEnCours()) return;
     if (!ProposerEnregistrement()) return;
     ModelePrincipal& m = *modele_;
     m.editeur.Nouveau();
     RafraichirVues();
-    btnCalculer->setEnabled(false);
-    btnMontrer->setEnabled(false);
-    btnImprimer->setEnabled(false);
-    for (QAction* a : {miEnregistrer, miEnregistrerSous, miEnregHolo, miCalculer, miMontrer, miImprimer})
+    for (QAction* a : {miEnregistrer, miEnregistrerSous, miCalculer, miImprimer})
         a->setEnabled(false);
+    OublierHologramme();
     m.FichierNomme = false;
     m.etat.Couleurs.HoloNoirBlanc = false;
     FixerSelectionActive(false);
@@ -557,6 +577,8 @@ void TF::miNouveauClick() {
 void TF::miQuitterClick() { close(); }
 
 void TF::btnMontrerClick() {
+    // Hidden while a computation writes it, shown when it completes.
+    if (CalculEnCours()) return;
     if (FHolo != nullptr) {
         FHolo->show();
         FHolo->raise();

@@ -21,6 +21,7 @@
 
 class QAbstractButton;
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -90,8 +91,12 @@ public:
     // too, which runs nothing.
     static void CocherCommeUnClic(QAbstractButton* bouton, bool coche);
 
-    // A computation is running (its rows let events through).
+    // A computation is running (its rows let events through). Meanwhile the
+    // commands that would replace the scene, use the image being written or
+    // open a dialog that would hold the rows back are disabled (the group
+    // below); the views, the selection fields and "&Quitter" stay live.
     bool CalculEnCours() const { return calculEnCours_; }
+    QActionGroup* CommandesHorsCalcul = nullptr;
     // Asks the running computation, if any, to stop at its next row; it then
     // leaves the image and the state of the last completed one.
     void ArreterCalcul();
@@ -176,8 +181,17 @@ public:
     // the last computation.
     void miReconstructionClick();
     // After a completed computation, an open reconstruction window shows the
-    // new hologram at the distance it showed.
+    // new hologram at the distance it showed; a hologram it cannot use is
+    // said in the window itself, never as a failure of the computation.
     void SuivreCalculDansReconstruction();
+    // A computation completed, whichever command ran it: the hologram
+    // commands are enabled and the windows that show it follow.
+    void CalculTermine();
+    // The scene was replaced by another document ("&Nouveau", a file opened,
+    // a model imported): the hologram shown belongs to the one before, so
+    // its commands are disabled until the next computation, a window still
+    // showing it says so, and the stage text of that document goes.
+    void OublierHologramme();
     // Gives FReconstruction the last computation's plate; at `distance`, or
     // without one at the selected point's depth.
     void ChargerReconstruction(std::optional<double> distance);
@@ -400,6 +414,12 @@ private:
     // The PDF options last chosen in this run.
     ChoixPdf choixPdf_;
     JetonArret* jetonCalcul_ = nullptr;
+    // The hologram window's caption, kept while the window shows the
+    // hologram of the document before.
+    QString titreHolo_;
+    // The document the hologram was computed for, as its file was then
+    // named (or later saved), which the PDF caption names.
+    QString nomDocumentHolo_;
     // The printer set-up kept between prints. Held by a shared pointer, which
     // can delete a type that is incomplete here.
     struct Impression;

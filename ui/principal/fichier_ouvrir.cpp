@@ -45,6 +45,8 @@ void AppliquerReglages(TF& f, const DocumentHol& document) {
 } // namespace
 
 void TF::miOuvrirClick() {
+    // The scene is not replaced under a running computation.
+    if (CalculEnCours()) return;
     // Asked before the file dialog: a file that fails to read changes
     // nothing, but one that is read replaces everything.
     if (!ProposerEnregistrement()) {
@@ -90,8 +92,10 @@ void TF::OuvrirFichier(const QString& nom) {
                              QStringLiteral("l'ouverture de la liste de points"));
         MarquerEnregistre();
     }
-    // The next print computes the hologram afresh.
+    // The next print computes the hologram afresh; the one shown is the
+    // document's before.
     m.etat.Couleurs.HoloNoirBlanc = false;
+    OublierHologramme();
     LibererFocus();
     RetenirDocument(nom);
 }

@@ -108,11 +108,15 @@ bool TF::ToucheHistorique(const QKeyEvent& e) {
 }
 
 void TF::miAnnulerClick() {
+    // Locked while a computation runs, like the menu item (the keys come
+    // here without it).
+    if (CalculEnCours()) return;
     TerminerGeste();
     PileAnnulation->undo();
 }
 
 void TF::miRetablirClick() {
+    if (CalculEnCours()) return;
     TerminerGeste();
     PileAnnulation->redo();
 }

@@ -226,6 +226,8 @@ void TFReconstruction::Charger(SourceReconstruction source) {
         source.plaque = source_.plaque;
     if (!calcul_) LancerCalcul();
     source_ = std::move(source);
+    for (QWidget* c : std::initializer_list<QWidget*>{edDistance, cbContraste, spGamma, spDecades})
+        c->setEnabled(true);
     if (source_.ProfondeurMax < source_.ProfondeurMin)
         std::swap(source_.ProfondeurMin, source_.ProfondeurMax);
     const char sep = source_.Separateur;
@@ -245,17 +247,50 @@ void TFReconstruction::Charger(SourceReconstruction source) {
         slDistance->FixerMarques(std::move(marques));
         miseAJourReglette_ = false;
     }
-    lbMessage->clear();
+    EffacerSignal();
     double d = source_.DistanceInitiale;
     try {
         reconstruction::VerifierDistance(d, o, sep);
     } catch (const reconstruction::ErreurReconstruction& e) {
         // The point's depth is not one the plate allows (a negative
         // "Position Z"): the nearest allowed end of the range instead.
-        lbMessage->setText(Texte(e.what()));
+        Signaler(Texte(e.what()));
         d = std::min(std::max(source_.ProfondeurMin, 1e-6), reconstruction::DistanceMax(o));
     }
     FixerDistance(d, false);
+}
+
+void TFReconstruction::Vider(const QString& raison) {
+    // Whatever the worker still sends is for the plate that goes now.
+    oublies_ = demande_;
+    affiche_ = demande_;
+    unsetCursor();
+    calcul_.reset();
+    source_.plaque.reset();
+    source_.Profondeurs.clear();
+    imIntensite->FixerImage(QImage());
+    {
+        miseAJourReglette_ = true;
+        slDistance->FixerMarques({});
+        slDistance->setRange(0, 0);
+        miseAJourReglette_ = false;
+    }
+    for (QWidget* c : std::initializer_list<QWidget*>{slDistance, edDistance, cbContraste, spGamma, spDecades})
+        c->setEnabled(false);
+    edDistance->clear();
+    lbPlage->clear();
+    lbInfos->clear();
+    Signaler(raison);
+}
+
+void TFReconstruction::Signaler(const QString& message) {
+    lbMessage->setText(message);
+    erreurCalcul_ = false;
+}
+
+void TFReconstruction::EffacerSignal() {
+    lbMessage->clear();
+    erreurCalcul_ = false;
 }
 
 int TFReconstruction::ValeurReglette(double d) const {
@@ -298,10 +333,10 @@ void TFReconstruction::slDistanceChange(int valeur) {
     try {
         reconstruction::VerifierDistance(d, source_.plaque->Optique, source_.Separateur);
     } catch (const reconstruction::ErreurReconstruction& e) {
-        lbMessage->setText(Texte(e.what()));
+        Signaler(Texte(e.what()));
         return;
     }
-    lbMessage->clear();
+    EffacerSignal();
     FixerDistance(d, true);
 }
 
@@ -312,11 +347,11 @@ void TFReconstruction::edDistanceExit() {
     try {
         const double d = reconstruction::LireDistance(edDistance->text().toStdString());
         reconstruction::VerifierDistance(d, source_.plaque->Optique, source_.Separateur);
-        lbMessage->clear();
+        EffacerSignal();
         if (d != distance_) FixerDistance(d, false);
     } catch (const reconstruction::ErreurReconstruction& e) {
         // Refused: the distance stays, the field shows it again.
-        lbMessage->setText(Texte(e.what()));
+        Signaler(Texte(e.what()));
         AfficherDistance();
     }
 }
@@ -333,6 +368,9 @@ void TFReconstruction::cbContrasteChange() {
     spGamma->setVisible(cbContraste->currentIndex() == static_cast<int>(Contraste::Gamma));
     spDecades->setVisible(cbContraste->currentIndex() ==
                           static_cast<int>(Contraste::Logarithmique));
+    // A rendering always accepted: what was refused before is no longer
+    // the last word (without a plate, the reason stays).
+    if (source_.plaque) EffacerSignal();
     Demander();
 }
 
@@ -372,6 +410,7 @@ void TFReconstruction::GarderSousLePoint(const std::function<void()>& changer, Q
 
 void TFReconstruction::cbZoomChange() {
     GarderSousLePoint([this] { imIntensite->FixerZoom(ZoomChoisi()); }, CentreVue());
+    if (source_.plaque) EffacerSignal();
 }
 
 void TFReconstruction::ZoomMolette(int crans, QPoint souris) {
@@ -449,11 +488,16 @@ void TFReconstruction::Demander() {
 }
 
 void TFReconstruction::Recevoir(ResultatReconstruction r) {
+    // For a plate that has gone since it was asked.
+    if (r.Numero <= oublies_) return;
     affiche_ = r.Numero;
     if (affiche_ == demande_) unsetCursor();
     if (!r.Erreur.empty()) {
-        lbMessage->setText(Texte(r.Erreur));
+        Signaler(Texte(r.Erreur));
+        erreurCalcul_ = true;
     } else {
+        // A picture made after a failed one: that failure is over.
+        if (erreurCalcul_) EffacerSignal();
         GarderSousLePoint(
             [&] {
                 imIntensite->FixerImage(std::move(r.Image));

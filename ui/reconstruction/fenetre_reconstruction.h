@@ -75,6 +75,12 @@ class TFReconstruction : public QWidget {
     // A new hologram (or the same one again): the slider's range and marks,
     // the initial distance, then a first picture.
     void Charger(SourceReconstruction source);
+    // No hologram to show any more (another document, or one the window
+    // cannot use): the picture and the plate go, the distance controls are
+    // disabled and `raison` says why, until the next Charger.
+    void Vider(const QString& raison);
+    // A plate is loaded.
+    bool APlaque() const { return source_.plaque != nullptr; }
 
     double Distance() const { return distance_; }
     // The latest picture shown, and the distance it is for.
@@ -122,6 +128,10 @@ class TFReconstruction : public QWidget {
     void LancerCalcul();
     void Demander();
     void Recevoir(ResultatReconstruction r);
+    // The red line under the picture: what was refused or failed last. A
+    // change that is accepted afterwards takes it away.
+    void Signaler(const QString& message);
+    void EffacerSignal();
     void AfficherDistance();
     void FixerDistance(double d, bool depuisReglette);
     int ValeurReglette(double d) const;
@@ -139,6 +149,10 @@ class TFReconstruction : public QWidget {
     double distanceAffichee_ = 0;
     uint64_t demande_ = 0;
     uint64_t affiche_ = 0;
+    // Requests up to this number were for a plate that has gone.
+    uint64_t oublies_ = 0;
+    // The red line tells of a picture the worker could not make.
+    bool erreurCalcul_ = false;
     bool miseAJourReglette_ = false;
     bool tailleFixee_ = false;
     int crans_ = 0; // wheel turn not yet a whole notch

@@ -41,6 +41,8 @@ ImageHolo TF::ImageAExporter() const {
 }
 
 void TF::miEnregHoloClick() {
+    // The image is being written.
+    if (CalculEnCours()) return;
     const std::optional<ChoixEnregistrement> choix = dialogues_.NomEtTypeEnregistrer(
         this,
         DemandeFichier{FiltreHologramme, QStringLiteral("bmp"), NomExportPropose(nomDocument_, QStringLiteral("bmp"))});
@@ -79,7 +81,7 @@ void TF::miEnregHoloClick() {
         options.Page = pdf->Page;
         if (pdf->Legende) {
             const QString document =
-                nomDocument_.isEmpty() ? QString() : QFileInfo(nomDocument_).fileName();
+                nomDocumentHolo_.isEmpty() ? QString() : QFileInfo(nomDocumentHolo_).fileName();
             options.Legende = TexteLegende(
                 document.toStdString(), etat.TailleHolo, etat.ResImp, etat.Reglages.Lambda,
                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString(),
