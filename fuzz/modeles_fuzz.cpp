@@ -1,7 +1,10 @@
 // libFuzzer target for the whole model reader: the first byte chooses the
-// format, the rest is the file. Whatever the bytes, the reader either gives
+// format, the rest is the file. The reader runs in this process, as it runs
+// in the child of the window and the command line, so that the fuzzer sees
+// its coverage and its faults. Whatever the bytes, the reader either gives
 // finite vertices and triangles that name them, or throws
-// ErreurLectureModele; Assimp must never take the program down.
+// ErreurLectureModele. A crash found here is a file the child would refuse
+// as corrupt: harmless to the window, but a fault of a reader.
 #include "import/erreur_import.h"
 #include "import/lecture_modele.h"
 
@@ -19,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     const char* extension = extensions[donnees[0] % 7];
     try {
         const Modele3D m =
-            DecoderModele3D(std::span<const uint8_t>(donnees + 1, taille - 1), extension);
+            DecoderModele3DDansCeProcessus(std::span<const uint8_t>(donnees + 1, taille - 1), extension);
         for (const Sommet3D& s : m.Sommets)
             if (!std::isfinite(s.X) || !std::isfinite(s.Y) || !std::isfinite(s.Z)) std::abort();
         for (const Triangle3D& t : m.Triangles)

@@ -7,6 +7,7 @@
 #include "files/lecture_fichier.h"
 #include "lecture_isolee.h"
 #include "liste_texte.h"
+#include "triangulation.h"
 
 #include <algorithm>
 #include <array>
@@ -73,24 +74,34 @@ void AjouterMaillage(const aiMesh& m, const aiMatrix4x4& transformation, Modele3
         const aiVector3D v = transformation * m.mVertices[i];
         places[i] = AjouterSommet(modele, v.x, v.y, v.z);
     }
-    // Polygons as fans of triangles from their first corner. Assimp's own
-    // triangulation is not used: on some broken files (an OFF cut short) it
-    // stops the program on an internal assertion.
+    // A transformation that mirrors (negative determinant) turns every face
+    // over: its corners are taken the other way round to keep the side it
+    // faces.
+    const bool retourne = transformation.Determinant() < 0;
+    // Polygons cut by the project's ear clipping, concave ones included.
+    // Assimp's own triangulation is not used: on some broken files (an OFF
+    // cut short) it stops on an internal assertion.
+    std::vector<Sommet3D> coins;
+    std::vector<uint32_t> indices;
     for (unsigned f = 0; f < m.mNumFaces; ++f) {
         const aiFace& face = m.mFaces[f];
-        if (face.mIndices == nullptr) continue;
-        for (unsigned k = 2; k < face.mNumIndices; ++k) {
-            const unsigned coins[3] = {face.mIndices[0], face.mIndices[k - 1], face.mIndices[k]};
-            Triangle3D t{};
-            bool garde = true;
-            for (int c = 0; c < 3; ++c) {
-                if (coins[c] >= m.mNumVertices || places[coins[c]] < 0) {
-                    garde = false;
-                    break;
-                }
-                t[static_cast<size_t>(c)] = static_cast<uint32_t>(places[coins[c]]);
-            }
-            if (garde) modele.Triangles.push_back(t);
+        if (face.mIndices == nullptr || face.mNumIndices < 3) continue;
+        coins.clear();
+        indices.clear();
+        bool garde = true;
+        for (unsigned k = 0; k < face.mNumIndices && garde; ++k) {
+            const unsigned s = face.mIndices[k];
+            garde = s < m.mNumVertices && places[s] >= 0;
+            if (!garde) break;
+            const uint32_t place = static_cast<uint32_t>(places[s]);
+            indices.push_back(place);
+            coins.push_back(modele.Sommets[place]);
+        }
+        if (!garde) continue;
+        for (const std::array<uint32_t, 3>& t : Trianguler(coins)) {
+            Triangle3D triangle{indices[t[0]], indices[t[1]], indices[t[2]]};
+            if (retourne) std::swap(triangle[1], triangle[2]);
+            modele.Triangles.push_back(triangle);
         }
     }
 }
@@ -166,7 +177,10 @@ std::string FiltreModeles3D() {
     return filtre;
 }
 
-Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension) {
+namespace {
+
+// The checks and the reading, the model library in a child process or here.
+Modele3D Decoder(std::span<const uint8_t> octets, std::string_view extension, bool isole) {
     const Format* format = FormatDe(extension);
     if (format == nullptr) throw ErreurLectureModele("extension inconnue");
     if (octets.empty()) throw ErreurLectureModele("le fichier est vide");
@@ -179,7 +193,8 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
         if (ext == "off") ControlerOff(octets);
         // Assimp in a child process: some of its readers crash on altered
         // files.
-        modele = LireDansUnProcessus([&] { return DecoderAvecAssimp(octets, ext); });
+        const auto lire = [&] { return DecoderAvecAssimp(octets, ext); };
+        modele = isole ? LireDansUnProcessus(lire) : lire();
     }
     if (modele.Sommets.empty()) {
         if (modele.SommetsIgnores > 0)
@@ -187,6 +202,17 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
         throw ErreurLectureModele("le modèle ne contient aucun sommet");
     }
     return modele;
+}
+
+} // namespace
+
+Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension) {
+    return Decoder(octets, extension, true);
+}
+
+Modele3D DecoderModele3DDansCeProcessus(std::span<const uint8_t> octets,
+                                        std::string_view extension) {
+    return Decoder(octets, extension, false);
 }
 
 Modele3D LireModele3D(const std::filesystem::path& fichier) {
