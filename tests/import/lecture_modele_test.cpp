@@ -66,6 +66,25 @@ INSTANTIATE_TEST_SUITE_P(Formats, CubeLu,
                              return n;
                          });
 
+// A glTF node that mirrors (scale -1 on X) turns its faces over: read, they
+// face outward as the mesh's own faces do.
+TEST(LectureModele, UnNoeudMiroirGardeLesFacesVersLExterieur) {
+    const Modele3D m = LireModele3D(Modeles / "sphere_miroir.glb");
+    ASSERT_EQ(m.Triangles.size(), 320u);
+    size_t versLExterieur = 0;
+    for (const Triangle3D& t : m.Triangles) {
+        const Sommet3D& a = m.Sommets[t[0]];
+        const Sommet3D& b = m.Sommets[t[1]];
+        const Sommet3D& c = m.Sommets[t[2]];
+        const double ux = b.X - a.X, uy = b.Y - a.Y, uz = b.Z - a.Z;
+        const double vx = c.X - a.X, vy = c.Y - a.Y, vz = c.Z - a.Z;
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        if (nx * (a.X + b.X + c.X) + ny * (a.Y + b.Y + c.Y) + nz * (a.Z + b.Z + c.Z) > 0)
+            ++versLExterieur;
+    }
+    EXPECT_EQ(versLExterieur, 320u);
+}
+
 TEST(LectureModele, LaSphereEstUnMaillageSurLaSphereUnite) {
     const Modele3D m = LireModele3D(Modeles / "sphere.stl");
     EXPECT_EQ(m.Triangles.size(), 320u);
