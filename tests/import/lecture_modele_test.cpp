@@ -5,6 +5,7 @@
 #include "import/controle_ply.h"
 #include "import/erreur_import.h"
 #include "import/export_ply.h"
+#include "import/importation.h"
 #include "import/lecture_modele.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -275,16 +277,46 @@ TEST_F(ExportPly, TexteEtRelecture) {
     const std::vector<THoloObj> points{{0, 0, 0}, {200, 100, 7}, {200, 200, 200}};
     EcrirePly(Chemin("points.ply"), points);
     const std::vector<uint8_t> lu = Lire(Chemin("points.ply"));
-    EXPECT_EQ(
-        std::string(lu.begin(), lu.end()),
-        "ply\nformat ascii 1.0\ncomment Zonaplot : points de la scène, coordonnées du cube 0..200\n"
-        "element vertex 3\nproperty uchar x\nproperty uchar y\nproperty uchar z\nend_header\n"
-        "0 0 0\n200 100 7\n200 200 200\n");
-    // The usual readers take it: the model library gives the same points.
+    EXPECT_EQ(std::string(lu.begin(), lu.end()),
+              "ply\nformat ascii 1.0\ncomment Zonaplot : points de la scène, +X à droite, +Y en "
+              "haut, +Z vers le spectateur, centre du cube à l'origine\n"
+              "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+              "end_header\n-100 100 100\n100 0 93\n100 -100 -100\n");
+    // The usual readers take it: the model library gives the points in the
+    // model's frame, the top of the front view up, the nearest depth toward
+    // the viewer.
     const Modele3D relu = LireModele3D(Chemin("points.ply"));
     ASSERT_EQ(relu.Sommets.size(), 3u);
-    EXPECT_EQ(relu.Sommets[1], (Sommet3D{200, 100, 7}));
+    EXPECT_EQ(relu.Sommets[0], (Sommet3D{-100, 100, 100}));
+    EXPECT_EQ(relu.Sommets[1], (Sommet3D{100, 0, 93}));
     EXPECT_EQ(TextePly({}).find("element vertex 0\n") != std::string::npos, true);
+}
+
+// Exported, then imported again with room for every point: the same
+// positions, for scenes that fill the cube along their longest side and are
+// centred on the others, as an import leaves them.
+TEST_F(ExportPly, LImportRendLesPointsExportes) {
+    const std::vector<std::vector<THoloObj>> scenes{
+        {{0, 100, 100}, {200, 100, 100}, {100, 0, 100}, {100, 200, 100}, {100, 100, 0},
+         {100, 100, 200}, {30, 60, 170}, {180, 20, 5}},
+        {{0, 100, 100}, {200, 100, 100}, {50, 80, 120}, {150, 120, 80}, {60, 90, 81}},
+        {{100, 0, 60}, {100, 200, 140}, {90, 10, 100}, {110, 150, 61}},
+        {{100, 100, 0}, {100, 100, 200}, {99, 101, 3}, {101, 99, 50}},
+    };
+    OptionsImport tous;
+    tous.Points = PointsImportMax;
+    for (const std::vector<THoloObj>& scene : scenes) {
+        SCOPED_TRACE(scene.size());
+        EcrirePly(Chemin("aller.ply"), scene);
+        std::vector<THoloObj> retour = ImporterModele3D(Chemin("aller.ply"), tous).Points;
+        std::vector<THoloObj> attendu = scene;
+        const auto ordre = [](const THoloObj& a, const THoloObj& b) {
+            return std::tie(a.Z, a.Y, a.X) < std::tie(b.Z, b.Y, b.X);
+        };
+        std::sort(attendu.begin(), attendu.end(), ordre);
+        std::sort(retour.begin(), retour.end(), ordre);
+        EXPECT_EQ(retour, attendu);
+    }
 }
 
 TEST_F(ExportPly, CiblesHostiles) {
