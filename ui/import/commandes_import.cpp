@@ -2,6 +2,7 @@
 // in full and turned into points before anything changes, so that a model
 // that fails to read, or a cancelled options dialog, leaves the scene, the
 // views, the settings and the document's name as they were.
+#include "import/bilan_modele.h"
 #include "import/conversion.h"
 #include "import/export_ply.h"
 #include "import/importation.h"
@@ -51,6 +52,7 @@ void TF::miImporterModeleClick() {
     DemandeImport demande;
     demande.NomModele = QFileInfo(*nom).fileName();
     demande.Maillage = modele.EstMaillage();
+    demande.Bilan = EtablirBilan(modele);
     // The dialog counts the positions for each choice (a large model takes
     // a while); the last count serves the import when its options, the
     // number of points aside, are the ones accepted.
@@ -71,17 +73,25 @@ void TF::miImporterModeleClick() {
     optionsComptees.Points = options->Points;
     if (!compte || optionsComptees != *options) positions = PositionsDuModele(modele, *options);
     ResultatImport resultat = VerifierImport(ConvertirPositions(positions, options->Points), chemin);
-    const size_t nombre = resultat.Points.size();
-    RemplacerParPointsImportes(std::move(resultat.Points));
-    StatusBar->FixerTexte(PanneauEtape, QStringLiteral("%1 importés").arg(NombrePoints(nombre)));
+    QString etape = QStringLiteral("%1 importés").arg(NombrePoints(resultat.Points.size()));
+    if (!modele.EstMaillage() && options->IgnorerPointsIsoles && demande.Bilan.PointsIsoles > 0)
+        etape += demande.Bilan.PointsIsoles == 1
+                     ? QStringLiteral(" (1 point isolé ignoré)")
+                     : QStringLiteral(" (%1 points isolés ignorés)").arg(demande.Bilan.PointsIsoles);
+    RemplacerParPointsImportes(std::move(resultat.Points), *nom, etape);
 }
 
-void TF::RemplacerParPointsImportes(std::vector<THoloObj> points) {
-    // A new document: no name, so "&Enregistrer" asks for one. The points
-    // exist nowhere else yet; the step can be taken back like any edit.
-    nomDocument_.clear();
-    Modele().FichierNomme = false;
-    RemplacerPointsScene(std::move(points), QStringLiteral("l'import du modèle 3D"));
+void TF::RemplacerParPointsImportes(std::vector<THoloObj> points, const QString& nomModele,
+                                    const QString& etape) {
+    // A new document: no name, so "&Enregistrer" asks for one, offering the
+    // model's with ".hol". The points exist nowhere else yet; the step,
+    // name and status text included, can be taken back like any edit.
+    const QString texte = QStringLiteral("l'import du modèle 3D");
+    EtatNomDocument apres;
+    if (!nomModele.isEmpty()) apres.Propose = NomExportPropose(nomModele, QStringLiteral("hol"));
+    apres.Etape = etape.isEmpty() ? QStringLiteral("%1 importés").arg(NombrePoints(points.size()))
+                                  : etape;
+    RemplacerPointsEtNom(std::move(points), texte, apres);
     // The next print computes the hologram afresh.
     Modele().etat.Couleurs.HoloNoirBlanc = false;
     LibererFocus();

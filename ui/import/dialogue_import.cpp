@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace zonaplot::ui {
@@ -24,6 +25,28 @@ QComboBox* ChoixQuarts(QWidget* parent, const char* nom, int quarts) {
 
 } // namespace
 
+QString TexteRemarques(const BilanModele& bilan, bool maillage, bool ignorerIsoles) {
+    QStringList remarques;
+    if (maillage && bilan.OrientationIncoherente)
+        remarques << (bilan.Ferme
+                          ? QStringLiteral("Les faces du modèle ne sont pas toutes orientées de la "
+                                           "même façon ; le maillage étant fermé, « Faces cachées "
+                                           "retirées » s'en tient à la profondeur.")
+                          : QStringLiteral("Les faces du modèle ne sont pas toutes orientées de la "
+                                           "même façon : « Faces cachées retirées » peut retirer des "
+                                           "parties visibles."));
+    const bool isoles = !maillage && ignorerIsoles;
+    if (isoles && bilan.PointsIsoles > 0)
+        remarques << (bilan.PointsIsoles == 1
+                          ? QStringLiteral("1 point isolé ignoré.")
+                          : QStringLiteral("%1 points isolés ignorés.")
+                                .arg(NombreEnFrancais(bilan.PointsIsoles)));
+    if (isoles ? bilan.RamasseSansIsoles : bilan.Ramasse)
+        remarques << QStringLiteral("Attention : l'essentiel du modèle occupe moins d'un dixième du "
+                                    "cube ; des points éloignés agrandissent sans doute le cadrage.");
+    return remarques.join('\n');
+}
+
 QString NombreEnFrancais(size_t n) {
     QString chiffres = QString::number(n);
     // A narrow no-break space between groups of three digits.
@@ -33,7 +56,8 @@ QString NombreEnFrancais(size_t n) {
 }
 
 TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent)
-    : QDialog(parent), positions_(demande.PositionsDuModele) {
+    : QDialog(parent), positions_(demande.PositionsDuModele), bilan_(demande.Bilan),
+      maillage_(demande.Maillage) {
     setObjectName(QStringLiteral("dlgImport"));
     setWindowTitle(QStringLiteral("Importer « %1 »").arg(demande.NomModele));
     // Wide enough for the title with a usual file name.
@@ -51,6 +75,14 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent)
     formulaire->addRow(QStringLiteral("Rotation autour de X :"), cbRotationX);
     formulaire->addRow(QStringLiteral("Rotation autour de Y :"), cbRotationY);
     formulaire->addRow(QStringLiteral("Rotation autour de Z :"), cbRotationZ);
+    // Which way a turn goes, as the model's own axes name it.
+    lbSensRotation = new QLabel(
+        QStringLiteral("Les angles tournent dans le sens inverse des aiguilles d'une montre, vu du "
+                       "bout de l'axe : 90° autour de X amène le haut du modèle vers vous, autour "
+                       "de Y son avant vers la droite, autour de Z sa droite vers le haut."),
+        this);
+    lbSensRotation->setObjectName(QStringLiteral("lbSensRotation"));
+    lbSensRotation->setWordWrap(true);
 
     cbMiroirZ = new QCheckBox(QStringLiteral("Miroir Z (profondeur inversée)"), this);
     cbMiroirZ->setObjectName(QStringLiteral("cbMiroirZ"));
@@ -60,9 +92,18 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent)
     // A point cloud has no faces to hide.
     cbFacesCachees->setEnabled(demande.Maillage);
     cbFacesCachees->setChecked(demande.Maillage && demande.Options.FacesVisibles);
+    cbPointsIsoles = new QCheckBox(QStringLiteral("Ignorer les points isolés"), this);
+    cbPointsIsoles->setObjectName(QStringLiteral("cbPointsIsoles"));
+    // A mesh keeps every vertex its faces use; the choice is kept for the
+    // next cloud.
+    cbPointsIsoles->setEnabled(!demande.Maillage);
+    cbPointsIsoles->setChecked(demande.Options.IgnorerPointsIsoles);
 
     lbPointsModele = new QLabel(this);
     lbPointsModele->setObjectName(QStringLiteral("lbPointsModele"));
+    lbRemarques = new QLabel(this);
+    lbRemarques->setObjectName(QStringLiteral("lbRemarques"));
+    lbRemarques->setWordWrap(true);
 
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     boutons->setObjectName(QStringLiteral("btnsImport"));
@@ -75,16 +116,19 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent)
 
     auto* colonne = new QVBoxLayout(this);
     colonne->addLayout(formulaire);
+    colonne->addWidget(lbSensRotation);
     colonne->addWidget(cbMiroirZ);
     colonne->addWidget(cbFacesCachees);
+    colonne->addWidget(cbPointsIsoles);
     colonne->addWidget(lbPointsModele);
+    colonne->addWidget(lbRemarques);
     colonne->addWidget(boutons);
 
     // The count depends on the orientation (a turned model falls on other
     // positions) and on the hidden faces, not on the number asked for.
     for (QComboBox* c : {cbRotationX, cbRotationY, cbRotationZ})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { Recompter(); });
-    for (QCheckBox* c : {cbMiroirZ, cbFacesCachees})
+    for (QCheckBox* c : {cbMiroirZ, cbFacesCachees, cbPointsIsoles})
         connect(c, &QCheckBox::toggled, this, [this] { Recompter(); });
     Recompter();
 }
@@ -96,10 +140,13 @@ OptionsImport TDialogueImport::Options() const {
                       cbRotationZ->currentIndex()};
     o.MiroirZ = cbMiroirZ->isChecked();
     o.FacesVisibles = cbFacesCachees->isChecked();
+    o.IgnorerPointsIsoles = cbPointsIsoles->isChecked();
     return o;
 }
 
 void TDialogueImport::Recompter() {
+    lbRemarques->setText(TexteRemarques(bilan_, maillage_, cbPointsIsoles->isChecked()));
+    lbRemarques->setVisible(!lbRemarques->text().isEmpty());
     if (!positions_) return;
     const size_t n = positions_(Options());
     if (n == 0)

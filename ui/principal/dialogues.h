@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "import/bilan_modele.h"
 #include "import/options_import.h"
 #include "exports/formats.h"
 
@@ -29,6 +30,9 @@ struct DemandeImport {
     OptionsImport Options;  // shown at first
     // The distinct positions the model gives with these options.
     std::function<size_t(const OptionsImport&)> PositionsDuModele;
+    // What the model read says about its import: faces that disagree,
+    // isolated points, a model framed by strays.
+    BilanModele Bilan;
 };
 
 // A name chosen to save under, with the position of the file type picked

@@ -545,6 +545,7 @@ void TF::miNouveauClick() {
     for (QAction* a : {miEnregistrer, miEnregistrerSous, miEnregHolo, miCalculer, miMontrer, miImprimer})
         a->setEnabled(false);
     m.FichierNomme = false;
+    nomPropose_.clear();
     m.etat.Couleurs.HoloNoirBlanc = false;
     FixerSelectionActive(false);
     ViderChampsSelection();
