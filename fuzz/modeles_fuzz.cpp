@@ -16,6 +16,12 @@
 
 using namespace zonaplot;
 
+// Assimp leaks on some altered files; in the child of the window the memory
+// goes with the process. Leaks of the project's own code are still found.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libassimp.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     if (taille < 1) return 0;
     static const char* const extensions[] = {"ply", "obj", "stl", "off", "gltf", "glb", "xyz"};
