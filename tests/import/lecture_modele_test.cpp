@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -109,6 +111,36 @@ TEST(LectureModele, LeNuageEstLeMemeDansChaqueCodage) {
             EXPECT_NEAR(m.Sommets[i].Z, reference.Sommets[i].Z, 1e-6);
         }
     }
+}
+
+// The fuzzer's entry reads in its own process what the child reads: the
+// same model, or the same refusal.
+TEST(LectureModele, LaLectureSansProcessusFilsEstLaMeme) {
+    const auto lire = [](const std::filesystem::path& fichier, bool isole) {
+        std::ifstream f(fichier, std::ios::binary);
+        const std::vector<uint8_t> octets((std::istreambuf_iterator<char>(f)),
+                                          std::istreambuf_iterator<char>());
+        std::string ext = fichier.extension().string().substr(1);
+        try {
+            const Modele3D m = isole ? DecoderModele3D(octets, ext)
+                                     : DecoderModele3DDansCeProcessus(octets, ext);
+            return std::make_tuple(m.Sommets, m.Triangles, std::string());
+        } catch (const ErreurLectureModele& e) {
+            return std::make_tuple(std::vector<Sommet3D>{}, std::vector<Triangle3D>{},
+                                   std::string(e.what()));
+        }
+    };
+    size_t refuses = 0;
+    for (const auto& entree : std::filesystem::directory_iterator(Modeles)) {
+        const std::filesystem::path f = entree.path();
+        // The file that crashes Assimp is read in a child only.
+        if (!EstModele3D(f.filename().string()) || f.filename() == "casse_plante.off") continue;
+        SCOPED_TRACE(f.filename().string());
+        const auto dansUnFils = lire(f, true);
+        EXPECT_EQ(lire(f, false), dansUnFils);
+        if (!std::get<2>(dansUnFils).empty()) ++refuses;
+    }
+    EXPECT_GE(refuses, 8u);
 }
 
 TEST(LectureModele, ExtensionsReconnues) {
