@@ -18,35 +18,53 @@ uint64_t Melanger(uint64_t h, uint64_t v) {
     return h * 0xBF58476D1CE4E5B9ull;
 }
 
-// For each vertex, the first vertex at the same place.
+uint64_t Empreinte(const Sommet3D& s) {
+    return Melanger(Melanger(Melanger(0, Bits(s.X)), Bits(s.Y)), Bits(s.Z));
+}
+
+// For each vertex, the first vertex at the same place: the places met so
+// far in a hash table grown as they come (one pass, no sort; a mesh whose
+// faces share their corners keeps a small table).
 std::vector<uint32_t> Souder(const std::vector<Sommet3D>& sommets) {
-    std::vector<std::pair<uint64_t, uint32_t>> cles(sommets.size());
-    for (size_t i = 0; i < sommets.size(); ++i) {
-        const Sommet3D& s = sommets[i];
-        cles[i] = {Melanger(Melanger(Melanger(0, Bits(s.X)), Bits(s.Y)), Bits(s.Z)),
-                   static_cast<uint32_t>(i)};
-    }
-    std::sort(cles.begin(), cles.end());
+    constexpr uint32_t Libre = UINT32_MAX;
+    std::vector<uint32_t> table(1024, Libre);
+    int decalage = 54; // 64 - log2(size)
+    size_t occupees = 0;
+    const auto debut = [&](const Sommet3D& s) {
+        return static_cast<size_t>(Empreinte(s) >> decalage);
+    };
     std::vector<uint32_t> soudes(sommets.size());
-    std::vector<uint32_t> places; // the distinct places of one run of equal keys
-    for (size_t debut = 0; debut < cles.size();) {
-        size_t fin = debut;
-        while (fin < cles.size() && cles[fin].first == cles[debut].first)
-            ++fin;
-        places.clear();
-        for (size_t k = debut; k < fin; ++k) {
-            const uint32_t i = cles[k].second;
-            const Sommet3D& s = sommets[i];
-            uint32_t soude = i;
-            for (uint32_t p : places)
-                if (sommets[p].X == s.X && sommets[p].Y == s.Y && sommets[p].Z == s.Z) {
-                    soude = p;
-                    break;
-                }
-            if (soude == i) places.push_back(i);
-            soudes[i] = soude;
+    for (size_t i = 0; i < sommets.size(); ++i) {
+        if (2 * (occupees + 1) > table.size()) {
+            std::vector<uint32_t> ancienne(table.size() * 2, Libre);
+            ancienne.swap(table);
+            --decalage;
+            const size_t masque = table.size() - 1;
+            for (uint32_t v : ancienne) {
+                if (v == Libre) continue;
+                size_t k = debut(sommets[v]);
+                while (table[k] != Libre)
+                    k = (k + 1) & masque;
+                table[k] = v;
+            }
         }
-        debut = fin;
+        const size_t masque = table.size() - 1;
+        const Sommet3D& s = sommets[i];
+        size_t k = debut(s);
+        for (;; k = (k + 1) & masque) {
+            const uint32_t v = table[k];
+            if (v == Libre) {
+                table[k] = static_cast<uint32_t>(i);
+                ++occupees;
+                soudes[i] = static_cast<uint32_t>(i);
+                break;
+            }
+            const Sommet3D& t = sommets[v];
+            if (t.X == s.X && t.Y == s.Y && t.Z == s.Z) {
+                soudes[i] = v;
+                break;
+            }
+        }
     }
     return soudes;
 }
