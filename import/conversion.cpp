@@ -2,6 +2,8 @@
 
 #include "eclaircissement.h"
 #include "generateur.h"
+#include "points_isoles.h"
+#include "topologie.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,16 +37,18 @@ int Quantifier(double v) {
 
 // The vertices in cube coordinates, the largest half-extent of the bounding
 // box mapped to 100 about the centre. Halves are taken before differences,
-// so that extreme coordinates do not overflow.
+// so that extreme coordinates do not overflow. The vertices flagged in
+// `ignores` (when not empty) are left out of the box and of the result.
 std::vector<Point> DansLeCube(const Modele3D& modele, const OptionsImport& options,
-                              bool& confondus) {
+                              const std::vector<bool>& ignores, bool& confondus) {
     std::vector<Point> points;
     points.reserve(modele.Sommets.size());
     double mini[3], maxi[3];
     std::fill(mini, mini + 3, std::numeric_limits<double>::infinity());
     std::fill(maxi, maxi + 3, -std::numeric_limits<double>::infinity());
-    for (const Sommet3D& s : modele.Sommets) {
-        const Sommet3D o = Orienter(s, options);
+    for (size_t i = 0; i < modele.Sommets.size(); ++i) {
+        if (!ignores.empty() && ignores[i]) continue;
+        const Sommet3D o = Orienter(modele.Sommets[i], options);
         const double c[3] = {o.X, o.Y, o.Z};
         for (int k = 0; k < 3; ++k) {
             mini[k] = std::min(mini[k], c[k]);
@@ -159,21 +163,26 @@ std::vector<double> Profondeurs(const std::vector<Point>& sommets,
     return tampon;
 }
 
-// Keeps the samples whose triangle faces the viewer and that no nearer part
-// of the surface hides. A sample may lie a little behind the nearest depth
-// of its position when its surface is steep there; the allowance grows with
-// the slope, within bounds.
+// Keeps the samples that no nearer part of the surface hides and, unless
+// the mesh is closed, whose triangle faces the viewer. A closed mesh's back
+// is always behind its front, so the depth alone decides there, whichever
+// way its faces turn (an inside-out mesh, or one with faces turned every
+// which way, shows its front all the same). A sample may lie a little
+// behind the nearest depth of its position when its surface is steep there;
+// the allowance grows with the slope, within bounds. A triangle seen
+// edge-on shows nothing.
 void RetirerFacesCachees(const std::vector<Point>& sommets,
-                         const std::vector<Triangle3D>& triangles, bool miroir, Echantillons& e) {
+                         const std::vector<Triangle3D>& triangles, bool miroir, bool ferme,
+                         Echantillons& e) {
     // The cube's frame has Y and Z reversed (a rotation), so a triangle's
     // normal keeps its sense; a mirror reverses it.
     const double sens = miroir ? -1.0 : 1.0;
-    std::vector<double> marge(triangles.size(), -1.0); // < 0: facing away
+    std::vector<double> marge(triangles.size(), -1.0); // < 0: not shown
     for (size_t t = 0; t < triangles.size(); ++t) {
         const Point& a = sommets[triangles[t][0]];
         const Point n =
             Vectoriel(Moins(sommets[triangles[t][1]], a), Moins(sommets[triangles[t][2]], a));
-        const double versSpectateur = -sens * n.Z; // toward Z = 0
+        const double versSpectateur = ferme ? std::abs(n.Z) : -sens * n.Z; // toward Z = 0
         const double norme = Norme(n);
         if (!(versSpectateur > 1e-9 * norme)) continue;
         const double pente = std::sqrt(n.X * n.X + n.Y * n.Y) / versSpectateur;
@@ -234,9 +243,18 @@ Sommet3D Orienter(Sommet3D s, const OptionsImport& options) {
     return s;
 }
 
-std::vector<uint32_t> PositionsDuModele(const Modele3D& modele, const OptionsImport& options) {
+std::vector<uint32_t> PositionsDuModele(const Modele3D& modele, const OptionsImport& options,
+                                        uint64_t* isolesIgnores) {
+    std::vector<bool> ignores;
+    if (!modele.EstMaillage() && options.IgnorerPointsIsoles) {
+        ignores = PointsIsoles(modele.Sommets);
+        // Never the whole cloud: then none of it stands apart.
+        if (std::find(ignores.begin(), ignores.end(), false) == ignores.end()) ignores.clear();
+    }
+    if (isolesIgnores != nullptr)
+        *isolesIgnores = static_cast<uint64_t>(std::count(ignores.begin(), ignores.end(), true));
     bool confondus = false;
-    const std::vector<Point> sommets = DansLeCube(modele, options, confondus);
+    const std::vector<Point> sommets = DansLeCube(modele, options, ignores, confondus);
     if (confondus) return {IndicePosition(100, 100, 100)};
 
     std::vector<double> cumul;
@@ -251,13 +269,20 @@ std::vector<uint32_t> PositionsDuModele(const Modele3D& modele, const OptionsImp
     if (!(aire > 0) || !std::isfinite(aire)) return Distinctes(sommets);
 
     Echantillons e = Echantillonner(sommets, modele.Triangles, cumul);
-    if (options.FacesVisibles) RetirerFacesCachees(sommets, modele.Triangles, options.MiroirZ, e);
+    if (options.FacesVisibles)
+        RetirerFacesCachees(sommets, modele.Triangles, options.MiroirZ,
+                            AnalyserTopologie(modele).Ferme, e);
     return Distinctes(e.Points);
 }
 
 ResultatImport ConvertirModele(const Modele3D& modele, const OptionsImport& options) {
-    return ConvertirPositions(PositionsDuModele(modele, options), options.Points);
+    uint64_t isoles = 0;
+    const std::vector<uint32_t> positions = PositionsDuModele(modele, options, &isoles);
+    ResultatImport r = ConvertirPositions(positions, options.Points);
+    r.PointsIsolesIgnores = isoles;
+    return r;
 }
+
 
 ResultatImport ConvertirPositions(const std::vector<uint32_t>& positions, int points) {
     const size_t voulu = static_cast<size_t>(std::clamp(points, 1, PointsImportMax));

@@ -26,6 +26,8 @@ struct ResultatImport {
     // Hidden faces were asked for a point cloud, which has none: every
     // point was kept.
     bool FacesVisiblesIgnorees = false;
+    // Points of a cloud left out as isolated.
+    uint64_t PointsIsolesIgnores = 0;
 };
 
 // The model's vertices turned by the quarter turns and the mirror.
@@ -33,7 +35,10 @@ Sommet3D Orienter(Sommet3D s, const OptionsImport& options);
 
 // The distinct cube positions of the model (see eclaircissement.h for the
 // numbering), sorted. A model whose points all coincide gives the centre.
-std::vector<uint32_t> PositionsDuModele(const Modele3D& modele, const OptionsImport& options);
+// `isolesIgnores`, when given, receives the number of a cloud's points left
+// out as isolated.
+std::vector<uint32_t> PositionsDuModele(const Modele3D& modele, const OptionsImport& options,
+                                        uint64_t* isolesIgnores = nullptr);
 
 // `positions` (as PositionsDuModele gives them) thinned to `points`.
 ResultatImport ConvertirPositions(const std::vector<uint32_t>& positions, int points);

@@ -9,17 +9,19 @@ namespace zonaplot {
 
 std::string TextePly(const std::vector<THoloObj>& points) {
     std::string texte =
-        "ply\nformat ascii 1.0\ncomment Zonaplot : points de la scène, coordonnées du cube 0..200\n"
+        "ply\nformat ascii 1.0\ncomment Zonaplot : points de la scène, +X à droite, +Y en haut, "
+        "+Z vers le spectateur, centre du cube à l'origine\n"
         "element vertex " +
         std::to_string(points.size()) +
-        "\nproperty uchar x\nproperty uchar y\nproperty uchar z\nend_header\n";
-    texte.reserve(texte.size() + points.size() * 12);
+        "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
+    texte.reserve(texte.size() + points.size() * 14);
     for (const THoloObj& p : points) {
-        texte += std::to_string(p.X);
+        // The cube has Y down and Z away from the viewer.
+        texte += std::to_string(int{p.X} - 100);
         texte += ' ';
-        texte += std::to_string(p.Y);
+        texte += std::to_string(100 - int{p.Y});
         texte += ' ';
-        texte += std::to_string(p.Z);
+        texte += std::to_string(100 - int{p.Z});
         texte += '\n';
     }
     return texte;

@@ -1,6 +1,9 @@
 #pragma once
-// The scene's points as an ASCII PLY point cloud, in cube coordinates
-// (0..200 on each axis, as stored), so that the usual 3D viewers show them.
+// The scene's points as an ASCII PLY point cloud, in the frame that the
+// usual 3D viewers and the import take: +X to the right, +Y up, +Z toward
+// the viewer, the cube's centre at the origin (cube position (X, Y, Z)
+// becomes (X - 100, 100 - Y, 100 - Z)). A scene that fills the cube, as an
+// import leaves it, comes back at the same positions when imported again.
 #include "core/scene.h"
 
 #include <filesystem>

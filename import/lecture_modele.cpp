@@ -13,6 +13,7 @@
 #include "lecture_stl.h"
 #include "liste_texte.h"
 #include "obj_un_objet.h"
+#include "triangulation.h"
 
 #include <algorithm>
 #include <array>
@@ -83,6 +84,10 @@ void AjouterMaillage(const aiMesh& m, const aiMatrix4x4& transformation, Modele3
         const int64_t p = AjouterSommet(modele, v.x, v.y, v.z);
         places[i] = p < 0 ? SommetIgnore : static_cast<uint32_t>(p);
     }
+    // A transformation that mirrors (negative determinant) turns every face
+    // over: its corners are taken the other way round to keep the side it
+    // faces.
+    const bool retourne = transformation.Determinant() < 0;
     // Assimp's own triangulation is not used: on some broken files it
     // stops the program on an internal assertion.
     std::vector<uint32_t> coins;
@@ -96,6 +101,7 @@ void AjouterMaillage(const aiMesh& m, const aiMatrix4x4& transformation, Modele3
                 throw ErreurFaceHorsLimites(faces, face.mIndices[k], m.mNumVertices);
             coins.push_back(places[face.mIndices[k]]);
         }
+        if (retourne) std::reverse(coins.begin(), coins.end());
         AjouterPolygone(modele, coins);
     }
 }
@@ -212,8 +218,12 @@ std::string FiltreModeles3D() {
     return filtre;
 }
 
-Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension,
-                         const JetonArret* arret) {
+namespace {
+
+// The checks and the reading, the model readers in a child process (with
+// its limits, stopped on request) or here.
+Modele3D Decoder(std::span<const uint8_t> octets, std::string_view extension, bool isole,
+                 const JetonArret* arret) {
     const Format* format = FormatDe(extension);
     if (format == nullptr) throw ErreurLectureModele("extension inconnue");
     if (octets.empty()) throw ErreurLectureModele("le fichier est vide");
@@ -226,17 +236,16 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
         // In a child process: some of Assimp's readers crash on altered
         // files, and any reader may be stopped there or run out of its
         // limits.
-        modele = LireDansUnProcessus(
-            [&] {
-                if (ext == "gltf" || ext == "glb") ControlerGltf(octets, ext == "glb");
-                Modele3D m = ext == "ply"   ? LirePly(octets)
-                             : ext == "off" ? LireOff(octets)
-                             : ext == "stl" ? LireStl(octets)
-                                            : DecoderAvecAssimp(octets, ext);
-                GarderSommetsDesFaces(m);
-                return m;
-            },
-            arret, LimitesPourFichier(octets.size()));
+        const auto lire = [&] {
+            if (ext == "gltf" || ext == "glb") ControlerGltf(octets, ext == "glb");
+            Modele3D m = ext == "ply"   ? LirePly(octets)
+                         : ext == "off" ? LireOff(octets)
+                         : ext == "stl" ? LireStl(octets)
+                                        : DecoderAvecAssimp(octets, ext);
+            GarderSommetsDesFaces(m);
+            return m;
+        };
+        modele = isole ? LireDansUnProcessus(lire, arret, LimitesPourFichier(octets.size())) : lire();
     }
     if (modele.Sommets.empty()) {
         if (modele.SommetsIgnores > 0)
@@ -244,6 +253,18 @@ Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view exten
         throw ErreurLectureModele("le modèle ne contient aucun sommet");
     }
     return modele;
+}
+
+} // namespace
+
+Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension,
+                         const JetonArret* arret) {
+    return Decoder(octets, extension, true, arret);
+}
+
+Modele3D DecoderModele3DDansCeProcessus(std::span<const uint8_t> octets,
+                                        std::string_view extension) {
+    return Decoder(octets, extension, false, nullptr);
 }
 
 Modele3D LireModele3D(const std::filesystem::path& fichier, const JetonArret* arret) {

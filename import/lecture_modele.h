@@ -39,4 +39,10 @@ Modele3D LireModele3D(const std::filesystem::path& fichier, const JetonArret* ar
 Modele3D DecoderModele3D(std::span<const uint8_t> octets, std::string_view extension,
                          const JetonArret* arret = nullptr);
 
+// The same without the child process: what the child runs, for the fuzzer,
+// which sees the coverage of its own process only. A reader that crashes
+// takes the caller down.
+Modele3D DecoderModele3DDansCeProcessus(std::span<const uint8_t> octets,
+                                        std::string_view extension);
+
 } // namespace zonaplot

@@ -1,6 +1,10 @@
 #include "modele_3d.h"
 
+#include "triangulation.h"
+
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace zonaplot {
 
@@ -23,8 +27,25 @@ void AjouterTriangle(Modele3D& modele, uint32_t a, uint32_t b, uint32_t c) {
 } // namespace
 
 void AjouterPolygone(Modele3D& modele, std::span<const uint32_t> coins) {
-    for (size_t k = 2; k < coins.size(); ++k)
-        AjouterTriangle(modele, coins[0], coins[k - 1], coins[k]);
+    if (coins.size() < 3) return;
+    if (coins.size() == 3) {
+        AjouterTriangle(modele, coins[0], coins[1], coins[2]);
+        return;
+    }
+    // A corner without a position (skipped for its coordinates) leaves no
+    // plane to cut on: the triangles that do not touch it are kept.
+    std::vector<Sommet3D> positions;
+    positions.reserve(coins.size());
+    for (uint32_t c : coins) {
+        if (c == SommetIgnore) {
+            for (size_t k = 2; k < coins.size(); ++k)
+                AjouterTriangle(modele, coins[0], coins[k - 1], coins[k]);
+            return;
+        }
+        positions.push_back(modele.Sommets[c]);
+    }
+    for (const std::array<uint32_t, 3>& t : Trianguler(positions))
+        AjouterTriangle(modele, coins[t[0]], coins[t[1]], coins[t[2]]);
 }
 
 void AjouterBande(Modele3D& modele, std::span<const uint32_t> coins) {

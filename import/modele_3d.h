@@ -39,8 +39,9 @@ int64_t AjouterSommet(Modele3D& modele, double x, double y, double z);
 inline constexpr uint32_t SommetIgnore = UINT32_MAX;
 
 // A polygon read from a file (places in Sommets, in the file's order) as
-// triangles, as a fan from its first corner; triangles with a skipped
-// corner are left out, and fewer than three corners add nothing.
+// triangles, cut by ear clipping (concave ones included); with a skipped
+// corner, as a fan without the triangles that touch it; fewer than three
+// corners add nothing.
 void AjouterPolygone(Modele3D& modele, std::span<const uint32_t> coins);
 
 // A triangle strip: triangle k is corners k, k+1, k+2, every other one

@@ -15,6 +15,7 @@
 #include "core/calcul.h"
 #include "files/choix_fichier.h"
 #include "files/document_saisie.h"
+#include "import/bilan_modele.h"
 #include "import/importation.h"
 #include "interruption.h"
 #include "options_ligne.h"
@@ -38,12 +39,25 @@ constexpr int32_t TailleHoloMax = 16384;
 // model imported as the window imports it.
 FichierScene LireScene(const OptionsLigne& options) {
     if (!EstModele3D(options.Scene)) return LireFichierScene(options.Scene);
-    ResultatImport import = ImporterModele3D(options.Scene, options.Import);
-    if (import.FacesVisiblesIgnorees)
+    const Modele3D modele = LireModele3D(options.Scene);
+    const BilanModele bilan = EtablirBilan(modele);
+    ResultatImport import = VerifierImport(ConvertirModele(modele, options.Import), options.Scene);
+    if (options.Import.FacesVisibles && !modele.EstMaillage())
         std::cerr << "--faces-visibles est sans effet : le modèle est un nuage de points, qui n'a "
                      "pas de faces\n";
     std::cerr << "Modèle importé : " << import.Points.size() << " points (sur " << import.PositionsDisponibles
-              << " positions)\n";
+              << " positions)";
+    if (import.PointsIsolesIgnores > 0)
+        std::cerr << ", " << import.PointsIsolesIgnores
+                  << (import.PointsIsolesIgnores == 1 ? " point isolé ignoré" : " points isolés ignorés");
+    std::cerr << "\n";
+    if (modele.EstMaillage() && options.Import.FacesVisibles && bilan.OrientationIncoherente && !bilan.Ferme)
+        std::cerr << "Attention : les faces du modèle ne sont pas toutes orientées de la même façon, "
+                     "--faces-visibles peut retirer des parties visibles\n";
+    const bool isoles = !modele.EstMaillage() && options.Import.IgnorerPointsIsoles;
+    if (isoles ? bilan.RamasseSansIsoles : bilan.Ramasse)
+        std::cerr << "Attention : l'essentiel du modèle occupe moins d'un dixième du cube ; des points "
+                     "éloignés agrandissent sans doute le cadrage\n";
     return ListeObjets{std::move(import.Points)};
 }
 

@@ -74,6 +74,8 @@ int LirePoints(const std::string& valeur) {
     return n;
 }
 
+// Degrees about X, Y and Z, as the import dialog shows them: multiples of
+// 90 from -360 to 360, kept as quarter turns.
 std::array<int, 3> LireRotation(const std::string& valeur) {
     std::vector<std::string> morceaux(1);
     for (char c : valeur) {
@@ -84,12 +86,14 @@ std::array<int, 3> LireRotation(const std::string& valeur) {
     }
     std::array<int, 3> quarts{};
     for (size_t k = 0; k < 3; ++k) {
-        int32_t n = 0;
-        if (morceaux.size() != 3 || !EssayerEntier(morceaux[k], n) || n < -1000 || n > 1000) {
-            throw ErreurOption("--rotation attend trois nombres de quarts de tour séparés par des virgules, "
-                               "par exemple 0,1,0 : '" + valeur + "'");
+        int32_t degres = 0;
+        if (morceaux.size() != 3 || !EssayerEntier(morceaux[k], degres) || degres % 90 != 0 ||
+            degres < -360 || degres > 360) {
+            throw ErreurOption("--rotation attend trois angles en degrés, multiples de 90 (0, 90, 180 ou "
+                               "270, négatifs admis), séparés par des virgules, par exemple 0,90,0 : '" +
+                               valeur + "'");
         }
-        quarts[k] = n;
+        quarts[k] = degres / 90;
     }
     return quarts;
 }
@@ -137,6 +141,7 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--progression", [&] { o.Progression = true; }},
         {"--miroir-z", [&] { o.Import.MiroirZ = true; o.OptionsImportDonnees = true; }},
         {"--faces-visibles", [&] { o.Import.FacesVisibles = true; o.OptionsImportDonnees = true; }},
+        {"--garder-points-isoles", [&] { o.Import.IgnorerPointsIsoles = false; o.OptionsImportDonnees = true; }},
         {"--miroir", [&] { o.Miroir = true; }},
         {"--sans-legende", [&] { o.Legende = false; }},
     };
@@ -182,7 +187,8 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
     if (!sceneVue) throw ErreurOption("Il manque le fichier de scène (.hol ou .loh)");
     if (o.Sortie.empty() && o.SceneSortie.empty()) throw ErreurOption("Il manque l'image à écrire : -o IMAGE.bmp");
     if (o.OptionsImportDonnees && !EstModele3D(o.Scene)) {
-        throw ErreurOption("--points, --rotation, --miroir-z et --faces-visibles ne s'appliquent qu'à un modèle 3D "
+        throw ErreurOption("--points, --rotation, --miroir-z, --faces-visibles et --garder-points-isoles ne "
+                           "s'appliquent qu'à un modèle 3D "
                            "(.ply, .obj, .stl, .off, .gltf, .glb, .xyz, .txt, .csv)");
     }
     if (o.Miroir && o.Reconstruction) {
@@ -275,11 +281,23 @@ Options :
 Import d'un modèle 3D :
   --points N                nombre de points au plus (1 à 65535, 2000 par
                             défaut)
-  --rotation X,Y,Z          quarts de tour autour de X, puis Y, puis Z
-                            (par exemple 0,1,0 ; 0,0,0 par défaut)
+  --rotation X,Y,Z          rotation en degrés autour de X, puis Y, puis Z,
+                            multiples de 90 comme dans la fenêtre (par
+                            exemple 0,90,0 ; 0,0,0 par défaut) ; chaque
+                            angle positif tourne dans le sens inverse des
+                            aiguilles d'une montre vu du bout de son axe :
+                            90 autour de X amène le haut du modèle vers le
+                            spectateur, 90 autour de Y amène son avant vers
+                            la droite, 90 autour de Z amène sa droite vers
+                            le haut
   --miroir-z                inverse la profondeur (après la rotation)
-  --faces-visibles          faces cachées retirées : seule la surface
-                            tournée vers le spectateur et non masquée reste
+  --faces-visibles          faces cachées retirées (maillages) : seule la
+                            surface qu'aucune partie plus proche ne masque
+                            reste ; pour un maillage ouvert, seule celle
+                            tournée vers le spectateur
+  --garder-points-isoles    garde les points d'un nuage éloignés de tous
+                            les autres (ignorés par défaut, leur nombre
+                            est indiqué)
   --scene-sortie SCENE.hol  écrit aussi la scène en document (avec les
                             réglages), avant l'image : il reste si le calcul
                             échoue ; sans -o, seul le document est écrit

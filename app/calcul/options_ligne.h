@@ -51,7 +51,8 @@ struct OptionsLigne {
     bool Progression = false;  // --progression
 
     // A scene with a 3D model's extension is imported with these options:
-    // --points N, --rotation X,Y,Z, --miroir-z, --faces-visibles.
+    // --points N, --rotation X,Y,Z (degrees), --miroir-z, --faces-visibles,
+    // --garder-points-isoles.
     OptionsImport Import;
     bool OptionsImportDonnees = false;
     // --scene-sortie FILE.hol: the scene computed from, written as a

@@ -5,6 +5,7 @@
 #include "import/eclaircissement.h"
 #include "import/importation.h"
 #include "import/lecture_modele.h"
+#include "import/topologie.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +286,79 @@ TEST(FacesCachees, LaPartieMasqueeDisparait) {
     // Mirrored, both squares face away: nothing is left.
     o.MiroirZ = true;
     EXPECT_TRUE(PositionsDuModele(m, o).empty());
+}
+
+// A closed mesh's faces turned any way: hidden faces go by the depth alone,
+// so the sphere inside out, or with every other face turned over, shows
+// its front half as the sphere itself does.
+TEST(FacesCachees, UnMaillageFermeSeJugeALaProfondeurSeule) {
+    const Modele3D sphere = LireModele3D(Modeles / "sphere.stl");
+    Modele3D envers = sphere, melange = sphere;
+    for (size_t t = 0; t < sphere.Triangles.size(); ++t) {
+        std::swap(envers.Triangles[t][1], envers.Triangles[t][2]);
+        if (t % 2 == 0) std::swap(melange.Triangles[t][1], melange.Triangles[t][2]);
+    }
+    OptionsImport o;
+    o.FacesVisibles = true;
+    const size_t devant = PositionsDuModele(sphere, o).size();
+    for (const Modele3D* m : {&envers, &melange}) {
+        SCOPED_TRACE(m == &envers ? "envers" : "melange");
+        const std::vector<uint32_t> visibles = PositionsDuModele(*m, o);
+        EXPECT_NEAR(static_cast<double>(visibles.size()), static_cast<double>(devant),
+                    0.03 * static_cast<double>(devant));
+        // The front half: nearer than the centre, to the rim's allowance.
+        for (uint32_t p : visibles)
+            ASSERT_LE(ZDe(p), 108);
+    }
+}
+
+// Closed or not, and faces that agree or not: the STL's corners, one set
+// per face, count as the places they share.
+TEST(FacesCachees, TopologieDesMaillages) {
+    struct Cas {
+        const char* Nom;
+        Modele3D Modele;
+        bool Ferme;
+        bool Incoherente;
+    };
+    Modele3D melange = LireModele3D(Modeles / "sphere.stl");
+    std::swap(melange.Triangles[5][1], melange.Triangles[5][2]);
+    Modele3D ouvert = LireModele3D(Modeles / "cube.obj");
+    ouvert.Triangles.pop_back();
+    Modele3D aucun;
+    AjouterSommet(aucun, 0, 0, 0);
+    const Cas table[] = {
+        {"cube.obj", LireModele3D(Modeles / "cube.obj"), true, false},
+        {"cube.stl", LireModele3D(Modeles / "cube.stl"), true, false},
+        {"sphere.stl", LireModele3D(Modeles / "sphere.stl"), true, false},
+        {"lettre_c.obj", LireModele3D(Modeles / "lettre_c.obj"), true, false},
+        {"sphere_miroir.glb", LireModele3D(Modeles / "sphere_miroir.glb"), true, false},
+        {"une face retournee", melange, true, true},
+        {"un triangle en moins", ouvert, false, false},
+        {"nuage", aucun, false, false},
+    };
+    for (const Cas& c : table) {
+        SCOPED_TRACE(c.Nom);
+        const TopologieMaillage t = AnalyserTopologie(c.Modele);
+        EXPECT_EQ(t.Ferme, c.Ferme);
+        EXPECT_EQ(t.OrientationIncoherente(), c.Incoherente);
+    }
+    // One face turned over disagrees with its three neighbours.
+    EXPECT_EQ(AnalyserTopologie(melange).AretesIncoherentes, 3u);
+}
+
+// The sphere under a node that mirrors X: the same sphere, its faces still
+// turned outward, so its front half stays with hidden faces removed.
+TEST(FacesCachees, UnNoeudMiroirDuGltf) {
+    OptionsImport o;
+    o.FacesVisibles = true;
+    const size_t droite = PositionsDuModele(LireModele3D(Modeles / "sphere.stl"), o).size();
+    const std::vector<uint32_t> miroir =
+        PositionsDuModele(LireModele3D(Modeles / "sphere_miroir.glb"), o);
+    EXPECT_NEAR(static_cast<double>(miroir.size()), static_cast<double>(droite),
+                0.03 * static_cast<double>(droite));
+    for (uint32_t p : miroir)
+        ASSERT_LE(ZDe(p), 108);
 }
 
 } // namespace

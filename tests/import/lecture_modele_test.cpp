@@ -7,13 +7,17 @@
 #include "import/conversion.h"
 #include "import/eclaircissement.h"
 #include "import/export_ply.h"
+#include "import/importation.h"
 #include "import/lecture_modele.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -67,6 +71,25 @@ INSTANTIATE_TEST_SUITE_P(Formats, CubeLu,
                              std::replace(n.begin(), n.end(), '.', '_');
                              return n;
                          });
+
+// A glTF node that mirrors (scale -1 on X) turns its faces over: read, they
+// face outward as the mesh's own faces do.
+TEST(LectureModele, UnNoeudMiroirGardeLesFacesVersLExterieur) {
+    const Modele3D m = LireModele3D(Modeles / "sphere_miroir.glb");
+    ASSERT_EQ(m.Triangles.size(), 320u);
+    size_t versLExterieur = 0;
+    for (const Triangle3D& t : m.Triangles) {
+        const Sommet3D& a = m.Sommets[t[0]];
+        const Sommet3D& b = m.Sommets[t[1]];
+        const Sommet3D& c = m.Sommets[t[2]];
+        const double ux = b.X - a.X, uy = b.Y - a.Y, uz = b.Z - a.Z;
+        const double vx = c.X - a.X, vy = c.Y - a.Y, vz = c.Z - a.Z;
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        if (nx * (a.X + b.X + c.X) + ny * (a.Y + b.Y + c.Y) + nz * (a.Z + b.Z + c.Z) > 0)
+            ++versLExterieur;
+    }
+    EXPECT_EQ(versLExterieur, 320u);
+}
 
 TEST(LectureModele, LaSphereEstUnMaillageSurLaSphereUnite) {
     const Modele3D m = LireModele3D(Modeles / "sphere.stl");
@@ -214,6 +237,36 @@ TEST(LectureModele, StlTexteRefuse) {
             EXPECT_EQ(std::string(e.what()), raison);
         }
     }
+}
+
+// The fuzzer's entry reads in its own process what the child reads: the
+// same model, or the same refusal.
+TEST(LectureModele, LaLectureSansProcessusFilsEstLaMeme) {
+    const auto lire = [](const std::filesystem::path& fichier, bool isole) {
+        std::ifstream f(fichier, std::ios::binary);
+        const std::vector<uint8_t> octets((std::istreambuf_iterator<char>(f)),
+                                          std::istreambuf_iterator<char>());
+        std::string ext = fichier.extension().string().substr(1);
+        try {
+            const Modele3D m = isole ? DecoderModele3D(octets, ext)
+                                     : DecoderModele3DDansCeProcessus(octets, ext);
+            return std::make_tuple(m.Sommets, m.Triangles, std::string());
+        } catch (const ErreurLectureModele& e) {
+            return std::make_tuple(std::vector<Sommet3D>{}, std::vector<Triangle3D>{},
+                                   std::string(e.what()));
+        }
+    };
+    size_t refuses = 0;
+    for (const auto& entree : std::filesystem::directory_iterator(Modeles)) {
+        const std::filesystem::path f = entree.path();
+        // The file that crashes Assimp is read in a child only.
+        if (!EstModele3D(f.filename().string()) || f.filename() == "casse_plante.off") continue;
+        SCOPED_TRACE(f.filename().string());
+        const auto dansUnFils = lire(f, true);
+        EXPECT_EQ(lire(f, false), dansUnFils);
+        if (!std::get<2>(dansUnFils).empty()) ++refuses;
+    }
+    EXPECT_GE(refuses, 8u);
 }
 
 TEST(LectureModele, ExtensionsReconnues) {
@@ -420,16 +473,46 @@ TEST_F(ExportPly, TexteEtRelecture) {
     const std::vector<THoloObj> points{{0, 0, 0}, {200, 100, 7}, {200, 200, 200}};
     EcrirePly(Chemin("points.ply"), points);
     const std::vector<uint8_t> lu = Lire(Chemin("points.ply"));
-    EXPECT_EQ(
-        std::string(lu.begin(), lu.end()),
-        "ply\nformat ascii 1.0\ncomment Zonaplot : points de la scène, coordonnées du cube 0..200\n"
-        "element vertex 3\nproperty uchar x\nproperty uchar y\nproperty uchar z\nend_header\n"
-        "0 0 0\n200 100 7\n200 200 200\n");
-    // The usual readers take it: the model library gives the same points.
+    EXPECT_EQ(std::string(lu.begin(), lu.end()),
+              "ply\nformat ascii 1.0\ncomment Zonaplot : points de la scène, +X à droite, +Y en "
+              "haut, +Z vers le spectateur, centre du cube à l'origine\n"
+              "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+              "end_header\n-100 100 100\n100 0 93\n100 -100 -100\n");
+    // The usual readers take it: the model library gives the points in the
+    // model's frame, the top of the front view up, the nearest depth toward
+    // the viewer.
     const Modele3D relu = LireModele3D(Chemin("points.ply"));
     ASSERT_EQ(relu.Sommets.size(), 3u);
-    EXPECT_EQ(relu.Sommets[1], (Sommet3D{200, 100, 7}));
+    EXPECT_EQ(relu.Sommets[0], (Sommet3D{-100, 100, 100}));
+    EXPECT_EQ(relu.Sommets[1], (Sommet3D{100, 0, 93}));
     EXPECT_EQ(TextePly({}).find("element vertex 0\n") != std::string::npos, true);
+}
+
+// Exported, then imported again with room for every point: the same
+// positions, for scenes that fill the cube along their longest side and are
+// centred on the others, as an import leaves them.
+TEST_F(ExportPly, LImportRendLesPointsExportes) {
+    const std::vector<std::vector<THoloObj>> scenes{
+        {{0, 100, 100}, {200, 100, 100}, {100, 0, 100}, {100, 200, 100}, {100, 100, 0},
+         {100, 100, 200}, {30, 60, 170}, {180, 20, 5}},
+        {{0, 100, 100}, {200, 100, 100}, {50, 80, 120}, {150, 120, 80}, {60, 90, 81}},
+        {{100, 0, 60}, {100, 200, 140}, {90, 10, 100}, {110, 150, 61}},
+        {{100, 100, 0}, {100, 100, 200}, {99, 101, 3}, {101, 99, 50}},
+    };
+    OptionsImport tous;
+    tous.Points = PointsImportMax;
+    for (const std::vector<THoloObj>& scene : scenes) {
+        SCOPED_TRACE(scene.size());
+        EcrirePly(Chemin("aller.ply"), scene);
+        std::vector<THoloObj> retour = ImporterModele3D(Chemin("aller.ply"), tous).Points;
+        std::vector<THoloObj> attendu = scene;
+        const auto ordre = [](const THoloObj& a, const THoloObj& b) {
+            return std::tie(a.Z, a.Y, a.X) < std::tie(b.Z, b.Y, b.X);
+        };
+        std::sort(attendu.begin(), attendu.end(), ordre);
+        std::sort(retour.begin(), retour.end(), ordre);
+        EXPECT_EQ(retour, attendu);
+    }
 }
 
 TEST_F(ExportPly, CiblesHostiles) {

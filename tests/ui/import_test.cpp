@@ -3,16 +3,19 @@
 // nothing changed by a refused model or a cancel, the PLY written.
 #include "files/document_hol.h"
 #include "import/export_ply.h"
+#include "import/conversion.h"
 #include "import/importation.h"
 #include "import/lecture_isolee.h"
 #include "import/lecture_modele.h"
 #include "outils_fenetres.h"
 #include "ui/principal/barre_etat.h"
+#include "ui/import/dialogue_import.h"
 #include "ui/principal/dialogues.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QCheckBox>
 #include <QLabel>
 #include <QFile>
 #include <QSettings>
@@ -129,10 +132,11 @@ TEST_F(Import, LaSceneDuModuleRemplaceLaScene) {
     EXPECT_TRUE(f->Modele().Modifie);
     EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "500 points importés");
 
-    // "&Enregistrer" asks for a name: the old document is not overwritten.
+    // "&Enregistrer" asks for a name, offering the model's with ".hol": the
+    // old document is not overwritten.
     f->miEnregistrer->trigger();
     ASSERT_EQ(scripte.enregistrements.size(), 2u);
-    EXPECT_TRUE(scripte.enregistrements[1].NomInitial.isEmpty());
+    EXPECT_EQ(scripte.enregistrements[1].NomInitial, Modeles + "/sphere.hol");
     EXPECT_EQ(LireDocument(document.toStdString()).Points, (std::vector<THoloObj>{{1, 2, 3}}));
 }
 
@@ -159,6 +163,128 @@ TEST_F(Import, UnImportSAnnuleEtSeRetablitEnUneEtape) {
     f->miRetablir->trigger();
     EXPECT_EQ(f->Modele().scene().Objets(), importes);
     EXPECT_EQ(f->sbSupprimer->text(), "   Supprimer (300 pts)");
+}
+
+// Undone, an import brings back the document's name (so "&Enregistrer"
+// writes it again without asking) and clears its status text; redone, the
+// scene is unnamed again.
+TEST_F(Import, LAnnulationRendLeNomDuDocument) {
+    const QString document = dossier.filePath("avant.hol");
+    AjouterPointSelectionne(*f, {1, 2, 3});
+    scripte.nomsEnregistrer.push_back(document);
+    f->miEnregistrerSous->trigger();
+    ASSERT_TRUE(f->Modele().FichierNomme);
+    ASSERT_FALSE(f->Modele().Modifie);
+    OptionsImport options;
+    options.Points = 50;
+    Importer(Modeles + "/cube.obj", options);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "50 points importés");
+    EXPECT_TRUE(f->NomDocument().isEmpty());
+
+    f->miAnnuler->trigger();
+    EXPECT_EQ(f->NomDocument(), document);
+    EXPECT_TRUE(f->Modele().FichierNomme);
+    EXPECT_FALSE(f->Modele().Modifie) << "back to the state saved";
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "");
+    // "&Enregistrer" writes the document without asking for a name.
+    f->miEnregistrer->trigger();
+    EXPECT_EQ(scripte.enregistrements.size(), 1u);
+
+    f->miRetablir->trigger();
+    EXPECT_EQ(f->Modele().scene().NbObjets(), 50);
+    EXPECT_TRUE(f->NomDocument().isEmpty());
+    EXPECT_FALSE(f->Modele().FichierNomme);
+    EXPECT_TRUE(f->Modele().Modifie);
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "50 points importés");
+    scripte.nomsEnregistrer.push_back(dossier.filePath("cube.hol"));
+    f->miEnregistrer->trigger();
+    ASSERT_EQ(scripte.enregistrements.size(), 2u);
+    EXPECT_EQ(scripte.enregistrements[1].NomInitial, Modeles + "/cube.hol");
+    // Saved under a name, the offer is gone with the model.
+    EXPECT_EQ(f->NomDocument(), dossier.filePath("cube.hol"));
+}
+
+// A cloud with one stray point: the dialog says it goes, the status bar
+// too, and the scene fills the cube; unticked, the dialog warns that the
+// stray frames the model. A mesh keeps its vertices and says nothing.
+TEST_F(Import, PointsIsolesDansLeDialogueEtLaBarreDEtat) {
+    OptionsImport options;
+    options.Points = 65535;
+    Importer(Modeles + "/nuage_isole.xyz", options);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
+    ASSERT_EQ(scripte.demandes.size(), 1u);
+    // The request, counting on the model read here (the import's own count
+    // ended with it).
+    DemandeImport demande = scripte.demandes[0];
+    const Modele3D nuage = LireModele3D(ZONAPLOT_MODELES "/nuage_isole.xyz");
+    demande.PositionsDuModele = [&](const OptionsImport& o) { return PositionsDuModele(nuage, o).size(); };
+    EXPECT_EQ(demande.Bilan.PointsIsoles, 1u);
+    const size_t n = f->Modele().scene().Objets().size();
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape),
+              QString("%1 points importés (1 point isolé ignoré)").arg(n));
+    EXPECT_GT(n, 550u);
+
+    TDialogueImport dialogue(demande, nullptr);
+    dialogue.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogue));
+    EXPECT_TRUE(dialogue.cbPointsIsoles->isEnabled());
+    EXPECT_TRUE(dialogue.cbPointsIsoles->isChecked());
+    EXPECT_FALSE(dialogue.lbRemarques->isHidden());
+    EXPECT_EQ(dialogue.lbRemarques->text(), "1 point isolé ignoré.");
+    const QString comptePris = dialogue.lbPointsModele->text();
+    // On the box itself: the control is wider than its caption.
+    QTest::mouseClick(dialogue.cbPointsIsoles, Qt::LeftButton, {},
+                      QPoint(8, dialogue.cbPointsIsoles->height() / 2));
+    EXPECT_FALSE(dialogue.Options().IgnorerPointsIsoles);
+    EXPECT_TRUE(dialogue.lbRemarques->text().startsWith("Attention : l'essentiel du modèle"))
+        << dialogue.lbRemarques->text().toStdString();
+    EXPECT_NE(dialogue.lbPointsModele->text(), comptePris) << "counted again";
+    dialogue.close();
+
+    // A closed mesh whose faces agree: nothing to say, no stray to drop.
+    scripte.demandes.clear();
+    Importer(Modeles + "/cube.obj", options);
+    ASSERT_EQ(scripte.demandes.size(), 1u);
+    scripte.demandes[0].PositionsDuModele = nullptr;
+    TDialogueImport cube(scripte.demandes[0], nullptr);
+    EXPECT_FALSE(cube.cbPointsIsoles->isEnabled());
+    EXPECT_TRUE(cube.lbRemarques->isHidden());
+}
+
+// Faces that do not turn the same way are pointed out, with what the
+// hidden-face option then does.
+TEST_F(Import, FacesMalOrienteesSignalees) {
+    struct Cas {
+        const char* Texte;
+        bool Signale;
+        const char* Debut;
+    };
+    const Cas table[] = {
+        // Two faces that run their shared edge the same way.
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 3 4\n", true,
+         "Les faces du modèle ne sont pas toutes orientées de la même façon : « Faces cachées"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3\n", false, ""},
+    };
+    for (const Cas& c : table) {
+        SCOPED_TRACE(c.Texte);
+        QFile fichier(dossier.filePath("faces.obj"));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fichier.write(c.Texte);
+        fichier.close();
+        scripte.demandes.clear();
+        Importer(dossier.filePath("faces.obj"), std::nullopt);
+        ASSERT_EQ(scripte.demandes.size(), 1u);
+        scripte.demandes[0].PositionsDuModele = nullptr;
+        TDialogueImport dialogue(scripte.demandes[0], nullptr);
+        EXPECT_EQ(!dialogue.lbRemarques->isHidden(), c.Signale);
+        if (c.Signale) {
+            EXPECT_TRUE(dialogue.lbRemarques->text().startsWith(QString::fromUtf8(c.Debut)))
+                << dialogue.lbRemarques->text().toStdString();
+        } else {
+            EXPECT_TRUE(dialogue.lbRemarques->text().isEmpty());
+        }
+    }
 }
 
 TEST_F(Import, UnNuageNOffrePasLesFacesCachees) {

@@ -4,6 +4,9 @@
 // options dialog, leaves the scene, the views, the settings and the
 // document's name as they were. The reading and the sampling run off the
 // window's thread.
+// that fails to read, or a cancelled options dialog, leaves the scene, the
+// views, the settings and the document's name as they were.
+#include "import/bilan_modele.h"
 #include "import/conversion.h"
 #include "import/export_ply.h"
 #include "import/importation.h"
@@ -83,20 +86,25 @@ void TF::miImporterModeleClick() {
     const QString nomModele = QFileInfo(*nom).fileName();
     // Read off the window's thread: ErreurImport names the file and the
     // reason; a cancel, like a refusal, leaves everything as it was.
-    const std::optional<Modele3D> lu = AvecProgression<Modele3D>(
+    // What the model says about its import (faces that disagree, isolated
+    // points) is found there too: on a large mesh it takes a while.
+    std::optional<std::pair<Modele3D, BilanModele>> lu = AvecProgression<std::pair<Modele3D, BilanModele>>(
         this, QStringLiteral("Lecture de « %1 » ...").arg(nomModele), [&](const JetonArret& arret) {
-            return LecteurModeles ? LecteurModeles(chemin, &arret) : LireModele3D(chemin, &arret);
+            Modele3D m = LecteurModeles ? LecteurModeles(chemin, &arret) : LireModele3D(chemin, &arret);
+            BilanModele bilan = EtablirBilan(m);
+            return std::pair<Modele3D, BilanModele>(std::move(m), std::move(bilan));
         });
     if (!lu) {
         LibererFocus();
         return;
     }
-    const Modele3D& modele = *lu;
+    const Modele3D& modele = lu->first;
 
     DemandeImport demande;
     demande.NomModele = nomModele;
     demande.Maillage = modele.EstMaillage();
     demande.Options = OptionsImportRetenues();
+    demande.Bilan = lu->second;
     demande.Sommets = modele.Sommets.size();
     demande.Triangles = modele.Triangles.size();
     DecrireBoite(modele, demande);
@@ -132,19 +140,25 @@ void TF::miImporterModeleClick() {
         return;
     }
     ResultatImport points = VerifierImport(std::move(*resultat), chemin);
-    const size_t nombre = points.Points.size();
-    RemplacerParPointsImportes(std::move(points.Points));
-    StatusBar->FixerTexte(PanneauEtape, QStringLiteral("%1 importés").arg(NombrePoints(nombre)));
+    QString etape = QStringLiteral("%1 importés").arg(NombrePoints(points.Points.size()));
+    if (!modele.EstMaillage() && options->IgnorerPointsIsoles && demande.Bilan.PointsIsoles > 0)
+        etape += demande.Bilan.PointsIsoles == 1
+                     ? QStringLiteral(" (1 point isolé ignoré)")
+                     : QStringLiteral(" (%1 points isolés ignorés)").arg(demande.Bilan.PointsIsoles);
+    RemplacerParPointsImportes(std::move(points.Points), *nom, etape);
 }
-
-void TF::RemplacerParPointsImportes(std::vector<THoloObj> points) {
-    // A new document: no name, so "&Enregistrer" asks for one. The points
-    // exist nowhere else yet; the step can be taken back like any edit.
-    nomDocument_.clear();
-    Modele().FichierNomme = false;
-    RemplacerPointsScene(std::move(points), QStringLiteral("l'import du modèle 3D"));
-    // The next print computes the hologram afresh; the one shown is the
-    // document's before.
+void TF::RemplacerParPointsImportes(std::vector<THoloObj> points, const QString& nomModele,
+                                    const QString& etape) {
+    // A new document: no name, so "&Enregistrer" asks for one, offering the
+    // model's with ".hol". The points exist nowhere else yet; the step,
+    // name and status text included, can be taken back like any edit.
+    const QString texte = QStringLiteral("l'import du modèle 3D");
+    EtatNomDocument apres;
+    if (!nomModele.isEmpty()) apres.Propose = NomExportPropose(nomModele, QStringLiteral("hol"));
+    apres.Etape = etape.isEmpty() ? QStringLiteral("%1 importés").arg(NombrePoints(points.size()))
+                                  : etape;
+    RemplacerPointsEtNom(std::move(points), texte, apres);
+    // The next print computes the hologram afresh.
     Modele().etat.Couleurs.HoloNoirBlanc = false;
     OublierHologramme();
     LibererFocus();

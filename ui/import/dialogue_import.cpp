@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace zonaplot::ui {
@@ -73,6 +74,28 @@ QLabel* ImageVue(QWidget* parent, const char* nom, const QString& bulle) {
 
 } // namespace
 
+QString TexteRemarques(const BilanModele& bilan, bool maillage, bool ignorerIsoles) {
+    QStringList remarques;
+    if (maillage && bilan.OrientationIncoherente)
+        remarques << (bilan.Ferme
+                          ? QStringLiteral("Les faces du modèle ne sont pas toutes orientées de la "
+                                           "même façon ; le maillage étant fermé, « Faces cachées "
+                                           "retirées » s'en tient à la profondeur.")
+                          : QStringLiteral("Les faces du modèle ne sont pas toutes orientées de la "
+                                           "même façon : « Faces cachées retirées » peut retirer des "
+                                           "parties visibles."));
+    const bool isoles = !maillage && ignorerIsoles;
+    if (isoles && bilan.PointsIsoles > 0)
+        remarques << (bilan.PointsIsoles == 1
+                          ? QStringLiteral("1 point isolé ignoré.")
+                          : QStringLiteral("%1 points isolés ignorés.")
+                                .arg(NombreEnFrancais(bilan.PointsIsoles)));
+    if (isoles ? bilan.RamasseSansIsoles : bilan.Ramasse)
+        remarques << QStringLiteral("Attention : l'essentiel du modèle occupe moins d'un dixième du "
+                                    "cube ; des points éloignés agrandissent sans doute le cadrage.");
+    return remarques.join('\n');
+}
+
 QString NombreEnFrancais(size_t n) {
     QString chiffres = QString::number(n);
     // A narrow no-break space between groups of three digits.
@@ -81,7 +104,8 @@ QString NombreEnFrancais(size_t n) {
     return chiffres;
 }
 
-TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent) : QDialog(parent) {
+TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent)
+    : QDialog(parent), bilan_(demande.Bilan), maillage_(demande.Maillage) {
     setObjectName(QStringLiteral("dlgImport"));
     setWindowTitle(QStringLiteral("Importer « %1 »").arg(demande.NomModele));
     // Wide enough for the title with a usual file name.
@@ -99,6 +123,14 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent) 
     formulaire->addRow(QStringLiteral("Rotation autour de X :"), cbRotationX);
     formulaire->addRow(QStringLiteral("Rotation autour de Y :"), cbRotationY);
     formulaire->addRow(QStringLiteral("Rotation autour de Z :"), cbRotationZ);
+    // Which way a turn goes, as the model's own axes name it.
+    lbSensRotation = new QLabel(
+        QStringLiteral("Les angles tournent dans le sens inverse des aiguilles d'une montre, vu du "
+                       "bout de l'axe : 90° autour de X amène le haut du modèle vers vous, autour "
+                       "de Y son avant vers la droite, autour de Z sa droite vers le haut."),
+        this);
+    lbSensRotation->setObjectName(QStringLiteral("lbSensRotation"));
+    lbSensRotation->setWordWrap(true);
 
     cbMiroirZ = new QCheckBox(QStringLiteral("Miroir Z (profondeur inversée)"), this);
     cbMiroirZ->setObjectName(QStringLiteral("cbMiroirZ"));
@@ -108,6 +140,12 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent) 
     // A point cloud has no faces to hide.
     cbFacesCachees->setEnabled(demande.Maillage);
     cbFacesCachees->setChecked(demande.Maillage && demande.Options.FacesVisibles);
+    cbPointsIsoles = new QCheckBox(QStringLiteral("Ignorer les points isolés"), this);
+    cbPointsIsoles->setObjectName(QStringLiteral("cbPointsIsoles"));
+    // A mesh keeps every vertex its faces use; the choice is kept for the
+    // next cloud.
+    cbPointsIsoles->setEnabled(!demande.Maillage);
+    cbPointsIsoles->setChecked(demande.Options.IgnorerPointsIsoles);
 
     lbModele = new QLabel(Description(demande), this);
     lbModele->setObjectName(QStringLiteral("lbModele"));
@@ -119,6 +157,9 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent) 
     vues->addWidget(ImageApercuXY);
     vues->addWidget(ImageApercuZY);
     vues->addStretch();
+    lbRemarques = new QLabel(this);
+    lbRemarques->setObjectName(QStringLiteral("lbRemarques"));
+    lbRemarques->setWordWrap(true);
 
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     boutons->setObjectName(QStringLiteral("btnsImport"));
@@ -132,10 +173,13 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent) 
     auto* colonne = new QVBoxLayout(this);
     colonne->addWidget(lbModele);
     colonne->addLayout(formulaire);
+    colonne->addWidget(lbSensRotation);
     colonne->addWidget(cbMiroirZ);
     colonne->addWidget(cbFacesCachees);
+    colonne->addWidget(cbPointsIsoles);
     colonne->addLayout(vues);
     colonne->addWidget(lbPointsModele);
+    colonne->addWidget(lbRemarques);
     colonne->addWidget(boutons);
 
     if (demande.PositionsDuModele) {
@@ -147,7 +191,7 @@ TDialogueImport::TDialogueImport(const DemandeImport& demande, QWidget* parent) 
     }
     for (QComboBox* c : {cbRotationX, cbRotationY, cbRotationZ})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { Recompter(); });
-    for (QCheckBox* c : {cbMiroirZ, cbFacesCachees})
+    for (QCheckBox* c : {cbMiroirZ, cbFacesCachees, cbPointsIsoles})
         connect(c, &QCheckBox::toggled, this, [this] { Recompter(); });
     connect(edPoints, &QSpinBox::valueChanged, this, [this] { Recompter(); });
     Recompter();
@@ -180,10 +224,13 @@ OptionsImport TDialogueImport::Options() const {
                       cbRotationZ->currentIndex()};
     o.MiroirZ = cbMiroirZ->isChecked();
     o.FacesVisibles = cbFacesCachees->isChecked();
+    o.IgnorerPointsIsoles = cbPointsIsoles->isChecked();
     return o;
 }
 
 void TDialogueImport::Recompter() {
+    lbRemarques->setText(TexteRemarques(bilan_, maillage_, cbPointsIsoles->isChecked()));
+    lbRemarques->setVisible(!lbRemarques->text().isEmpty());
     if (!calcul_) return;
     calcul_->Demander(++numero_, Options());
     lbPointsModele->setText(QStringLiteral("Calcul de l'aperçu ..."));

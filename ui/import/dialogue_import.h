@@ -1,10 +1,12 @@
 #pragma once
 // The options of a 3D model's import: the number of points, the quarter
-// turns, the mirror and the hidden-face option, with a preview of what the
-// model gives for the options shown: its size and bounding box, the number
-// of positions, and the points kept drawn in a front and a side view. The
-// preview is computed off the window's thread, so that the dialog answers
-// while a large model is sampled.
+// turns (and which way they go), the mirror, the hidden-face option and,
+// for clouds, the isolated points, with a preview of what the model gives
+// for the options shown: its size and bounding box, the number of
+// positions, the points kept drawn in a front and a side view, and what the
+// model's reading found (faces that disagree, isolated points left out, a
+// model framed by strays). The preview is computed off the window's thread,
+// so that the dialog answers while a large model is sampled.
 #include "calcul_apercu.h"
 #include "ui/principal/dialogues.h"
 
@@ -40,6 +42,9 @@ class TDialogueImport : public QDialog {
     QLabel* lbPointsModele = nullptr;
     QLabel* ImageApercuXY = nullptr;
     QLabel* ImageApercuZY = nullptr;
+    QCheckBox* cbPointsIsoles = nullptr;
+    QLabel* lbSensRotation = nullptr;
+    QLabel* lbRemarques = nullptr;
 
   private:
     // Asks for the preview of the options now shown.
@@ -49,7 +54,13 @@ class TDialogueImport : public QDialog {
     uint64_t numero_ = 0;
     std::optional<OptionsImport> optionsApercu_;
     std::unique_ptr<CalculApercu> calcul_;
+    BilanModele bilan_;
+    bool maillage_ = false;
 };
+
+// The remarks on the model for the options shown, one a line; empty when
+// there is nothing to say.
+QString TexteRemarques(const BilanModele& bilan, bool maillage, bool ignorerIsoles);
 
 // "12 345": thousands apart, as French writes them.
 QString NombreEnFrancais(size_t n);

@@ -34,6 +34,7 @@ OptionsImport OptionsImportRetenues() {
     }
     o.MiroirZ = r->value(QStringLiteral("MiroirZ"), o.MiroirZ).toBool();
     o.FacesVisibles = r->value(QStringLiteral("FacesCachees"), o.FacesVisibles).toBool();
+    o.IgnorerPointsIsoles = r->value(QStringLiteral("PointsIsoles"), o.IgnorerPointsIsoles).toBool();
     return o;
 }
 
@@ -43,7 +44,11 @@ void RetenirOptionsImport(const OptionsImport& options, bool maillage) {
     for (size_t axe = 0; axe < 3; ++axe)
         r->setValue(QString::fromLatin1(Rotations[axe]), ((options.QuartsDeTour[axe] % 4) + 4) % 4);
     r->setValue(QStringLiteral("MiroirZ"), options.MiroirZ);
-    if (maillage) r->setValue(QStringLiteral("FacesCachees"), options.FacesVisibles);
+    // Each kind of model keeps the choice that only it offers.
+    if (maillage)
+        r->setValue(QStringLiteral("FacesCachees"), options.FacesVisibles);
+    else
+        r->setValue(QStringLiteral("PointsIsoles"), options.IgnorerPointsIsoles);
 }
 
 } // namespace zonaplot::ui

@@ -47,12 +47,14 @@ void TF::EcrireFichier(const QString& nom) {
 }
 
 void TF::miEnregistrerSousClick() {
+    const QString offert = nomDocument_.isEmpty() ? nomPropose_ : nomDocument_;
     const std::optional<QString> nom =
-        dialogues_.NomEnregistrer(this, DemandeFichier{FiltreDocument, QStringLiteral("hol"), nomDocument_});
+        dialogues_.NomEnregistrer(this, DemandeFichier{FiltreDocument, QStringLiteral("hol"), offert});
     if (!nom) return;
     // A write that fails stops here: no name is recorded.
     EcrireFichier(*nom);
     nomDocument_ = *nom;
+    nomPropose_.clear();
     Modele().FichierNomme = true;
     miEnregistrer->setEnabled(true);
 }

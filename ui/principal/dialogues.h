@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "import/bilan_modele.h"
 #include "import/options_import.h"
 #include "exports/formats.h"
 
@@ -41,6 +42,9 @@ struct DemandeImport {
     size_t Triangles = 0;
     std::array<double, 3> Min{};
     std::array<double, 3> Max{};
+    // What the model read says about its import: faces that disagree,
+    // isolated points, a model framed by strays.
+    BilanModele Bilan;
 };
 
 // A name chosen to save under, with the position of the file type picked

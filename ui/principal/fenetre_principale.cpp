@@ -565,6 +565,7 @@ void TF::miNouveauClick() {
         a->setEnabled(false);
     OublierHologramme();
     m.FichierNomme = false;
+    nomPropose_.clear();
     m.etat.Couleurs.HoloNoirBlanc = false;
     FixerSelectionActive(false);
     ViderChampsSelection();

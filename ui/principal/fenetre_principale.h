@@ -206,8 +206,12 @@ public:
     std::function<Modele3D(const std::filesystem::path&, const JetonArret*)> LecteurModeles;
     // The scene becomes `points` as a new, unnamed document with unsaved
     // changes, in one step of the history; the views and the commands as
-    // after "&Ouvrir ...".
-    void RemplacerParPointsImportes(std::vector<THoloObj> points);
+    // after "&Ouvrir ...". "Enregistrer &sous ..." then offers the name of
+    // the model file `nomModele` with ".hol"; the status bar says `etape`
+    // ("N points importés" when empty). Undone, the document's name and
+    // the status text come back as they were before.
+    void RemplacerParPointsImportes(std::vector<THoloObj> points, const QString& nomModele = QString(),
+                                    const QString& etape = QString());
     // ---- Undo and redo of the scene's edits (historique.cpp).
     // Runs `edition`, an edit of the scene, as one step of the history
     // (nothing when the points stay as they were). Edits run inside another
@@ -217,6 +221,20 @@ public:
     // selection and the commands enabled, as one step named `texte` in
     // "Annuler ..." / "Rétablir ..." ("l'ouverture de la liste de points").
     void RemplacerPointsScene(std::vector<THoloObj> points, const QString& texte);
+    // The document's name, the name "Enregistrer &sous ..." offers while it
+    // has none, and the status text of the last step: what an import
+    // changes besides the scene.
+    struct EtatNomDocument {
+        QString Nom;
+        bool Nomme = false;
+        QString Propose;
+        QString Etape;
+    };
+    // RemplacerPointsScene and the name and status text becoming `apres`,
+    // as one step; its undo brings the name back and clears the text.
+    void RemplacerPointsEtNom(std::vector<THoloObj> points, const QString& texte,
+                              const EtatNomDocument& apres);
+    void RestaurerNomDocument(const EtatNomDocument& etat);
     // "&Nouveau" or a document opened: the history starts again from the
     // scene as it is, with no unsaved changes.
     void NouvelHistorique();
@@ -374,6 +392,9 @@ private:
     QString NomAffiche() const;
     // The document's file name, offered by the file dialogs.
     QString nomDocument_;
+    // Offered by "Enregistrer &sous ..." while nomDocument_ is empty (after
+    // an import: the model's name with ".hol").
+    QString nomPropose_;
 
     void ConnecterReconstruction();
     // ---- Import and export of points (private).

@@ -8,6 +8,8 @@
 // page key on the same point is merged into one step.
 #include "fenetre_principale.h"
 
+#include "barre_etat.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
@@ -48,6 +50,29 @@ private:
     TF& fenetre_;
     EtapeEdition etape_;
     bool aFaire_ = true;
+};
+
+// The document's name and the status text in the same step as a scene
+// edit (a macro of the two). Pushed after the edit, so its first redo sets
+// the new name.
+class CommandeNomDocument : public QUndoCommand {
+public:
+    CommandeNomDocument(TF& fenetre, TF::EtatNomDocument avant, TF::EtatNomDocument apres)
+        : fenetre_(fenetre), avant_(std::move(avant)), apres_(std::move(apres)) {
+        // The status text said what the step did; undone, it says nothing.
+        avant_.Etape.clear();
+    }
+    void undo() override {
+        fenetre_.Proteger([this] { fenetre_.RestaurerNomDocument(avant_); });
+    }
+    void redo() override {
+        fenetre_.Proteger([this] { fenetre_.RestaurerNomDocument(apres_); });
+    }
+
+private:
+    TF& fenetre_;
+    TF::EtatNomDocument avant_;
+    TF::EtatNomDocument apres_;
 };
 
 QString Texte(GenreEdition genre) {
@@ -174,6 +199,31 @@ void TF::RemplacerPointsScene(std::vector<THoloObj> points, const QString& texte
     TerminerGeste();
     Enregistrer(GenreEdition::RemplacementPoints, 0, texte,
                 [&] { AppliquerChangements(Modele().editeur.Remplacer(std::move(points))); });
+}
+
+void TF::RemplacerPointsEtNom(std::vector<THoloObj> points, const QString& texte,
+                              const EtatNomDocument& apres) {
+    TerminerGeste();
+    const EtatNomDocument avant{nomDocument_, Modele().FichierNomme, nomPropose_,
+                                StatusBar->Texte(PanneauEtape)};
+    PileAnnulation->beginMacro(texte);
+    try {
+        RemplacerPointsScene(std::move(points), texte);
+    } catch (...) {
+        // What the edit did is its own step; the name stays.
+        PileAnnulation->endMacro();
+        throw;
+    }
+    PileAnnulation->push(new CommandeNomDocument(*this, avant, apres));
+    PileAnnulation->endMacro();
+    MettreAJourModifie();
+}
+
+void TF::RestaurerNomDocument(const EtatNomDocument& etat) {
+    nomDocument_ = etat.Nom;
+    Modele().FichierNomme = etat.Nomme;
+    nomPropose_ = etat.Propose;
+    StatusBar->FixerTexte(PanneauEtape, etat.Etape);
 }
 
 // ---- Undo, redo, clean state ---------------------------------------------

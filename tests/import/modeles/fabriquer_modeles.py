@@ -10,6 +10,12 @@ from simple geometry, so the fixtures can be checked and remade.
   axes, 2 long on +X, 1 on +Y, 0.5 on +Z, so that the orientation shows.
 - triedre_tableur.csv, triedre_compte.txt, triedre_guillemets.csv: the same
   cloud as spreadsheets and other programs write text lists.
+- lettre_c.obj: a letter C (outer radius 1, inner 0.5, opening of 90 degrees
+  about +X) extruded 0.5 deep, its two faces 48-corner concave polygons.
+- sphere_miroir.glb: the icosphere of sphere.stl under a node that mirrors
+  X (scale -1, 1, 1), its triangles counter-clockwise in the mesh's frame.
+- nuage_isole.xyz: 600 points spread over the unit sphere and one stray
+  point 100 radii away.
 - casse_* and the others: files that must be refused (casse_plante.off,
   found by fuzzing, crashes Assimp's OFF reader).
 """
@@ -158,6 +164,54 @@ def glb(document, donnees):
     return struct.pack("<4sII", b"glTF", 2, 12 + len(corps)) + corps
 
 
+def lettre_c():
+    """The C's vertices (front face, then back face) and its faces."""
+    n = 24
+    angles = [math.radians(45 + 270 * i / (n - 1)) for i in range(n)]
+    contour = [(math.cos(a), math.sin(a)) for a in angles]
+    contour += [(0.5 * math.cos(a), 0.5 * math.sin(a)) for a in reversed(angles)]
+    sommets = [(x, y, 0.25) for x, y in contour] + [(x, y, -0.25) for x, y in contour]
+    m = len(contour)
+    faces = [list(range(m)), [m + i for i in reversed(range(m))]]
+    # The contour runs counter-clockwise seen from +Z, so these sides face
+    # outward.
+    faces += [[i, m + i, m + (i + 1) % m, (i + 1) % m] for i in range(m)]
+    return sommets, faces
+
+
+def gltf_maillage(sommets, faces, noeud):
+    positions = b"".join(struct.pack("<3f", *p) for p in sommets)
+    indices = b"".join(struct.pack("<3H", *f) for f in faces)
+    donnees = positions + indices
+    mini = [min(p[k] for p in sommets) for k in range(3)]
+    maxi = [max(p[k] for p in sommets) for k in range(3)]
+    document = {
+        "asset": {"version": "2.0", "generator": "zonaplot tests"},
+        "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [dict(noeud, mesh=0)],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+        "buffers": [{"byteLength": len(donnees)}],
+        "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": len(positions), "target": 34962},
+                        {"buffer": 0, "byteOffset": len(positions), "byteLength": len(indices),
+                         "target": 34963}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": len(sommets), "type": "VEC3",
+                       "min": mini, "max": maxi},
+                      {"bufferView": 1, "componentType": 5123, "count": 3 * len(faces),
+                       "type": "SCALAR"}],
+    }
+    return document, donnees
+
+
+def nuage_sphere(n):
+    """n points spread evenly over the unit sphere (a Fibonacci lattice)."""
+    points = []
+    for i in range(n):
+        z = 1 - (2 * i + 1) / n
+        r = math.sqrt(1 - z * z)
+        a = i * math.pi * (3 - math.sqrt(5))
+        points.append((r * math.cos(a), r * math.sin(a), z))
+    return points
+
+
 def ecrire(nom, contenu):
     with open(nom, "wb") as f:
         f.write(contenu.encode() if isinstance(contenu, str) else contenu)
@@ -202,6 +256,14 @@ def main():
     ecrire("dodecagone.off", "OFF\n12 1 0\n" + "".join(
         "%.17g %.17g 0\n" % (math.cos(k * math.pi / 6), math.sin(k * math.pi / 6)) for k in range(12))
         + "12 " + " ".join(str(k) for k in range(12)) + "\n")
+
+    ecrire("sphere_miroir.glb", glb(*gltf_maillage(sommets, faces, {"scale": [-1, 1, 1]})))
+    sommets, faces = lettre_c()
+    ecrire("lettre_c.obj", "# lettre C extrudée, faces avant et arrière à 48 coins\n"
+           + "".join("v %.6f %.6f %.6f\n" % s for s in sommets)
+           + "".join("f " + " ".join(str(i + 1) for i in f) + "\n" for f in faces))
+    isole = nuage_sphere(600) + [(100.0, 0.0, 0.0)]
+    ecrire("nuage_isole.xyz", "".join("%.5f %.5f %.5f\n" % p for p in isole))
 
     points = triedre()
     ecrire("triedre_ascii.ply", ply_nuage(points, "ascii"))
