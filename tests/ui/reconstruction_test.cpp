@@ -360,6 +360,9 @@ TEST_F(Reconstruction, ZoomAutourDuCentreDeLaSourisEtAjuste) {
             << "touches the view's edge";
         EXPECT_FALSE(w->saImage->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(w->saImage->verticalScrollBar()->isVisible());
+    }
+}
+
 // Whatever keeps the window from using a completed hologram (no side, one
 // colour at both ends of the ramp) is said in the window: the computation
 // itself went well, the panel and the commands come back, and the next
