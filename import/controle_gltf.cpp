@@ -3,9 +3,11 @@
 #include "erreur_import.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
-#include <memory>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,120 +23,70 @@ namespace {
     Refuser("fichier glTF illisible : son texte JSON est incorrect");
 }
 
-// A JSON value; strings are left as they are in the file (escapes kept),
-// which is enough for the names compared here.
-struct Valeur {
-    enum class Genre { Nul, Booleen, Nombre, Texte, Tableau, Objet } G = Genre::Nul;
-    double Nombre = 0;
-    std::string_view Texte;
-    // An array's items, or an object's values, whose names are in Cles.
-    std::vector<Valeur> Elements;
-    std::vector<std::string_view> Cles;
+using Json = nlohmann::json;
 
-    const Valeur* Membre(std::string_view nom) const {
-        if (G != Genre::Objet) return nullptr;
-        for (size_t i = 0; i < Cles.size(); ++i)
-            if (Cles[i] == nom) return &Elements[i];
-        return nullptr;
-    }
-};
-
-// Nesting deeper than this is refused rather than risking the stack.
+// Nesting deeper than this is refused as soon as it is met. The JSON
+// library parses and frees with stacks of its own, but copying a document
+// recurses, and the model library reads the same file next with a parser
+// that may: a file of nested arrays would go as deep on the stack.
 constexpr int ProfondeurMax = 256;
 
-class Analyseur {
-  public:
-    explicit Analyseur(std::string_view texte) : t_(texte) {}
+// The members of the document the checks below read; the others (images
+// given inline among them) are not kept.
+bool MembreLu(std::string_view nom) {
+    for (std::string_view lu : {"extensionsRequired", "nodes", "meshes", "accessors", "bufferViews",
+                                "buffers"})
+        if (nom == lu) return true;
+    return false;
+}
 
-    Valeur Document() {
-        Valeur v = Lire(0);
-        Blancs();
-        if (i_ != t_.size()) Illisible();
-        return v;
-    }
-
-  private:
-    void Blancs() {
-        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r'))
-            ++i_;
-    }
-
-    bool Suivant(char c) {
-        Blancs();
-        if (i_ < t_.size() && t_[i_] == c) {
-            ++i_;
+// The document, read straight from the file's bytes. A name repeated in an
+// object keeps its first value: the model library follows that one, so the
+// checks must see it too.
+Json Document(std::string_view texte) {
+    // The names met so far in the object open at each depth.
+    std::vector<std::set<std::string, std::less<>>> noms;
+    const Json::parser_callback_t suivre = [&noms](int profondeur, Json::parse_event_t evenement,
+                                                   Json& valeur) {
+        if (profondeur > ProfondeurMax) Illisible();
+        const auto niveau = static_cast<size_t>(profondeur);
+        switch (evenement) {
+        case Json::parse_event_t::object_start:
+            // Its names come at the next depth.
+            if (noms.size() < niveau + 2) noms.resize(niveau + 2);
+            noms[niveau + 1].clear();
+            return true;
+        case Json::parse_event_t::key: {
+            const std::string& nom = valeur.get_ref<const std::string&>();
+            if (niveau == 1 && !MembreLu(nom)) return false;
+            return noms[niveau].insert(nom).second;
+        }
+        default:
             return true;
         }
-        return false;
+    };
+    Json racine;
+    try {
+        racine = Json::parse(texte.data(), texte.data() + texte.size(), suivre, false);
+    } catch (const Json::exception&) {
+        Illisible();
     }
+    // Also false for a text that did not read.
+    if (!racine.is_object()) Illisible();
+    return racine;
+}
 
-    void Attendre(char c) {
-        if (!Suivant(c)) Illisible();
-    }
+// The member `nom` of an object; null when absent or not an object.
+const Json* Membre(const Json& objet, std::string_view nom) {
+    if (!objet.is_object()) return nullptr;
+    const auto it = objet.find(nom);
+    return it == objet.end() ? nullptr : &*it;
+}
 
-    std::string_view Chaine() {
-        Attendre('"');
-        const size_t debut = i_;
-        while (i_ < t_.size() && t_[i_] != '"') {
-            if (static_cast<unsigned char>(t_[i_]) < 0x20) Illisible();
-            i_ += t_[i_] == '\\' ? 2 : 1;
-        }
-        if (i_ >= t_.size()) Illisible();
-        return t_.substr(debut, i_++ - debut);
-    }
-
-    bool Mot(std::string_view mot) {
-        if (t_.substr(i_, mot.size()) != mot) return false;
-        i_ += mot.size();
-        return true;
-    }
-
-    Valeur Lire(int profondeur) {
-        if (profondeur > ProfondeurMax) Illisible();
-        Blancs();
-        if (i_ >= t_.size()) Illisible();
-        Valeur v;
-        const char c = t_[i_];
-        if (c == '{') {
-            ++i_;
-            v.G = Valeur::Genre::Objet;
-            if (Suivant('}')) return v;
-            do {
-                Blancs();
-                std::string_view cle = Chaine();
-                Attendre(':');
-                v.Cles.push_back(cle);
-                v.Elements.push_back(Lire(profondeur + 1));
-            } while (Suivant(','));
-            Attendre('}');
-        } else if (c == '[') {
-            ++i_;
-            v.G = Valeur::Genre::Tableau;
-            if (Suivant(']')) return v;
-            do
-                v.Elements.push_back(Lire(profondeur + 1));
-            while (Suivant(','));
-            Attendre(']');
-        } else if (c == '"') {
-            v.G = Valeur::Genre::Texte;
-            v.Texte = Chaine();
-        } else if (Mot("true") || Mot("false")) {
-            v.G = Valeur::Genre::Booleen;
-        } else if (Mot("null")) {
-            v.G = Valeur::Genre::Nul;
-        } else {
-            v.G = Valeur::Genre::Nombre;
-            const char* debut = t_.data() + i_;
-            const auto [ptr, ec] = std::from_chars(debut, t_.data() + t_.size(), v.Nombre);
-            if (ec != std::errc() || ptr == debut) Illisible();
-            i_ += static_cast<size_t>(ptr - debut);
-        }
-        return v;
-    }
-
-    std::string_view t_;
-    size_t i_ = 0;
-};
+std::optional<double> Nombre(const Json& v) {
+    if (!v.is_number()) return std::nullopt;
+    return v.get<double>();
+}
 
 // Extensions that change only the look (materials, textures, lights) or
 // add data beside the geometry: ignoring them leaves the points right.
@@ -153,37 +105,37 @@ uint32_t Mot32(const uint8_t* p) {
 
 // A node's children as places in the node list; the file refused when one
 // is out of range.
-std::vector<size_t> Enfants(const Valeur& noeud, size_t nombre) {
+std::vector<size_t> Enfants(const Json& noeud, size_t nombre) {
     std::vector<size_t> enfants;
-    const Valeur* liste = noeud.Membre("children");
+    const Json* liste = Membre(noeud, "children");
     if (liste == nullptr) return enfants;
-    if (liste->G != Valeur::Genre::Tableau) Illisible();
-    for (const Valeur& e : liste->Elements) {
-        if (e.G != Valeur::Genre::Nombre || !(e.Nombre >= 0) ||
-            e.Nombre >= static_cast<double>(nombre) ||
-            e.Nombre != static_cast<double>(static_cast<size_t>(e.Nombre)))
+    if (!liste->is_array()) Illisible();
+    for (const Json& e : *liste) {
+        const std::optional<double> n = Nombre(e);
+        if (!n || !(*n >= 0) || *n >= static_cast<double>(nombre) ||
+            *n != static_cast<double>(static_cast<size_t>(*n)))
             Refuser("fichier glTF : un nœud a pour enfant un nœud qui n'existe pas");
-        enfants.push_back(static_cast<size_t>(e.Nombre));
+        enfants.push_back(static_cast<size_t>(*n));
     }
     return enfants;
 }
 
 // A whole, non-negative member of an object, or `defaut` when it is absent;
 // -1 when it is there but not such a number.
-int64_t Entier(const Valeur& objet, std::string_view nom, int64_t defaut) {
-    const Valeur* v = objet.Membre(nom);
+int64_t Entier(const Json& objet, std::string_view nom, int64_t defaut) {
+    const Json* v = Membre(objet, nom);
     if (v == nullptr) return defaut;
-    if (v->G != Valeur::Genre::Nombre || !(v->Nombre >= 0) || v->Nombre > 9.0e15 ||
-        v->Nombre != static_cast<double>(static_cast<int64_t>(v->Nombre)))
+    const std::optional<double> n = Nombre(*v);
+    if (!n || !(*n >= 0) || *n > 9.0e15 || *n != static_cast<double>(static_cast<int64_t>(*n)))
         return -1;
-    return static_cast<int64_t>(v->Nombre);
+    return static_cast<int64_t>(*n);
 }
 
-const Valeur* Element(const Valeur* tableau, int64_t i) {
-    if (tableau == nullptr || tableau->G != Valeur::Genre::Tableau || i < 0 ||
-        static_cast<uint64_t>(i) >= tableau->Elements.size())
+const Json* Element(const Json* tableau, int64_t i) {
+    if (tableau == nullptr || !tableau->is_array() || i < 0 ||
+        static_cast<uint64_t>(i) >= tableau->size())
         return nullptr;
-    return &tableau->Elements[static_cast<size_t>(i)];
+    return &(*tableau)[static_cast<size_t>(i)];
 }
 
 int Base64(char c) {
@@ -198,16 +150,16 @@ int Base64(char c) {
 // Bytes [debut, debut + longueur) of a buffer: the binary chunk of a .glb,
 // or a base64 "data:" address, of which only that part is decoded. Empty
 // when they cannot be had here (the model library then decides).
-std::vector<uint8_t> Octets(const Valeur& tampon, std::span<const uint8_t> binaire, uint64_t debut,
+std::vector<uint8_t> Octets(const Json& tampon, std::span<const uint8_t> binaire, uint64_t debut,
                             uint64_t longueur) {
-    const Valeur* uri = tampon.Membre("uri");
+    const Json* uri = Membre(tampon, "uri");
     if (uri == nullptr) {
         if (debut > binaire.size() || longueur > binaire.size() - debut) return {};
         return {binaire.begin() + static_cast<ptrdiff_t>(debut),
                 binaire.begin() + static_cast<ptrdiff_t>(debut + longueur)};
     }
-    if (uri->G != Valeur::Genre::Texte) return {};
-    const std::string_view adresse = uri->Texte;
+    if (!uri->is_string()) return {};
+    const std::string_view adresse = uri->get_ref<const std::string&>();
     const size_t virgule = adresse.find(',');
     if (!adresse.starts_with("data:") || virgule == std::string_view::npos ||
         adresse.substr(0, virgule).find(";base64") == std::string_view::npos)
@@ -242,30 +194,30 @@ std::vector<uint8_t> Octets(const Valeur& tampon, std::span<const uint8_t> binai
 
 // The faces of every indexed primitive name vertices its positions have:
 // the model library drops the others without a word.
-void ControlerIndices(const Valeur& racine, std::span<const uint8_t> binaire) {
-    const Valeur* maillages = racine.Membre("meshes");
-    if (maillages == nullptr || maillages->G != Valeur::Genre::Tableau) return;
-    const Valeur* accesseurs = racine.Membre("accessors");
-    const Valeur* vues = racine.Membre("bufferViews");
-    const Valeur* tampons = racine.Membre("buffers");
-    for (size_t m = 0; m < maillages->Elements.size(); ++m) {
-        const Valeur* primitives = maillages->Elements[m].Membre("primitives");
-        if (primitives == nullptr || primitives->G != Valeur::Genre::Tableau) continue;
-        for (size_t p = 0; p < primitives->Elements.size(); ++p) {
-            const Valeur& primitive = primitives->Elements[p];
-            const Valeur* attributs = primitive.Membre("attributes");
+void ControlerIndices(const Json& racine, std::span<const uint8_t> binaire) {
+    const Json* maillages = Membre(racine, "meshes");
+    if (maillages == nullptr || !maillages->is_array()) return;
+    const Json* accesseurs = Membre(racine, "accessors");
+    const Json* vues = Membre(racine, "bufferViews");
+    const Json* tampons = Membre(racine, "buffers");
+    for (size_t m = 0; m < maillages->size(); ++m) {
+        const Json* primitives = Membre((*maillages)[m], "primitives");
+        if (primitives == nullptr || !primitives->is_array()) continue;
+        for (size_t p = 0; p < primitives->size(); ++p) {
+            const Json& primitive = (*primitives)[p];
+            const Json* attributs = Membre(primitive, "attributes");
             if (attributs == nullptr) continue;
-            const Valeur* position = Element(accesseurs, Entier(*attributs, "POSITION", -1));
-            const Valeur* indices = Element(accesseurs, Entier(primitive, "indices", -1));
+            const Json* position = Element(accesseurs, Entier(*attributs, "POSITION", -1));
+            const Json* indices = Element(accesseurs, Entier(primitive, "indices", -1));
             if (position == nullptr || indices == nullptr) continue;
             const int64_t sommets = Entier(*position, "count", -1);
             const int64_t nombre = Entier(*indices, "count", -1);
             const int64_t mode = Entier(primitive, "mode", 4);
             const int64_t type = Entier(*indices, "componentType", -1);
             const int taille = type == 5121 ? 1 : type == 5123 ? 2 : type == 5125 ? 4 : 0;
-            const Valeur* vue = Element(vues, Entier(*indices, "bufferView", -1));
+            const Json* vue = Element(vues, Entier(*indices, "bufferView", -1));
             if (sommets < 0 || nombre < 0 || taille == 0 || vue == nullptr) continue;
-            const Valeur* tampon = Element(tampons, Entier(*vue, "buffer", -1));
+            const Json* tampon = Element(tampons, Entier(*vue, "buffer", -1));
             const int64_t decalage = Entier(*vue, "byteOffset", 0);
             const int64_t decalageAcces = Entier(*indices, "byteOffset", 0);
             const int64_t longueurVue = Entier(*vue, "byteLength", -1);
@@ -330,26 +282,29 @@ std::string_view JsonGltf(std::span<const uint8_t> octets, bool binaire) {
 
 void ControlerGltf(std::span<const uint8_t> octets, bool binaire) {
     const std::string_view json = JsonGltf(octets, binaire);
-    const Valeur racine = Analyseur(json).Document();
-    if (racine.G != Valeur::Genre::Objet) Illisible();
+    const Json racine = Document(json);
 
-    if (const Valeur* requises = racine.Membre("extensionsRequired")) {
-        for (const Valeur& e : requises->Elements)
-            if (e.G == Valeur::Genre::Texte && !ExtensionSansEffet(e.Texte))
-                Refuser("le fichier glTF exige l'extension « " + Citer(e.Texte, 60) +
+    // The names in a list, or the values of an object; nothing else (iterating
+    // over a single value would visit that value).
+    const Json* requises = Membre(racine, "extensionsRequired");
+    if (requises != nullptr && (requises->is_array() || requises->is_object())) {
+        for (const Json& e : *requises)
+            if (e.is_string() && !ExtensionSansEffet(e.get_ref<const std::string&>()))
+                Refuser("le fichier glTF exige l'extension « " +
+                        Citer(e.get_ref<const std::string&>(), 60) +
                         " », que ce lecteur ne sait pas lire");
     }
 
-    const Valeur* noeuds = racine.Membre("nodes");
-    if (noeuds != nullptr && noeuds->G != Valeur::Genre::Tableau) Illisible();
-    const size_t nombre = noeuds == nullptr ? 0 : noeuds->Elements.size();
+    const Json* noeuds = Membre(racine, "nodes");
+    if (noeuds != nullptr && !noeuds->is_array()) Illisible();
+    const size_t nombre = noeuds == nullptr ? 0 : noeuds->size();
     // Each node has at most one parent, and following parents from any node
     // reaches a root: the nodes form trees.
     constexpr size_t Aucun = static_cast<size_t>(-1);
     std::vector<size_t> parent(nombre, Aucun);
     const std::string pasUnArbre = "les nœuds du fichier glTF ne forment pas des arbres : le nœud ";
     for (size_t i = 0; i < nombre; ++i) {
-        for (size_t enfant : Enfants(noeuds->Elements[i], nombre)) {
+        for (size_t enfant : Enfants((*noeuds)[i], nombre)) {
             if (parent[enfant] != Aucun)
                 Refuser(pasUnArbre + std::to_string(enfant) + " est l'enfant de plusieurs nœuds");
             parent[enfant] = i;
