@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/calcul.h"
+#include "core/pluriel.h"
 #include "files/choix_fichier.h"
 #include "files/document_saisie.h"
 #include "import/importation.h"
@@ -39,8 +40,8 @@ constexpr int32_t TailleHoloMax = 16384;
 FichierScene LireScene(const OptionsLigne& options) {
     if (!EstModele3D(options.Scene)) return LireFichierScene(options.Scene);
     ResultatImport import = ImporterModele3D(options.Scene, options.Import);
-    std::cerr << "Modèle importé : " << import.Points.size() << " points (sur " << import.PositionsDisponibles
-              << " positions)\n";
+    std::cerr << "Modèle importé : " << Compter(import.Points.size(), "point", "points") << " (sur "
+              << Compter(import.PositionsDisponibles, "position", "positions") << ")\n";
     return ListeObjets{std::move(import.Points)};
 }
 
@@ -57,9 +58,8 @@ int Calculer(const OptionsLigne& options) {
     int32_t cote = 0;
     const ReglagesHolo reglages = LireReglages(prepare.Reglages, cote);
     if (cote < 1 || cote > TailleHoloMax) {
-        throw Erreur("Taille holo (pix) : " + std::to_string(cote) +
-                     " ne convient pas ; l'image doit avoir de 1 à " + std::to_string(TailleHoloMax) +
-                     " pixels de côté");
+        throw Erreur(std::string(prepare.Reglages.Noms(Reglage::CoteHolo)) + " vaut " + std::to_string(cote) +
+                     " ; l'image doit avoir de 1 à " + std::to_string(TailleHoloMax) + " pixels de côté");
     }
 
     if (options.Reconstruction) {

@@ -35,13 +35,13 @@ TEST(OptionsImportLigne, LuesEtRefusees) {
         "par exemple 0,1,0 : ";
     const std::vector<std::pair<std::vector<std::string>, std::string>> table{
         {{"m.ply", "-o", "i.bmp", "--points", "0"},
-         "--points attend un nombre de points entre 1 et 65535 : '0'"},
+         "--points attend un nombre de points entre 1 et 65535 : « 0 »"},
         {{"m.ply", "-o", "i.bmp", "--points", "65536"},
-         "--points attend un nombre de points entre 1 et 65535 : '65536'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "1,2"}, rotation + "'1,2'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "1,2,3,4"}, rotation + "'1,2,3,4'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "1,,3"}, rotation + "'1,,3'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "a,b,c"}, rotation + "'a,b,c'"},
+         "--points attend un nombre de points entre 1 et 65535 : « 65536 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "1,2"}, rotation + "« 1,2 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "1,2,3,4"}, rotation + "« 1,2,3,4 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "1,,3"}, rotation + "« 1,,3 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "a,b,c"}, rotation + "« a,b,c »"},
         {{"s.hol", "-o", "i.bmp", "--faces-visibles"},
          "--points, --rotation, --miroir-z et --faces-visibles ne s'appliquent qu'à un modèle 3D "
          "(.ply, .obj, .stl, .off, .gltf, .glb, .xyz, .txt, .csv)"},
