@@ -46,7 +46,8 @@ void TF::EcrireFichier(const QString& nom) {
 
 void TF::miEnregistrerSousClick() {
     const std::optional<QString> nom =
-        dialogues_.NomEnregistrer(this, DemandeFichier{FiltreDocument, QStringLiteral("hol"), nomDocument_});
+        dialogues_.NomEnregistrer(this, DemandeFichier{FiltreDocument, QStringLiteral("hol"), nomDocument_,
+                                       QStringLiteral("Enregistrer le document sous")});
     if (!nom) return;
     // A write that fails stops here: no name is recorded.
     EcrireFichier(*nom);

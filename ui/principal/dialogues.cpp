@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -29,9 +31,30 @@ QString FiltreQt(const QString& filtre) {
 }
 
 namespace {
+
+// The type column of the file list: Qt 6 looks the folders' type up in a
+// context that its French translations do not carry, so it would read
+// "Folder" among French texts.
+class TypesEnFrancais : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot()) return QStringLiteral("Lecteur");
+        if (info.isDir()) return QStringLiteral("Dossier");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// What every file dialog of the program shares: its title and its list.
+void Preparer(QFileDialog& dialogue, const DemandeFichier& demande, const TypesEnFrancais& types) {
+    if (!demande.Titre.isEmpty()) dialogue.setWindowTitle(demande.Titre);
+    dialogue.setIconProvider(const_cast<TypesEnFrancais*>(&types));
+}
+
 std::optional<QString> Executer(QWidget* parent, const DemandeFichier& demande,
                                  QFileDialog::AcceptMode mode) {
+    const TypesEnFrancais types;
     QFileDialog dialogue(parent);
+    Preparer(dialogue, demande, types);
     dialogue.setAcceptMode(mode);
     dialogue.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                          : QFileDialog::AnyFile);
@@ -45,7 +68,9 @@ std::optional<QString> Executer(QWidget* parent, const DemandeFichier& demande,
 
 std::optional<ChoixEnregistrement> DialoguesQt::NomEtTypeEnregistrer(QWidget* parent,
                                                                     const DemandeFichier& demande) {
+    const TypesEnFrancais types;
     QFileDialog dialogue(parent);
+    Preparer(dialogue, demande, types);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
     const QStringList filtres = FiltreQt(demande.Filtre).split(QStringLiteral(";;"));

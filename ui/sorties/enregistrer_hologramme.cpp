@@ -43,7 +43,8 @@ ImageHolo TF::ImageAExporter() const {
 void TF::miEnregHoloClick() {
     const std::optional<ChoixEnregistrement> choix = dialogues_.NomEtTypeEnregistrer(
         this,
-        DemandeFichier{FiltreHologramme, QStringLiteral("bmp"), NomExportPropose(nomDocument_, QStringLiteral("bmp"))});
+        DemandeFichier{FiltreHologramme, QStringLiteral("bmp"), NomExportPropose(nomDocument_, QStringLiteral("bmp")),
+                       QStringLiteral("Enregistrer l'hologramme")});
     if (!choix || FHolo == nullptr) return;
     const FormatSortie format = Formats[std::clamp(choix->Type, 0, 3)];
     QString nom = choix->Nom;
