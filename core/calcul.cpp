@@ -7,6 +7,7 @@
 
 #include "arithmetique.h"
 #include "conversions.h"
+#include "explications.h"
 #include "moteur/moteur.h"
 #include "moteur/moteur_fils.h"
 #include "moteur/moteur_memoire.h"
@@ -21,7 +22,7 @@ uint32_t SuiviCalcul::TopMs() {
 
 std::string TexteTermine(uint32_t millisecondes, char separateur) {
     return "Terminé (" + FormaterDecimal(static_cast<Etendu>(millisecondes) / 1000, 1, separateur) +
-           "s)";
+           "\u00A0s)";
 }
 
 namespace {
@@ -92,7 +93,11 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     plan.Vert = couleursCalcul.CoulVert;
     plan.Bleu = couleursCalcul.CoulBleu;
 
-    plan.Zones = ConstruireZones(points, plan.Reglages);
+    try {
+        plan.Zones = ConstruireZones(points, plan.Reglages);
+    } catch (const ErreurFlottante& e) {
+        throw ErreurFlottante(e.nature(), ExpliquerFauteZones(saisie, plan.Reglages, points));
+    }
     verifierArret();
     // Bottom row first: every term depends on the squared distance alone,
     // so the image of the zones mirrored top to bottom, computed in the
@@ -141,7 +146,11 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     } else {
         plan.Norme = static_cast<double>(plan.Zones.size());
     }
-    plan.Facteur = VersDouble(Diviser(127.5L, plan.Norme));
+    try {
+        plan.Facteur = VersDouble(Diviser(127.5L, plan.Norme));
+    } catch (const ErreurFlottante& e) {
+        throw ErreurFlottante(e.nature(), ExpliquerNormeNulle(saisie, plan.Reglages, points, plan.Zones));
+    }
     verifierArret();
 
     suivi.AvantEcriture(taille);

@@ -102,7 +102,8 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
 double PasseNormalisation(const std::vector<THoloProp>& zones, int32_t taille,
                           const std::function<void()>& ligneTerminee, int fils = 0);
 
-// "Terminé (12.3s)" for 12345 ms.
+// "Terminé (12.3 s)" for 12345 ms, with a no-break space before the unit so
+// that it never stands alone.
 std::string TexteTermine(uint32_t millisecondes, char separateur);
 
 } // namespace zonaplot

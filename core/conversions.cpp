@@ -66,7 +66,7 @@ bool EssayerEntier(std::string_view texte, int32_t& valeur) {
 int32_t EntierDepuisTexte(std::string_view texte) {
     int32_t valeur = 0;
     if (!EssayerEntier(texte, valeur)) {
-        throw ErreurConversion("'" + std::string(texte) + "' n'est pas une valeur entière correcte");
+        throw ErreurConversion("« " + std::string(texte) + " » n'est pas une valeur entière correcte");
     }
     return valeur;
 }
@@ -91,7 +91,7 @@ bool EssayerDecimal(std::string_view texte, char separateur, Etendu& valeur) {
         if (estChiffre(c)) {
             forme += c;
             ++chiffres;
-        } else if (c == separateur && !separateurVu) {
+        } else if ((c == separateur || c == '.' || c == ',') && !separateurVu) {
             forme += '.';
             separateurVu = true;
         } else {
@@ -122,7 +122,7 @@ bool EssayerDecimal(std::string_view texte, char separateur, Etendu& valeur) {
 Etendu DecimalDepuisTexte(std::string_view texte, char separateur) {
     Etendu valeur = 0;
     if (!EssayerDecimal(texte, separateur, valeur)) {
-        throw ErreurConversion("'" + std::string(texte) + "' n'est pas une valeur décimale correcte");
+        throw ErreurConversion("« " + std::string(texte) + " » n'est pas une valeur décimale correcte");
     }
     return valeur;
 }

@@ -13,13 +13,16 @@ namespace zonaplot {
 
 // Whole text as a 32-bit integer: leading blanks, an optional sign, then
 // decimal digits, or hexadecimal digits after "$" or "0x"; nothing after.
-// Throws ErreurConversion("'texte' n'est pas une valeur entière correcte").
+// Throws ErreurConversion("« texte » n'est pas une valeur entière correcte").
 int32_t EntierDepuisTexte(std::string_view texte);
 
 // Whole text as an extended-precision decimal: blanks around it, an optional
-// sign, digits with at most one `separateur`, an optional exponent ("E5",
-// "e-3"); no group separators. Throws
-// ErreurConversion("'texte' n'est pas une valeur décimale correcte").
+// sign, digits with at most one decimal separator, an optional exponent
+// ("E5", "e-3"); no group separators. The separator may be `separateur` (the
+// user's) or either of a point and a comma: people type both, whatever their
+// locale, and the command line, documents written under another locale and
+// the fields must all read the same text alike. Throws
+// ErreurConversion("« texte » n'est pas une valeur décimale correcte").
 Etendu DecimalDepuisTexte(std::string_view texte, char separateur);
 
 // Same rules, without throwing: false when the text does not convert.

@@ -1,5 +1,9 @@
 #include "editeur.h"
 
+#include <algorithm>
+
+#include "pluriel.h"
+
 #include "conversions.h"
 #include "erreurs.h"
 
@@ -14,7 +18,7 @@ int16_t Difference(int16_t a, int16_t b) { return static_cast<int16_t>(a - b); }
 } // namespace
 
 std::string LegendeSupprimer(int32_t nbObjets) {
-    return "   Supprimer (" + std::to_string(nbObjets) + " pts)";
+    return "   Supprimer (" + Compter(static_cast<uint64_t>(std::max(nbObjets, 0)), "pt", "pts") + ")";
 }
 
 Editeur::Editeur(std::function<SaisieProfondeur()> lireProfondeur)

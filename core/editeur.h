@@ -101,7 +101,7 @@ struct SaisieProfondeur {
     char Separateur = '.';
 };
 
-// "   Supprimer (N pts)", three blanks first.
+// "   Supprimer (N pts)", three blanks first; "(1 pt)" for a single point.
 std::string LegendeSupprimer(int32_t nbObjets);
 
 class Editeur {

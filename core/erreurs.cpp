@@ -19,4 +19,7 @@ const char* messageFlottant(ErreurFlottante::Nature nature) {
 ErreurFlottante::ErreurFlottante(Nature nature)
     : Erreur(messageFlottant(nature)), nature_(nature) {}
 
+ErreurFlottante::ErreurFlottante(Nature nature, const std::string& explication)
+    : Erreur(std::string(messageFlottant(nature)) + ". " + explication), nature_(nature) {}
+
 } // namespace zonaplot

@@ -25,6 +25,8 @@ public:
     enum class Nature { DivisionParZero, OperationInvalide, Debordement };
 
     explicit ErreurFlottante(Nature nature);
+    // The fault's own message, then `explication`: what the user can change.
+    ErreurFlottante(Nature nature, const std::string& explication);
     Nature nature() const { return nature_; }
 
 private:

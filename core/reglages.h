@@ -1,12 +1,27 @@
 #pragma once
 // The hologram parameters: the settings fields as the window holds them,
 // and the parameter set a computation reads from them once, at its start.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zonaplot {
 
 enum class ModeEtendue { NbLambdas, RayonPix, TailleMinLambda };
+
+// The settings that a message may have to name.
+enum class Reglage { ResImp, TailleZ, PositionZ, CoteHolo, TailleObjet, Lambda, Etendue };
+
+// How the messages name each setting: the window's captions by default; the
+// command line adds the option that sets it.
+struct NomsReglages {
+    std::array<std::string_view, 7> Noms{
+        "« Résolution (ppp) »", "« Taille Z (m) »",   "« Position Z (m) »", "« Taille holo (pix) »",
+        "« Taille objet (%) »", "« Lambda laser (nm) »", "« Etendue »"};
+    std::string_view operator()(Reglage r) const { return Noms[static_cast<size_t>(r)]; }
+};
 
 // Texts and states of the settings controls, exactly as shown. The defaults
 // are those of a fresh start (decimal values written with a point).
@@ -24,7 +39,8 @@ struct SaisieReglages {
     bool TailleMinLambda = false;     // "Taille min lambda"
     bool InverserCouleurs = false;    // "Inverser couleurs"
     bool FondBlanc = false;           // "Fond blanc"
-    char Separateur = '.';            // the user's decimal separator
+    char Separateur = '.';            // the user's decimal separator (a point or a comma is read)
+    NomsReglages Noms;                // how the messages name the fields
 };
 
 // The parameter set of one computation, in the order its fields are read.
@@ -47,7 +63,8 @@ struct ReglagesHolo {
 // Reads the parameter set, field by field in the fixed order. `TailleHolo`
 // receives the side as soon as it is read, so a later failing field leaves
 // it set. Throws ErreurConversion for a text that does not convert and
-// ErreurFlottante for a resolution of 0.
+// ErreurFlottante for a resolution of 0; either message then goes on with a
+// sentence that names the field and what it expects.
 ReglagesHolo LireReglages(const SaisieReglages& saisie, int32_t& TailleHolo);
 
 // ((100 - tailleObjet) / 200) * coteHolo, truncated toward zero.

@@ -45,13 +45,15 @@ Resolution ResoudreLiens(const fs::path& nom) {
         struct stat etat {};
         if (::lstat(r.Chemin.c_str(), &etat) != 0) {
             if (errno == ENOENT) return r;
-            throw ErreurCreationFichier(nom.string());
+            throw ErreurCreationFichier(nom.string(), CauseEcriture(errno));
         }
         if (!S_ISLNK(etat.st_mode)) return r;
-        if (liens == LiensMax) throw ErreurCreationFichier(nom.string());
+        if (liens == LiensMax) throw ErreurCreationFichier(nom.string(), CauseEcriture(ELOOP));
         char lu[PATH_MAX];
         const ssize_t n = ::readlink(r.Chemin.c_str(), lu, sizeof lu);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof lu) throw ErreurCreationFichier(nom.string());
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof lu) {
+            throw ErreurCreationFichier(nom.string(), CauseEcriture(n < 0 ? errno : ENAMETOOLONG));
+        }
         const fs::path suivant(std::string(lu, static_cast<size_t>(n)));
         if (DansProc(DossierDe(r.Chemin))) r.ParProc = true;
         r.Chemin = suivant.is_absolute() ? suivant : r.Chemin.parent_path() / suivant;
@@ -73,19 +75,20 @@ CibleEcriture ExaminerCible(const fs::path& nom) {
     struct stat etat {};
     if (::stat(nom.c_str(), &etat) != 0) {
         // Nothing there, or a link that leads nowhere: its end is created.
-        if (errno != ENOENT) throw ErreurCreationFichier(nom.string());
+        if (errno != ENOENT) throw ErreurCreationFichier(nom.string(), CauseEcriture(errno));
         c.Chemin = ResoudreLiens(nom).Chemin;
-        if (c.Chemin.filename().empty()) throw ErreurCreationFichier(nom.string());
+        // "dossier/": a name that can only be a folder's.
+        if (c.Chemin.filename().empty()) throw ErreurCreationFichier(nom.string(), CauseEcriture(EISDIR));
         return c;
     }
-    if (S_ISDIR(etat.st_mode)) throw ErreurCreationFichier(nom.string());
+    if (S_ISDIR(etat.st_mode)) throw ErreurCreationFichier(nom.string(), CauseEcriture(EISDIR));
     if (!S_ISREG(etat.st_mode)) {
         c.Facon = FaconEcriture::Directe;
         return c;
     }
     // Renaming over a file only needs the folder: the file's own permission
     // is what the user set to protect it.
-    if (::access(nom.c_str(), W_OK) != 0) throw ErreurCreationFichier(nom.string());
+    if (::access(nom.c_str(), W_OK) != 0) throw ErreurCreationFichier(nom.string(), CauseEcriture(errno));
 
     const Resolution r = ResoudreLiens(nom);
     c.Existe = true;

@@ -15,8 +15,8 @@ void AjouterMot(std::vector<uint8_t>& octets, uint16_t mot) {
 
 void AjouterTexte(std::vector<uint8_t>& octets, const std::string& texte) {
     if (texte.size() > TexteMaxHol) {
-        throw Erreur("Le texte '" + texte.substr(0, 20) +
-                     "...' est trop long pour un document : 255 caractères au plus");
+        throw Erreur("Le texte « " + texte.substr(0, 20) +
+                     "… » est trop long pour un document : 255 caractères au plus");
     }
     octets.push_back(static_cast<uint8_t>(texte.size()));
     octets.insert(octets.end(), texte.begin(), texte.end());
@@ -27,7 +27,7 @@ class Curseur {
 public:
     explicit Curseur(std::span<const uint8_t> octets) : octets_(octets) {}
     std::span<const uint8_t> Prendre(size_t n) {
-        if (n > octets_.size() - position_) throw Efichier();
+        if (n > octets_.size() - position_) throw Efichier("est incomplet : il s'arrête avant la fin du document");
         const auto morceau = octets_.subspan(position_, n);
         position_ += n;
         return morceau;
@@ -78,7 +78,9 @@ std::vector<uint8_t> CoderDocument(const DocumentHol& d) {
 DocumentHol DecoderDocument(std::span<const uint8_t> octets) {
     Curseur c(octets);
     const auto entete = c.Prendre(TailleEnTeteHol);
-    if (entete[0] != 'H' || entete[1] != '1') throw Efichier();
+    if (entete[0] != 'H' || entete[1] != '1') {
+        throw Efichier("n'est pas un document Zonaplot : il ne commence pas par « H1 »");
+    }
     DocumentHol d;
     d.Options = entete[2];
     d.CoteHolo = static_cast<uint16_t>(entete[3] | (entete[4] << 8));
@@ -98,7 +100,12 @@ DocumentHol DecoderDocument(std::span<const uint8_t> octets) {
 
 DocumentHol LireDocument(const std::filesystem::path& fichier) {
     // Nothing past the longest possible document is ever read.
-    return DecoderDocument(LireOctets(fichier, TailleMaxHol, AuDelaLimite::Ignorer));
+    const std::vector<uint8_t> octets = LireOctets(fichier, TailleMaxHol, AuDelaLimite::Ignorer);
+    try {
+        return DecoderDocument(octets);
+    } catch (const Efichier& e) {
+        throw Efichier(fichier.string(), e.Cause());
+    }
 }
 
 void EcrireDocument(const std::filesystem::path& fichier, const DocumentHol& document) {

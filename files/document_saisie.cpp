@@ -3,8 +3,20 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/explications.h"
 
 namespace zonaplot {
+
+namespace {
+// Converted before the file is touched; a refusal names the field.
+uint16_t Bas16Du(const SaisieReglages& s, Reglage r, const std::string& texte) {
+    try {
+        return static_cast<uint16_t>(EntierDepuisTexte(texte));
+    } catch (const ErreurConversion& e) {
+        throw ErreurConversion(std::string(e.what()) + ". " + AttenteEntier(s.Noms(r)));
+    }
+}
+} // namespace
 
 uint8_t OctetOptions(const EtatsOptions& e) {
     uint8_t octet = 0;
@@ -35,8 +47,8 @@ EtatsOptions EtatsDepuisSaisie(const SaisieReglages& s) {
 
 DocumentHol DocumentDepuisSaisie(const SaisieReglages& s, const std::vector<THoloObj>& points) {
     DocumentHol d;
-    d.CoteHolo = static_cast<uint16_t>(EntierDepuisTexte(s.CoteHolo));
-    d.TailleObjet = static_cast<uint16_t>(EntierDepuisTexte(s.TailleObjet));
+    d.CoteHolo = Bas16Du(s, Reglage::CoteHolo, s.CoteHolo);
+    d.TailleObjet = Bas16Du(s, Reglage::TailleObjet, s.TailleObjet);
     d.Options = OctetOptions(EtatsDepuisSaisie(s));
     d.TailleZ = s.TailleZ;
     d.PositionZ = s.PositionZ;

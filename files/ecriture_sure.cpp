@@ -89,6 +89,23 @@ std::string NomTemporaire(const std::string& nom, long nomMax, unsigned alea) {
     return temporaire;
 }
 
+// The system's error number of the first step that failed, for the message.
+class PremierEchec {
+public:
+    // `reussi` as it is; on a failure, errno is noted unless one already was.
+    bool operator()(bool reussi) {
+        if (!reussi && erreur_ == 0) erreur_ = errno != 0 ? errno : EIO;
+        return reussi;
+    }
+    void Noter(int erreur) {
+        if (erreur_ == 0) erreur_ = erreur != 0 ? erreur : EIO;
+    }
+    std::string Cause() const { return erreur_ != 0 ? CauseEcriture(erreur_) : std::string(); }
+
+private:
+    int erreur_ = 0;
+};
+
 // A folder that cannot be synchronised (some file systems refuse) is no
 // reason to fail.
 bool SynchroniserDossier(int dossier) { return ::fsync(dossier) == 0 || errno == EINVAL || errno == EROFS; }
@@ -99,7 +116,7 @@ void Remplacer(const fs::path& nom, const CibleEcriture& cible,
     const std::string final = cible.Chemin.filename().string();
     const Descripteur dossierFd(
         ::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dossierFd.fd() < 0) throw ErreurCreationFichier(nom.string());
+    if (dossierFd.fd() < 0) throw ErreurCreationFichier(nom.string(), CauseEcriture(errno));
     long nomMax = ::fpathconf(dossierFd.fd(), _PC_NAME_MAX);
     if (nomMax <= 0) nomMax = NAME_MAX;
 
@@ -115,11 +132,12 @@ void Remplacer(const fs::path& nom, const CibleEcriture& cible,
         fd = ::openat(dossierFd.fd(), temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) break; // else a name clash: another name
     }
-    if (fd < 0) throw ErreurCreationFichier(nom.string());
+    if (fd < 0) throw ErreurCreationFichier(nom.string(), CauseEcriture(errno));
     Descripteur f(fd);
     const TemporaireSignale signale(dossier / temporaire);
     const auto abandonner = [&] { ::unlinkat(dossierFd.fd(), temporaire.c_str(), 0); };
 
+    PremierEchec echec;
     bool ecrit = true;
     if (cible.Existe) {
         // The owner may only be given away by a privileged process; the group
@@ -127,12 +145,13 @@ void Remplacer(const fs::path& nom, const CibleEcriture& cible,
         if (::fchown(f.fd(), cible.Proprietaire, cible.Groupe) != 0 && errno == EPERM) {
             [[maybe_unused]] const int groupe = ::fchown(f.fd(), static_cast<uid_t>(-1), cible.Groupe);
         }
-        ecrit = ::fchmod(f.fd(), cible.Mode) == 0;
+        ecrit = echec(::fchmod(f.fd(), cible.Mode) == 0);
     }
     try {
         FluxEcriture flux(f.fd());
         if (ecrit) produire(flux);
-        ecrit = ecrit && !flux.EnEchec() && ::fsync(f.fd()) == 0;
+        if (flux.EnEchec()) echec.Noter(flux.Erreur());
+        ecrit = ecrit && !flux.EnEchec() && echec(::fsync(f.fd()) == 0);
     } catch (const EchecEcriture&) {
         ecrit = false;
     } catch (...) {
@@ -140,12 +159,12 @@ void Remplacer(const fs::path& nom, const CibleEcriture& cible,
         abandonner();
         throw;
     }
-    ecrit = f.Fermer() && ecrit;
-    ecrit = ecrit && SynchroniserDossier(dossierFd.fd());
-    ecrit = ecrit && ::renameat(dossierFd.fd(), temporaire.c_str(), dossierFd.fd(), final.c_str()) == 0;
+    ecrit = echec(f.Fermer()) && ecrit;
+    ecrit = ecrit && echec(SynchroniserDossier(dossierFd.fd()));
+    ecrit = ecrit && echec(::renameat(dossierFd.fd(), temporaire.c_str(), dossierFd.fd(), final.c_str()) == 0);
     if (!ecrit) {
         abandonner();
-        throw ErreurCreationFichier(nom.string());
+        throw ErreurCreationFichier(nom.string(), echec.Cause());
     }
     // The new content is in place and visible: a failure to make the rename
     // itself durable is not reported as a failure to write.
@@ -159,34 +178,36 @@ void EcrireDedans(const fs::path& nom, const CibleEcriture& cible,
     // instead of waited for. The writes themselves block as usual.
     Descripteur f(::open(cible.Chemin.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat etat {};
-    if (f.fd() < 0 || ::fstat(f.fd(), &etat) != 0) throw ErreurCreationFichier(nom.string());
+    if (f.fd() < 0 || ::fstat(f.fd(), &etat) != 0) throw ErreurCreationFichier(nom.string(), CauseEcriture(errno));
     const int drapeaux = ::fcntl(f.fd(), F_GETFL);
     if (drapeaux < 0 || ::fcntl(f.fd(), F_SETFL, drapeaux & ~O_NONBLOCK) != 0) {
-        throw ErreurCreationFichier(nom.string());
+        throw ErreurCreationFichier(nom.string(), CauseEcriture(errno));
     }
     const bool reguliere = S_ISREG(etat.st_mode);
 
     const SansSigpipe sansSigpipe;
     FluxEcriture flux(f.fd());
+    PremierEchec echec;
     bool ecrit = true;
     try {
         produire(flux);
     } catch (const EchecEcriture&) {
         ecrit = false;
+        echec.Noter(flux.Erreur());
     }
     // Not truncated at the start: a full disk can then only stop the write
     // past the old size. The old content beyond the new end is cut here.
     bool tronque = false;
     if (ecrit && reguliere) {
         const auto taille = static_cast<off_t>(flux.Ecrits());
-        ecrit = ::ftruncate(f.fd(), taille) == 0;
+        ecrit = echec(::ftruncate(f.fd(), taille) == 0);
         tronque = ecrit && taille != etat.st_size;
-        ecrit = ecrit && ::fsync(f.fd()) == 0;
+        ecrit = ecrit && echec(::fsync(f.fd()) == 0);
     }
-    ecrit = f.Fermer() && ecrit;
+    ecrit = echec(f.Fermer()) && ecrit;
     if (!ecrit) {
-        if (flux.Ecrits() > 0 || tronque) throw ErreurFichierIncomplet(nom.string());
-        throw ErreurCreationFichier(nom.string());
+        if (flux.Ecrits() > 0 || tronque) throw ErreurFichierIncomplet(nom.string(), echec.Cause());
+        throw ErreurCreationFichier(nom.string(), echec.Cause());
     }
 }
 
@@ -198,6 +219,7 @@ void FluxEcriture::Ecrire(std::span<const uint8_t> octets) {
         const size_t n = std::fwrite(octets.data(), 1, octets.size(), f_);
         ecrits_ += n;
         if (n != octets.size()) {
+            erreur_ = errno;
             echec_ = true;
             throw EchecEcriture{};
         }
@@ -209,6 +231,7 @@ void FluxEcriture::Ecrire(std::span<const uint8_t> octets) {
         const ssize_t n = ::write(fd_, p, reste);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            erreur_ = n < 0 ? errno : ENOSPC;
             echec_ = true;
             throw EchecEcriture{};
         }

@@ -24,6 +24,8 @@ public:
     // creation error of the target.
     void Ecrire(std::span<const uint8_t> octets);
     bool EnEchec() const { return echec_; }
+    // The system's error number of the failed write (0 when unknown).
+    int Erreur() const { return erreur_; }
     // Bytes written so far.
     uintmax_t Ecrits() const { return ecrits_; }
 
@@ -31,6 +33,7 @@ private:
     std::FILE* f_ = nullptr;
     int fd_ = -1;
     bool echec_ = false;
+    int erreur_ = 0;
     uintmax_t ecrits_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/calcul.h"
+#include "core/pluriel.h"
 #include "files/choix_fichier.h"
 #include "files/document_saisie.h"
 #include "import/bilan_modele.h"
@@ -45,8 +46,8 @@ FichierScene LireScene(const OptionsLigne& options) {
     if (options.Import.FacesVisibles && !modele.EstMaillage())
         std::cerr << "--faces-visibles est sans effet : le modèle est un nuage de points, qui n'a "
                      "pas de faces\n";
-    std::cerr << "Modèle importé : " << import.Points.size() << " points (sur " << import.PositionsDisponibles
-              << " positions)";
+    std::cerr << "Modèle importé : " << Compter(import.Points.size(), "point", "points") << " (sur "
+              << Compter(import.PositionsDisponibles, "position", "positions") << ")";
     if (import.PointsIsolesIgnores > 0)
         std::cerr << ", " << import.PointsIsolesIgnores
                   << (import.PointsIsolesIgnores == 1 ? " point isolé ignoré" : " points isolés ignorés");
@@ -74,9 +75,8 @@ int Calculer(const OptionsLigne& options) {
     int32_t cote = 0;
     const ReglagesHolo reglages = LireReglages(prepare.Reglages, cote);
     if (cote < 1 || cote > TailleHoloMax) {
-        throw Erreur("Taille holo (pix) : " + std::to_string(cote) +
-                     " ne convient pas ; l'image doit avoir de 1 à " + std::to_string(TailleHoloMax) +
-                     " pixels de côté");
+        throw Erreur(std::string(prepare.Reglages.Noms(Reglage::CoteHolo)) + " vaut " + std::to_string(cote) +
+                     " ; l'image doit avoir de 1 à " + std::to_string(TailleHoloMax) + " pixels de côté");
     }
 
     if (options.Reconstruction) {

@@ -27,15 +27,15 @@ int PositionCouleur(const std::string& nom) {
     for (size_t i = 0; i < CouleurEcran.size(); ++i) {
         if (MemeNom(nom, CouleurEcran[i].Nom)) return static_cast<int>(i);
     }
-    throw ErreurOption("Couleur inconnue : '" + nom +
-                       "' (Noir, Blanc, Rouge, Vert, Bleu, Jaune, Violet ou Turquoise)");
+    throw ErreurOption("Couleur inconnue : « " + nom +
+                       " » (Noir, Blanc, Rouge, Vert, Bleu, Jaune, Violet ou Turquoise)");
 }
 
 ModeEtendue ModeDepuisNom(const std::string& nom) {
     if (nom == "nb-lambdas") return ModeEtendue::NbLambdas;
     if (nom == "rayon-pix") return ModeEtendue::RayonPix;
     if (nom == "taille-min-lambda") return ModeEtendue::TailleMinLambda;
-    throw ErreurOption("Mode inconnu : '" + nom + "' (nb-lambdas, rayon-pix ou taille-min-lambda)");
+    throw ErreurOption("Mode inconnu : « " + nom + " » (nb-lambdas, rayon-pix ou taille-min-lambda)");
 }
 
 void LireCouleurs(const std::string& valeur, OptionsLigne& o) {
@@ -50,7 +50,7 @@ void LireCouleurs(const std::string& valeur, OptionsLigne& o) {
 int LireFils(const std::string& valeur) {
     int32_t n = 0;
     if (!EssayerEntier(valeur, n) || n < 0 || n > 1024) {
-        throw ErreurOption("--threads attend un nombre de fils entre 0 et 1024 : '" + valeur + "'");
+        throw ErreurOption("--threads attend un nombre de fils entre 0 et 1024 : « " + valeur + " »");
     }
     return n;
 }
@@ -62,14 +62,14 @@ double LireReconstruction(const std::string& valeur) {
     } catch (const reconstruction::ErreurReconstruction& e) {
         throw ErreurOption(std::string("--reconstruction : ") + e.what());
     }
-    if (d <= 0) throw ErreurOption("--reconstruction attend une distance positive et non nulle en mètres : '" + valeur + "'");
+    if (d <= 0) throw ErreurOption("--reconstruction attend une distance positive et non nulle en mètres : « " + valeur + " »");
     return d;
 }
 
 int LirePoints(const std::string& valeur) {
     int32_t n = 0;
     if (!EssayerEntier(valeur, n) || n < 1 || n > PointsImportMax) {
-        throw ErreurOption("--points attend un nombre de points entre 1 et 65535 : '" + valeur + "'");
+        throw ErreurOption("--points attend un nombre de points entre 1 et 65535 : « " + valeur + " »");
     }
     return n;
 }
@@ -90,17 +90,35 @@ std::array<int, 3> LireRotation(const std::string& valeur) {
         if (morceaux.size() != 3 || !EssayerEntier(morceaux[k], degres) || degres % 90 != 0 ||
             degres < -360 || degres > 360) {
             throw ErreurOption("--rotation attend trois angles en degrés, multiples de 90 (0, 90, 180 ou "
-                               "270, négatifs admis), séparés par des virgules, par exemple 0,90,0 : '" +
-                               valeur + "'");
+                               "270, négatifs admis), séparés par des virgules, par exemple 0,90,0 : « " +
+                               valeur + " »");
         }
         quarts[k] = degres / 90;
     }
     return quarts;
 }
 
+// A setting's text, kept as given once it reads as the computation will
+// read it: a command line that cannot be read is refused before anything
+// is opened.
+std::string TexteEntier(const char* option, const std::string& valeur) {
+    int32_t n = 0;
+    if (!EssayerEntier(valeur, n)) throw ErreurOption(std::string(option) + " attend un nombre entier : « " + valeur + " »");
+    return valeur;
+}
+
+std::string TexteDecimal(const char* option, const std::string& valeur) {
+    Etendu v = 0;
+    if (!EssayerDecimal(valeur, '.', v)) {
+        throw ErreurOption(std::string(option) + " attend un nombre décimal, avec une virgule ou un point : « " +
+                           valeur + " »");
+    }
+    return valeur;
+}
+
 PagePdf LirePage(const std::string& valeur) {
     const std::optional<PagePdf> page = PageDepuisNom(valeur);
-    if (!page) throw ErreurOption("--page attend A4, A3, Letter ou image : '" + valeur + "'");
+    if (!page) throw ErreurOption("--page attend A4, A3, Letter ou image : « " + valeur + " »");
     return *page;
 }
 
@@ -113,13 +131,13 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
     const std::map<std::string, Action, std::less<>> avecValeur{
         {"-o", [&](const std::string& v) { o.Sortie = v; }},
         {"--sortie", [&](const std::string& v) { o.Sortie = v; }},
-        {"--resolution", [&](const std::string& v) { o.Resolution = v; }},
-        {"--lambda", [&](const std::string& v) { o.Lambda = v; }},
-        {"--taille-z", [&](const std::string& v) { o.TailleZ = v; }},
-        {"--position-z", [&](const std::string& v) { o.PositionZ = v; }},
-        {"--taille-holo", [&](const std::string& v) { o.TailleHolo = v; }},
-        {"--taille-objet", [&](const std::string& v) { o.TailleObjet = v; }},
-        {"--etendue", [&](const std::string& v) { o.Etendue = v; }},
+        {"--resolution", [&](const std::string& v) { o.Resolution = TexteEntier("--resolution", v); }},
+        {"--lambda", [&](const std::string& v) { o.Lambda = TexteDecimal("--lambda", v); }},
+        {"--taille-z", [&](const std::string& v) { o.TailleZ = TexteDecimal("--taille-z", v); }},
+        {"--position-z", [&](const std::string& v) { o.PositionZ = TexteDecimal("--position-z", v); }},
+        {"--taille-holo", [&](const std::string& v) { o.TailleHolo = TexteEntier("--taille-holo", v); }},
+        {"--taille-objet", [&](const std::string& v) { o.TailleObjet = TexteEntier("--taille-objet", v); }},
+        {"--etendue", [&](const std::string& v) { o.Etendue = TexteDecimal("--etendue", v); }},
         {"--mode", [&](const std::string& v) { o.Mode = ModeDepuisNom(v); }},
         {"--couleurs", [&](const std::string& v) { LireCouleurs(v, o); }},
         {"--threads", [&](const std::string& v) { o.Fils = LireFils(v); }},
@@ -158,7 +176,7 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (finDesOptions || a.size() < 2 || a[0] != '-') {
-            if (sceneVue) throw ErreurOption("Un seul fichier de scène est attendu : '" + a + "' en trop");
+            if (sceneVue) throw ErreurOption("Un seul fichier de scène est attendu : « " + a + " » en trop");
             o.Scene = a;
             sceneVue = true;
             continue;
@@ -303,7 +321,7 @@ Import d'un modèle 3D :
                             échoue ; sans -o, seul le document est écrit
   -h, --help                affiche cette aide
 
-En cas de succès, « Terminé (…s) » s'affiche sur la sortie d'erreur et le
+En cas de succès, « Terminé (… s) » s'affiche sur la sortie d'erreur et le
 code de retour est 0. En cas d'erreur, le message s'affiche, aucun fichier
 n'est écrit, et le code de retour vaut 1 (2 pour une ligne de commande
 incorrecte). Ctrl+C arrête le calcul sans laisser de fichier ; le code de

@@ -10,7 +10,7 @@ namespace zonaplot {
 
 std::string DecimalAvecPoint(const std::string& texte) {
     Etendu valeur = 0;
-    if (EssayerDecimal(texte, '.', valeur) || !EssayerDecimal(texte, ',', valeur)) return texte;
+    if (texte.find(',') == std::string::npos || !EssayerDecimal(texte, ',', valeur)) return texte;
     std::string avecPoint = texte;
     std::replace(avecPoint.begin(), avecPoint.end(), ',', '.');
     return avecPoint;
@@ -66,6 +66,11 @@ CalculPrepare Preparer(const FichierScene& fichier, const OptionsLigne& o) {
     if (o.Couleur1) c.Couleurs.Couleur1 = *o.Couleur1;
     if (o.Couleur2) c.Couleurs.Couleur2 = *o.Couleur2;
 
+    // The messages name each setting by its caption and by its option.
+    s.Noms.Noms = {"« Résolution (ppp) » (--resolution)", "« Taille Z (m) » (--taille-z)",
+                   "« Position Z (m) » (--position-z)",   "« Taille holo (pix) » (--taille-holo)",
+                   "« Taille objet (%) » (--taille-objet)", "« Lambda laser (nm) » (--lambda)",
+                   "« Etendue » (--etendue)"};
     s.Separateur = '.';
     for (std::string* texte : {&s.TailleZ, &s.PositionZ, &s.Lambda, &s.Etendue}) {
         *texte = DecimalAvecPoint(*texte);

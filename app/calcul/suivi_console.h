@@ -19,7 +19,7 @@ public:
     void ProgressionAZero() override;
     void Termine() override;
 
-    // The last stage text: "Terminé (…s)" once the computation has ended.
+    // The last stage text: "Terminé (… s)" once the computation has ended.
     const std::string& DerniereEtape() const { return etape_; }
 
 private:

@@ -1,5 +1,9 @@
 #include "distance.h"
 
+#include <algorithm>
+
+#include "core/pluriel.h"
+
 #include "core/conversions.h"
 
 #include <cmath>
@@ -9,13 +13,13 @@ namespace zonaplot::reconstruction {
 double LireDistance(std::string_view texte) {
     Etendu valeur = 0;
     if (!EssayerDecimal(texte, '.', valeur) && !EssayerDecimal(texte, ',', valeur)) {
-        throw ErreurReconstruction("'" + std::string(texte) +
-                                   "' n'est pas une distance en mètres (par exemple 1,25 ou 1.25)");
+        throw ErreurReconstruction("« " + std::string(texte) +
+                                   " » n'est pas une distance en mètres (par exemple 1,25 ou 1.25)");
     }
     const double d = static_cast<double>(valeur);
     if (!std::isfinite(d)) {
-        throw ErreurReconstruction("'" + std::string(texte) +
-                                   "' est une distance hors de toute mesure");
+        throw ErreurReconstruction("« " + std::string(texte) +
+                                   " » est une distance hors de toute mesure");
     }
     return d;
 }
@@ -51,7 +55,7 @@ void VerifierDistance(double distance, const Optique& o, char separateur) {
     const double maximum = DistanceMax(o);
     const std::string permis = "la distance doit être comprise entre 0 (exclu) et " +
                                TexteLongueur(maximum, separateur) + " pour cet hologramme de " +
-                               std::to_string(o.Cote) + " pixels";
+                               Compter(static_cast<uint64_t>(std::max(o.Cote, 0)), "pixel", "pixels");
     if (std::isnan(distance))
         throw ErreurReconstruction("La distance n'est pas un nombre : " + permis);
     if (distance <= 0)

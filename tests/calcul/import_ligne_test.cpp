@@ -47,19 +47,19 @@ TEST(OptionsImportLigne, LuesEtRefusees) {
         "admis), séparés par des virgules, par exemple 0,90,0 : ";
     const std::vector<std::pair<std::vector<std::string>, std::string>> table{
         {{"m.ply", "-o", "i.bmp", "--points", "0"},
-         "--points attend un nombre de points entre 1 et 65535 : '0'"},
+         "--points attend un nombre de points entre 1 et 65535 : « 0 »"},
         {{"m.ply", "-o", "i.bmp", "--points", "65536"},
-         "--points attend un nombre de points entre 1 et 65535 : '65536'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "1,2"}, rotation + "'1,2'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "1,2,3,4"}, rotation + "'1,2,3,4'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "1,,3"}, rotation + "'1,,3'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "a,b,c"}, rotation + "'a,b,c'"},
+         "--points attend un nombre de points entre 1 et 65535 : « 65536 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "1,2"}, rotation + "« 1,2 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "1,2,3,4"}, rotation + "« 1,2,3,4 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "1,,3"}, rotation + "« 1,,3 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "a,b,c"}, rotation + "« a,b,c »"},
         // Quarter turns and angles the window does not offer.
-        {{"m.ply", "-o", "i.bmp", "--rotation", "0,1,0"}, rotation + "'0,1,0'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "45,0,0"}, rotation + "'45,0,0'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "0,0,450"}, rotation + "'0,0,450'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "-1000,0,0"}, rotation + "'-1000,0,0'"},
-        {{"m.ply", "-o", "i.bmp", "--rotation", "90.0,0,0"}, rotation + "'90.0,0,0'"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "0,1,0"}, rotation + "« 0,1,0 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "45,0,0"}, rotation + "« 45,0,0 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "0,0,450"}, rotation + "« 0,0,450 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "-1000,0,0"}, rotation + "« -1000,0,0 »"},
+        {{"m.ply", "-o", "i.bmp", "--rotation", "90.0,0,0"}, rotation + "« 90.0,0,0 »"},
         {{"s.hol", "-o", "i.bmp", "--faces-visibles"},
          "--points, --rotation, --miroir-z, --faces-visibles et --garder-points-isoles ne "
          "s'appliquent qu'à un modèle 3D "

@@ -127,8 +127,9 @@ TEST(Preparer, LesTextesDuDocumentSontLusEnLatin1) {
     const CalculPrepare c = Preparer(document, Options());
     EXPECT_EQ(c.Reglages.TailleZ, "0\xC3\xA9");
     EXPECT_EQ(c.Reglages.Etendue, "\xC2\xB5m");
-    // Options come as UTF-8 already and are left as they are.
-    EXPECT_EQ(Preparer(document, Options({"--taille-z", "0\xC3\xA9"})).Reglages.TailleZ, "0\xC3\xA9");
+    // Options come as UTF-8 already; one that is not a number is refused
+    // with the command line, before the document is read.
+    EXPECT_THROW(Options({"--taille-z", "0\xC3\xA9"}), ErreurOption);
 }
 
 TEST(DecimalAvecPoint, VirguleOuPointMaisJamaisUnTexteIncorrectModifie) {

@@ -74,7 +74,7 @@ protected:
         tout.insert(tout.end(), {"-o", image.string()});
         const Resultat r = Lancer(tout);
         ASSERT_EQ(r.Code, 0) << r.Erreurs;
-        EXPECT_TRUE(std::regex_search(r.Erreurs, std::regex("Terminé \\([0-9]+(\\.[0-9])?s\\)\n$"))) << r.Erreurs;
+        EXPECT_TRUE(std::regex_search(r.Erreurs, std::regex("Terminé \\([0-9]+(\\.[0-9])?\u00A0s\\)\n$"))) << r.Erreurs;
         const ImageHolo lue = LireBmp(image);
         const ImageHolo coeur = ImageDuCoeur(attendu);
         ASSERT_EQ(lue.Largeur(), coeur.Largeur());
@@ -170,18 +170,54 @@ TEST_F(Programme, LesErreursNEcriventRienEtDonnentLeMessageDeLaFenetre) {
         std::string Debut;
     };
     const std::string liste = Chemin("liste.loh").string();
+    Ecrire(Chemin("deux.loh"), {0, 0, 0, 200, 200, 200});
+    const std::string deux = Chemin("deux.loh").string();
+    Ecrire(Chemin("vide.loh"), {});
+    Ecrire(Chemin("autre.hol"), {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const auto fichier = [this](const char* nom) { return "Il s'est produit une erreur fichier. Le fichier « " + Chemin(nom).string() + " » "; };
+    const std::string creer = "Impossible de créer le fichier ";
+    const std::string division = "Division par zéro en virgule flottante. ";
+    const std::string incorrecte = "Opération en virgule flottante incorrecte. ";
     const std::vector<Cas> table{
-        {{Chemin("abime.hol").string(), "-o", image}, 1, "Il s'est produit une erreur fichier.\n"},
-        {{Chemin("absent.hol").string(), "-o", image}, 1, "Il s'est produit une erreur fichier.\n"},
-        {{liste, "-o", image, "--resolution", "0"}, 1, "Division par zéro en virgule flottante.\n"},
-        {{liste, "-o", image, "--taille-holo", "12a"}, 1, "'12a' n'est pas une valeur entière correcte.\n"},
-        {{liste, "-o", image, "--taille-z", "0;5"}, 1, "'0;5' n'est pas une valeur décimale correcte.\n"},
-        {{Chemin("accent.hol").string(), "-o", image}, 1, "'0é' n'est pas une valeur décimale correcte.\n"},
-        {{liste, "-o", image, "--taille-holo", "0"}, 1, "Taille holo (pix) : 0 ne convient pas"},
+        {{Chemin("abime.hol").string(), "-o", image}, 1,
+         fichier("abime.hol") + "est incomplet : il s'arrête avant la fin du document.\n"},
+        {{Chemin("autre.hol").string(), "-o", image}, 1,
+         fichier("autre.hol") + "n'est pas un document Zonaplot : il ne commence pas par « H1 ».\n"},
+        {{Chemin("absent.hol").string(), "-o", image}, 1, fichier("absent.hol") + "n'existe pas.\n"},
+        {{Dossier().string(), "-o", image}, 1,
+         "Il s'est produit une erreur fichier. Le fichier « " + Dossier().string() + " » est un dossier, pas un fichier.\n"},
+        {{liste, "-o", image, "--resolution", "0"}, 1,
+         division + "« Résolution (ppp) » (--resolution) vaut 0 ; il faut un entier d'au moins 1 (points par pouce).\n"},
+        {{deux, "-o", image, "--resolution", "-5"}, 1,
+         division + "« Résolution (ppp) » (--resolution) vaut -5 ; il faut un entier d'au moins 1 (points par pouce).\n"},
+        {{deux, "-o", image, "--lambda", "0"}, 1,
+         division + "« Lambda laser (nm) » (--lambda) vaut 0 ; il faut une longueur d'onde positive, en nanomètres.\n"},
+        {{deux, "-o", image, "--lambda", "-1"}, 1,
+         incorrecte + "« Lambda laser (nm) » (--lambda) vaut -1 ; il faut une longueur d'onde positive, en nanomètres.\n"},
+        {{deux, "-o", image, "--taille-objet", "500"}, 1,
+         division + "« Taille objet (%) » (--taille-objet) vaut 500 ; il faut une valeur de 0 à 100, sans quoi les "
+                    "points sortent de l'image.\n"},
+        {{deux, "-o", image, "--position-z", "-1"}, 1,
+         incorrecte + "« Position Z (m) » (--position-z) vaut -1 ; il faut une distance positive, pour que chaque "
+                      "point soit devant l'hologramme.\n"},
+        {{Chemin("vide.loh").string(), "-o", image}, 1,
+         division + "La scène ne contient aucun point ; il en faut au moins un.\n"},
+        // A command line that cannot be read names the option and exits with 2.
+        {{liste, "-o", image, "--resolution", "abc"}, 2, "--resolution attend un nombre entier : « abc ».\n"},
+        {{liste, "-o", image, "--taille-holo", "12a"}, 2, "--taille-holo attend un nombre entier : « 12a ».\n"},
+        {{liste, "-o", image, "--taille-z", "0;5"}, 2,
+         "--taille-z attend un nombre décimal, avec une virgule ou un point : « 0;5 ».\n"},
+        {{Chemin("accent.hol").string(), "-o", image}, 1,
+         "« 0é » n'est pas une valeur décimale correcte. « Taille Z (m) » (--taille-z) attend un nombre décimal, "
+         "avec une virgule ou un point.\n"},
+        {{liste, "-o", image, "--taille-holo", "0"}, 1,
+         "« Taille holo (pix) » (--taille-holo) vaut 0 ; l'image doit avoir de 1 à 16384 pixels de côté.\n"},
         {{liste, "-o", image, "--vitesse"}, 2, "Option inconnue : --vitesse.\n"},
         {{liste}, 2, "Il manque l'image à écrire : -o IMAGE.bmp.\n"},
         {{liste, "-o", Chemin("absent/holo.bmp").string()}, 1,
-         "Impossible de créer le fichier " + Chemin("absent/holo.bmp").string() + ".\n"},
+         creer + Chemin("absent/holo.bmp").string() + ". Son dossier n'existe pas.\n"},
+        {{liste, "-o", Dossier().string()}, 1, creer + Dossier().string() + ". C'est un dossier.\n"},
+        {{liste, "-o", "/dev/full", "--taille-holo", "20"}, 1, creer + "/dev/full. Le disque est plein.\n"},
     };
     for (const Cas& c : table) {
         const Resultat r = Lancer(c.Arguments);
@@ -190,7 +226,8 @@ TEST_F(Programme, LesErreursNEcriventRienEtDonnentLeMessageDeLaFenetre) {
         EXPECT_TRUE(r.Sortie.empty());
         EXPECT_EQ(Lire(image), (std::vector<uint8_t>{'a', 'n', 'c', 'i', 'e', 'n'})) << c.Debut;
     }
-    EXPECT_EQ(Contenu(), (std::vector<std::string>{"abime.hol", "accent.hol", "holo.bmp", "liste.loh"}));
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"abime.hol", "accent.hol", "autre.hol", "deux.loh", "holo.bmp",
+                                                   "liste.loh", "vide.loh"}));
 }
 
 TEST_F(Programme, UnTubeNommePourSceneEstRefuseSansAttendre) {
@@ -198,7 +235,9 @@ TEST_F(Programme, UnTubeNommePourSceneEstRefuseSansAttendre) {
         ASSERT_EQ(::mkfifo(Chemin(nom).c_str(), 0600), 0);
         const Resultat r = Lancer({Chemin(nom).string(), "-o", Chemin("holo.bmp").string()});
         EXPECT_EQ(r.Code, 1) << nom;
-        EXPECT_EQ(r.Erreurs, "Il s'est produit une erreur fichier.\n") << nom;
+        EXPECT_EQ(r.Erreurs, "Il s'est produit une erreur fichier. Le fichier « " + Chemin(nom).string() +
+                                 " » n'est pas un fichier ordinaire (périphérique, tube ou prise).\n")
+            << nom;
     }
     EXPECT_EQ(Contenu(), (std::vector<std::string>{"tube.hol", "tube.loh"}));
 }
@@ -293,7 +332,7 @@ TEST_F(Programme, OptionsDuPdfSeulementPourUnPdf) {
     }
     const Resultat r = Lancer({Chemin("scene.loh").string(), "-o", Chemin("h.pdf").string(), "--page", "A5"});
     EXPECT_EQ(r.Code, 2);
-    EXPECT_NE(r.Erreurs.find("--page attend A4, A3, Letter ou image : 'A5'."), std::string::npos) << r.Erreurs;
+    EXPECT_NE(r.Erreurs.find("--page attend A4, A3, Letter ou image : « A5 »."), std::string::npos) << r.Erreurs;
     EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"}));
 }
 

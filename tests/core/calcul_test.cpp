@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
+#include <tuple>
 #include <random>
 #include <set>
 
@@ -118,7 +120,7 @@ TEST(Calcul, EtapesProgressionEtFin) {
     ImageHolo image(50, 50);
     CalculerHologramme(PointsAleatoires(3, 7), Saisie("50", true, 0, "6"), Gris, etat, image, suivi);
     EXPECT_EQ(suivi.etapes,
-              (std::vector<std::string>{"Préparation", "Calcul", "Terminé (12.3s)"}));
+              (std::vector<std::string>{"Préparation", "Calcul", "Terminé (12.3\u00A0s)"}));
     EXPECT_EQ(suivi.maximums, std::vector<int32_t>{50});
     // Normalisation pass then pixel pass: the bar fills twice.
     EXPECT_EQ(suivi.lignesAvantEcriture, 50);
@@ -149,10 +151,11 @@ TEST(Calcul, PasDeNormalisationSansBesoin) {
 }
 
 TEST(Calcul, TexteTermine) {
-    EXPECT_EQ(TexteTermine(12345, '.'), "Terminé (12.3s)");
-    EXPECT_EQ(TexteTermine(12345, ','), "Terminé (12,3s)");
-    EXPECT_EQ(TexteTermine(40, '.'), "Terminé (0s)");
-    EXPECT_EQ(TexteTermine(2960, '.'), "Terminé (3s)");
+    // A no-break space between the number and its unit, as French writes it.
+    EXPECT_EQ(TexteTermine(12345, '.'), "Terminé (12.3\u00A0s)");
+    EXPECT_EQ(TexteTermine(12345, ','), "Terminé (12,3\u00A0s)");
+    EXPECT_EQ(TexteTermine(40, '.'), "Terminé (0\u00A0s)");
+    EXPECT_EQ(TexteTermine(2960, '.'), "Terminé (3\u00A0s)");
 }
 
 TEST(Calcul, DureeModulo32Bits) {
@@ -162,7 +165,7 @@ TEST(Calcul, DureeModulo32Bits) {
     EtatHologramme etat;
     ImageHolo image(10, 10);
     CalculerHologramme({{1, 1, 1}}, Saisie("10", true, 0, "6"), Gris, etat, image, suivi);
-    EXPECT_EQ(suivi.etapes.back(), "Terminé (0.5s)");
+    EXPECT_EQ(suivi.etapes.back(), "Terminé (0.5\u00A0s)");
 }
 
 // The state a completed black-and-white computation of side 17 at 300 dpi
@@ -240,6 +243,155 @@ INSTANTIATE_TEST_SUITE_P(
                      return s;
                  }(), Gris, ErreurFlottante::Nature::DivisionParZero, 0}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// A fault keeps its own message first, then names the setting at fault, its
+// value and the values it may take.
+struct CasFauteExpliquee {
+    const char* nom;
+    std::vector<THoloObj> points;
+    std::function<void(SaisieReglages&)> regler;
+    SaisieCouleurs couleurs;
+    ErreurFlottante::Nature nature;
+    const char* message;
+};
+
+class FauteExpliquee : public testing::TestWithParam<CasFauteExpliquee> {};
+
+TEST_P(FauteExpliquee, NommeLeReglageEtSaPlage) {
+    const CasFauteExpliquee& c = GetParam();
+    SaisieReglages s = Saisie("40", true, 0, "6");
+    c.regler(s);
+    SuiviEnregistre suivi;
+    EtatHologramme etat;
+    ImageHolo image(40, 40);
+    try {
+        CalculerHologramme(c.points, s, c.couleurs, etat, image, suivi);
+        FAIL() << c.nom;
+    } catch (const ErreurFlottante& e) {
+        EXPECT_EQ(e.nature(), c.nature) << c.nom;
+        EXPECT_EQ(std::string(e.what()), c.message) << c.nom;
+    }
+}
+
+const std::vector<THoloObj> DeuxPoints{{0, 0, 0}, {200, 200, 200}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, FauteExpliquee,
+    testing::Values(
+        CasFauteExpliquee{"resolution_nulle", DeuxPoints, [](SaisieReglages& s) { s.ResImp = "0"; }, Gris,
+                          ErreurFlottante::Nature::DivisionParZero,
+                          "Division par zéro en virgule flottante. « Résolution (ppp) » vaut 0 ; il faut un entier "
+                          "d'au moins 1 (points par pouce)"},
+        CasFauteExpliquee{"resolution_negative", DeuxPoints, [](SaisieReglages& s) { s.ResImp = "-5"; }, Gris,
+                          ErreurFlottante::Nature::DivisionParZero,
+                          "Division par zéro en virgule flottante. « Résolution (ppp) » vaut -5 ; il faut un entier "
+                          "d'au moins 1 (points par pouce)"},
+        CasFauteExpliquee{"lambda_nulle", DeuxPoints, [](SaisieReglages& s) { s.Lambda = "0"; }, Gris,
+                          ErreurFlottante::Nature::DivisionParZero,
+                          "Division par zéro en virgule flottante. « Lambda laser (nm) » vaut 0 ; il faut une "
+                          "longueur d'onde positive, en nanomètres"},
+        CasFauteExpliquee{"lambda_negative", DeuxPoints, [](SaisieReglages& s) { s.Lambda = "-1"; }, Gris,
+                          ErreurFlottante::Nature::OperationInvalide,
+                          "Opération en virgule flottante incorrecte. « Lambda laser (nm) » vaut -1 ; il faut une "
+                          "longueur d'onde positive, en nanomètres"},
+        CasFauteExpliquee{"position_negative", DeuxPoints, [](SaisieReglages& s) { s.PositionZ = "-1"; }, Gris,
+                          ErreurFlottante::Nature::OperationInvalide,
+                          "Opération en virgule flottante incorrecte. « Position Z (m) » vaut -1 ; il faut une "
+                          "distance positive, pour que chaque point soit devant l'hologramme"},
+        CasFauteExpliquee{"taille_z_trop_negative", DeuxPoints, [](SaisieReglages& s) { s.TailleZ = "-4"; }, Gris,
+                          ErreurFlottante::Nature::OperationInvalide,
+                          "Opération en virgule flottante incorrecte. « Taille Z (m) » vaut -4 ; avec « Position Z "
+                          "(m) » à 1, il faut une valeur supérieure à -1, pour que chaque point soit devant "
+                          "l'hologramme"},
+        CasFauteExpliquee{"nb_lambdas_trop_petit", DeuxPoints, [](SaisieReglages& s) { s.Etendue = "0,1"; }, Gris,
+                          ErreurFlottante::Nature::OperationInvalide,
+                          "Opération en virgule flottante incorrecte. « Etendue » vaut 0,1 ; en mode « Nb lambdas », "
+                          "il faut une valeur d'au moins 0.25"},
+        CasFauteExpliquee{"nb_lambdas_quart", DeuxPoints, [](SaisieReglages& s) { s.Etendue = "0.25"; }, Gris,
+                          ErreurFlottante::Nature::DivisionParZero,
+                          "Division par zéro en virgule flottante. « Etendue » vaut 0.25 ; en mode « Nb lambdas », "
+                          "il faut une valeur supérieure à 0.25"},
+        CasFauteExpliquee{"frange_plus_fine_que_lambda", DeuxPoints,
+                          [](SaisieReglages& s) {
+                              s.NbLambdas = false;
+                              s.TailleMinLambda = true;
+                              s.Etendue = "0.01";
+                          },
+                          Gris, ErreurFlottante::Nature::OperationInvalide,
+                          "Opération en virgule flottante incorrecte. « Etendue » vaut 0.01 ; en mode « Taille min "
+                          "lambda », il faut une valeur supérieure à 0.015 (la longueur d'onde en pixels "
+                          "d'imprimante)"},
+        CasFauteExpliquee{"rayon_nul", DeuxPoints,
+                          [](SaisieReglages& s) {
+                              s.NbLambdas = false;
+                              s.RayonPix = true;
+                              s.Etendue = "0";
+                          },
+                          Gris, ErreurFlottante::Nature::DivisionParZero,
+                          "Division par zéro en virgule flottante. « Etendue » vaut 0 ; en mode « Rayon (pix) », il "
+                          "faut une valeur d'au moins 1"},
+        CasFauteExpliquee{"taille_objet_hors_image", {{0, 0, 0}, {200, 200, 0}},
+                          [](SaisieReglages& s) { s.TailleObjet = "500"; }, Gris,
+                          ErreurFlottante::Nature::DivisionParZero,
+                          "Division par zéro en virgule flottante. « Taille objet (%) » vaut 500 ; il faut une "
+                          "valeur de 0 à 100, sans quoi les points sortent de l'image"},
+        CasFauteExpliquee{"cote_nul", DeuxPoints, [](SaisieReglages& s) { s.CoteHolo = "0"; }, Gris,
+                          ErreurFlottante::Nature::DivisionParZero,
+                          "Division par zéro en virgule flottante. « Taille holo (pix) » vaut 0 ; il faut un entier "
+                          "d'au moins 1 (pixels de côté)"},
+        CasFauteExpliquee{"sans_points", {}, [](SaisieReglages&) {}, NoirBlanc,
+                          ErreurFlottante::Nature::DivisionParZero,
+                          "Division par zéro en virgule flottante. La scène ne contient aucun point ; il en faut au "
+                          "moins un"},
+        CasFauteExpliquee{"noms_de_la_ligne_de_commande", DeuxPoints,
+                          [](SaisieReglages& s) {
+                              s.Noms.Noms[static_cast<size_t>(Reglage::PositionZ)] = "--position-z";
+                              s.PositionZ = "0";
+                          },
+                          Gris, ErreurFlottante::Nature::DivisionParZero,
+                          "Division par zéro en virgule flottante. --position-z vaut 0 ; il faut une distance "
+                          "positive, pour que chaque point soit devant l'hologramme"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// A text that does not convert is refused with the field's name and what it
+// expects.
+TEST(Calcul, ErreurDeConversionNommeLeChamp) {
+    const std::vector<std::tuple<Reglage, const char*, std::string>> table{
+        {Reglage::ResImp, "1.5",
+         "« 1.5 » n'est pas une valeur entière correcte. « Résolution (ppp) » attend un nombre entier"},
+        {Reglage::Lambda, "abc",
+         "« abc » n'est pas une valeur décimale correcte. « Lambda laser (nm) » attend un nombre décimal, avec une "
+         "virgule ou un point"},
+        {Reglage::Etendue, "",
+         "«  » n'est pas une valeur décimale correcte. « Etendue » attend un nombre décimal, avec une virgule ou un "
+         "point"},
+    };
+    for (const auto& [reglage, texte, message] : table) {
+        SaisieReglages s;
+        (reglage == Reglage::ResImp ? s.ResImp : reglage == Reglage::Lambda ? s.Lambda : s.Etendue) = texte;
+        int32_t taille = 0;
+        try {
+            LireReglages(s, taille);
+            ADD_FAILURE() << texte;
+        } catch (const ErreurConversion& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
+// The decimal fields read a point or a comma, whatever the user's separator.
+TEST(Calcul, LesDecimauxLisentLePointEtLaVirgule) {
+    for (const char separateur : {'.', ','}) {
+        SaisieReglages s;
+        s.Separateur = separateur;
+        s.Lambda = "632,8";
+        s.TailleZ = "0.5";
+        int32_t taille = 0;
+        const ReglagesHolo r = LireReglages(s, taille);
+        EXPECT_EQ(r.Lambda, static_cast<double>(632.8L / 1000000000)) << separateur;
+        EXPECT_EQ(r.PasZ, 0.0025) << separateur;
+    }
+}
 
 TEST(Calcul, RefuseAvantToutDessinCeQuiNeTientPasEnMemoire) {
     // 20,000 points at 400 px need a few megabytes beyond the image: with

@@ -28,7 +28,7 @@ TEST_P(ConversionEntiere, ConvertitLeTexteEntier) {
             EntierDepuisTexte(c.texte);
             FAIL() << "pas d'erreur pour " << c.texte;
         } catch (const ErreurConversion& e) {
-            EXPECT_EQ(e.what(), "'" + std::string(c.texte) + "' n'est pas une valeur entière correcte");
+            EXPECT_EQ(e.what(), "« " + std::string(c.texte) + " » n'est pas une valeur entière correcte");
         }
     }
 }
@@ -70,7 +70,7 @@ TEST_P(ConversionDecimale, ConvertitLeTexteDecimal) {
             DecimalDepuisTexte(c.texte, c.separateur);
             FAIL() << "pas d'erreur pour " << c.texte;
         } catch (const ErreurConversion& e) {
-            EXPECT_EQ(e.what(), "'" + std::string(c.texte) + "' n'est pas une valeur décimale correcte");
+            EXPECT_EQ(e.what(), "« " + std::string(c.texte) + " » n'est pas une valeur décimale correcte");
         }
     }
 }
@@ -78,7 +78,9 @@ TEST_P(ConversionDecimale, ConvertitLeTexteDecimal) {
 INSTANTIATE_TEST_SUITE_P(
     Cas, ConversionDecimale,
     testing::Values(CasDecimal{"632.8", '.', true, 632.8L}, CasDecimal{"632,8", ',', true, 632.8L},
-                    CasDecimal{"632.8", ',', false, 0}, CasDecimal{"0,5", '.', false, 0},
+                    // Either separator is read, whatever the user's; only one of them.
+                    CasDecimal{"632.8", ',', true, 632.8L}, CasDecimal{"0,5", '.', true, 0.5L},
+                    CasDecimal{"1,2.3", '.', false, 0}, CasDecimal{"1.000,5", ',', false, 0},
                     CasDecimal{" -1.25 ", '.', true, -1.25L}, CasDecimal{"+3", '.', true, 3.0L},
                     CasDecimal{"5.", '.', true, 5.0L}, CasDecimal{".5", '.', true, 0.5L},
                     CasDecimal{"1e3", '.', true, 1000.0L}, CasDecimal{"2,5E-3", ',', true, 0.0025L},

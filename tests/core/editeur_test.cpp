@@ -80,7 +80,7 @@ TEST_F(EditeurTest, DeuxAppuisDroitsAuDemarrage) {
     EXPECT_EQ(Point(0), (THoloObj{50, 60, 100}));
     EXPECT_EQ(ed.scene().IndexSelection(), 0);
     ExpectChamps(ch.Champs, "-50", "-40", "0", "1.25");
-    EXPECT_EQ(ch.Legende, "   Supprimer (1 pts)");
+    EXPECT_EQ(ch.Legende, "   Supprimer (1 pt)");
     EXPECT_EQ(ch.Commandes, true);
     EXPECT_EQ(ch.Selection, true);
     EXPECT_TRUE(ed.scene().Glissement);

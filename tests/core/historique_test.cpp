@@ -212,7 +212,7 @@ TEST(Historique, LaRestaurationDitAuxControlesCeQuiAChange) {
     EXPECT_EQ(ch.Champs.Y, "-60");
     EXPECT_EQ(ch.Champs.Z, "0");
     EXPECT_EQ(ch.Champs.Zf, "1.25");
-    EXPECT_EQ(ch.Legende, "   Supprimer (1 pts)");
+    EXPECT_EQ(ch.Legende, "   Supprimer (1 pt)");
 }
 
 // What the user does between steps without changing the points (picking

@@ -66,7 +66,10 @@ TEST(Reglages, SeparateurDeLaLocale) {
     s.Lambda = "632,8";
     int32_t t;
     EXPECT_EQ(LireReglages(s, t).Lambda, static_cast<double>(632.8L / 1000000000));
+    // A point is read too, whatever the user's separator; two separators are not.
     s.Lambda = "632.8";
+    EXPECT_EQ(LireReglages(s, t).Lambda, static_cast<double>(632.8L / 1000000000));
+    s.Lambda = "6,32.8";
     EXPECT_THROW(LireReglages(s, t), ErreurConversion);
 }
 
@@ -74,6 +77,7 @@ TEST(Reglages, SeparateurDeLaLocale) {
 struct CasEchec {
     const char* champ;
     bool tailleHoloLue;
+    Reglage reglage;
 };
 
 class EchecDeLecture : public testing::TestWithParam<CasEchec> {};
@@ -95,16 +99,23 @@ TEST_P(EchecDeLecture, GardeCeQuiAEteLu) {
         LireReglages(s, taille);
         FAIL() << "pas d'erreur";
     } catch (const ErreurConversion& e) {
-        EXPECT_EQ(std::string(e.what()).substr(0, 3), "'x'");
+        // The text refused first, then the field's name.
+        EXPECT_EQ(std::string(e.what()).rfind("« x »", 0), 0u);
+        EXPECT_NE(std::string(e.what()).find(std::string(s.Noms(GetParam().reglage)) + " attend un nombre"),
+                  std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(taille, GetParam().tailleHoloLue ? 500 : 123) << champ;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, EchecDeLecture,
-                         testing::Values(CasEchec{"ResImp", false}, CasEchec{"TailleZ", false},
-                                         CasEchec{"PositionZ", false}, CasEchec{"CoteHolo", false},
-                                         CasEchec{"TailleObjet", true}, CasEchec{"Lambda", true},
-                                         CasEchec{"Etendue", true}));
+                         testing::Values(CasEchec{"ResImp", false, Reglage::ResImp},
+                                         CasEchec{"TailleZ", false, Reglage::TailleZ},
+                                         CasEchec{"PositionZ", false, Reglage::PositionZ},
+                                         CasEchec{"CoteHolo", false, Reglage::CoteHolo},
+                                         CasEchec{"TailleObjet", true, Reglage::TailleObjet},
+                                         CasEchec{"Lambda", true, Reglage::Lambda},
+                                         CasEchec{"Etendue", true, Reglage::Etendue}));
 
 TEST(Reglages, ResolutionNulleApresLaTaille) {
     SaisieReglages s;
@@ -116,7 +127,8 @@ TEST(Reglages, ResolutionNulleApresLaTaille) {
         FAIL() << "pas d'erreur";
     } catch (const ErreurFlottante& e) {
         EXPECT_EQ(e.nature(), ErreurFlottante::Nature::DivisionParZero);
-        EXPECT_STREQ(e.what(), "Division par zéro en virgule flottante");
+        EXPECT_STREQ(e.what(), "Division par zéro en virgule flottante. « Résolution (ppp) » vaut 0 ; il faut un "
+                               "entier d'au moins 1 (points par pouce)");
     }
     EXPECT_EQ(taille, 77);
 }

@@ -82,7 +82,8 @@ TEST(DocumentHol, ChaqueTroncatureEstRefuseeAvecEfichier) {
             DecoderDocument(tronque);
             ADD_FAILURE() << "accepté à " << longueur << " octets";
         } catch (const Efichier& e) {
-            EXPECT_STREQ(e.what(), "Il s'est produit une erreur fichier");
+            EXPECT_STREQ(e.what(), "Il s'est produit une erreur fichier. Le fichier est incomplet : il s'arrête "
+                                   "avant la fin du document");
         }
     }
 }

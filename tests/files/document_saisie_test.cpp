@@ -55,14 +55,18 @@ TEST(DocumentDepuisSaisie, CoteEtTailleGardentLeursSeizeBitsBasEtLesTextesResten
 }
 
 TEST(DocumentDepuisSaisie, UnCoteOuUneTailleNonEntiersSontRefuses) {
-    for (auto champ : {&SaisieReglages::CoteHolo, &SaisieReglages::TailleObjet}) {
+    // The message names the field that holds the text.
+    const std::pair<std::string SaisieReglages::*, const char*> table[] = {
+        {&SaisieReglages::CoteHolo, "« Taille holo (pix) »"}, {&SaisieReglages::TailleObjet, "« Taille objet (%) »"}};
+    for (const auto& [champ, nom] : table) {
         SaisieReglages s;
         s.*champ = "12.5";
         try {
             DocumentDepuisSaisie(s, {});
             ADD_FAILURE();
         } catch (const ErreurConversion& e) {
-            EXPECT_STREQ(e.what(), "'12.5' n'est pas une valeur entière correcte");
+            EXPECT_EQ(std::string(e.what()),
+                      "« 12.5 » n'est pas une valeur entière correcte. " + std::string(nom) + " attend un nombre entier");
         }
     }
 }

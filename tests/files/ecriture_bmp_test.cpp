@@ -31,12 +31,15 @@ TEST_F(EcritureSure, UnEchecEnCoursDEcritureLaisseLAncienFichierIntact) {
 
 TEST_F(EcritureSure, UnFichierImpossibleACreerEstSignaleParSonNom) {
     const std::vector<uint8_t> octets{1};
-    for (const auto& cible : {Chemin("absent/image.bmp"), Dossier()}) {
+    // The name first, then the cause.
+    const std::vector<std::pair<std::filesystem::path, std::string>> table{
+        {Chemin("absent/image.bmp"), "Son dossier n'existe pas"}, {Dossier(), "C'est un dossier"}};
+    for (const auto& [cible, cause] : table) {
         try {
             EcrireFichierSur(cible, octets);
             ADD_FAILURE() << cible;
         } catch (const ErreurCreationFichier& e) {
-            EXPECT_EQ(std::string(e.what()), "Impossible de créer le fichier " + cible.string());
+            EXPECT_EQ(std::string(e.what()), "Impossible de créer le fichier " + cible.string() + ". " + cause);
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory(Dossier()));

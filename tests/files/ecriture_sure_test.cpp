@@ -310,7 +310,8 @@ TEST_F(Ecriture, UnTubeNommeEstEcritDirectementSiQuelquUnLitSinonRefuse) {
         });
         ADD_FAILURE() << "no error";
     } catch (const ErreurFichierIncomplet& e) {
-        EXPECT_EQ(std::string(e.what()), "Le fichier " + tube.string() + " n'a été écrit qu'en partie");
+        EXPECT_EQ(std::string(e.what()), "Le fichier " + tube.string() +
+                                             " n'a été écrit qu'en partie. Le programme qui lisait la sortie s'est arrêté");
     }
     EXPECT_EQ(Contenu(), std::vector<std::string>{"tube.bmp"});
 }

@@ -125,7 +125,9 @@ TEST_F(Calculer, UneErreurDeConversionEstMontreeEtLePanneauRevient) {
     Saisir(f->edResImp, "abc");
     Cliquer(f->btnCalculer);
     ASSERT_EQ(messagerie.erreurs.size(), 1);
-    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("'abc' n'est pas une valeur entière correcte."));
+    // The same words as the field says when it is left, naming it.
+    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("« abc » n'est pas une valeur entière correcte. « Résolution "
+                                                       "(ppp) » attend un nombre entier."));
     EXPECT_TRUE(f->plReglages->isEnabled());
     EXPECT_FALSE(f->btnMontrer->isEnabled());
     EXPECT_FALSE(f->CalculEnCours());
@@ -139,7 +141,10 @@ TEST_F(Calculer, UneDivisionParZeroArreteLeCalculAvantLImage) {
     f->edEpsilon->setText("0.25");  // no disc covers any pixel: the normaliser is 0
     Cliquer(f->btnCalculer);
     ASSERT_EQ(messagerie.erreurs.size(), 1);
-    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Division par zéro en virgule flottante."));
+    // The fault first, then the value at fault and what it should be.
+    EXPECT_EQ(messagerie.erreurs[0].toStdString(),
+              "Division par zéro en virgule flottante. « Etendue » vaut 0.25 ; en mode « Nb lambdas », il faut une "
+              "valeur supérieure à 0.25.");
     // Not the stage it stopped at ("Préparation"), which would read as if
     // it went on.
     EXPECT_EQ(Etape(), QString::fromUtf8("Échec"));
@@ -247,7 +252,9 @@ TEST_F(Calculer, UnEchecLaisseLImageEtSonEtat) {
     // The point at the plate is at depth 0.
     Cliquer(f->btnCalculer);
     ASSERT_EQ(messagerie.erreurs.size(), 1);
-    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Division par zéro en virgule flottante."));
+    EXPECT_EQ(messagerie.erreurs[0].toStdString(),
+              "Division par zéro en virgule flottante. « Position Z (m) » vaut 0 ; il faut une distance positive, "
+              "pour que chaque point soit devant l'hologramme.");
     const EtatHologramme& etat = f->Modele().etat;
     EXPECT_FALSE(etat.Couleurs.HoloNoirBlanc);
     EXPECT_EQ(etat.Couleurs.CoulRouge, couleurs.CoulRouge);

@@ -128,7 +128,8 @@ public:
                !f->miImprimer->isEnabled() && !f->miEnregistrer->isEnabled() &&
                !f->miEnregistrerSous->isEnabled();
     }
-    QString Legende(int n) const { return QStringLiteral("   Supprimer (%1 pts)").arg(n); }
+    // "pt" for a single point.
+    QString Legende(int n) const { return QStringLiteral("   Supprimer (%1 %2)").arg(n).arg(n == 1 ? "pt" : "pts"); }
 };
 
 // ---- Mouse ---------------------------------------------------------------
@@ -333,7 +334,7 @@ TEST_F(Edition, ValeurRefuseeSignaleeEtAppuiDeCoteArrete) {
     Saisir(f->edSelX, "abc");
     Cliquer(f->ImageZY, Qt::RightButton, {30, 40});
     ASSERT_EQ(messagerie.erreurs.size(), 1);
-    EXPECT_EQ(messagerie.erreurs[0], QStringLiteral("'abc' n'est pas une valeur entière correcte."));
+    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("« abc » n'est pas une valeur entière correcte."));
     EXPECT_EQ(scene().NbObjets(), 1) << "the error ended the press";
     EXPECT_EQ(scene().Selection(), (THoloObj{50, 60, 100}));
     EXPECT_TRUE(f->AucunControleActif());
@@ -539,7 +540,7 @@ TEST_F(Edition, SaisieQuiNEstPasUnEntierSignaleeSansRienChanger) {
         Saisir(f->edSelY, texte);
         Valider(f->edSelY);
         ASSERT_EQ(messagerie.erreurs.size(), 1);
-        EXPECT_EQ(messagerie.erreurs[0], QStringLiteral("'%1' n'est pas une valeur entière correcte.").arg(texte));
+        EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("« %1 » n'est pas une valeur entière correcte.").arg(texte));
         EXPECT_EQ(f->edSelY->text(), texte) << "the field keeps the text";
         EXPECT_EQ(scene().Selection(), (THoloObj{50, 60, 100}));
         EXPECT_EQ(PixelEcran(f->ImageXY, 54, 60), Jaune) << "the mark is still there";

@@ -393,6 +393,8 @@ struct CasAbime {
     // The bytes to write; no file at all when empty and `absent`.
     Octets (*octets)();
     bool absent;
+    // What the message says of the file, after its name.
+    const char* cause;
 };
 
 Octets Tronque() {
@@ -427,7 +429,9 @@ TEST_P(FichierAbime, NeChangeRienEtAfficheLeMessage) {
     const EtatFenetre avant = EtatFenetre::De(*f);
 
     Ouvrir(Nom(cas.fichier));
-    EXPECT_EQ(Erreurs(), QStringList{"Il s'est produit une erreur fichier."});
+    // The usual sentence first, then the file and what is wrong with it.
+    EXPECT_EQ(Erreurs(), QStringList{QString::fromUtf8("Il s'est produit une erreur fichier. Le fichier « %1 » %2.")
+                                         .arg(Nom(cas.fichier), QString::fromUtf8(cas.cause))});
     VerifierEgal(avant, EtatFenetre::De(*f));
     EXPECT_FALSE(f->Modele().FichierNomme);
     EXPECT_EQ(f->NomDocument(), Nom(cas.fichier)) << "the picked name is the document's";
@@ -444,11 +448,16 @@ TEST_P(FichierAbime, NeChangeRienEtAfficheLeMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fichiers, FichierAbime,
-    ::testing::Values(CasAbime{"Tronque", "tronque.hol", Tronque, false},
-                      CasAbime{"DernierPointIncomplet", "incomplet.hol", DernierPointIncomplet, false},
-                      CasAbime{"MauvaisEnTete", "entete.hol", MauvaisEnTete, false},
-                      CasAbime{"ListeEnMajuscules", "liste.LOH", ListeEnMajuscules, false},
-                      CasAbime{"Absent", "absent.hol", nullptr, true}),
+    ::testing::Values(
+        CasAbime{"Tronque", "tronque.hol", Tronque, false, "est incomplet : il s'arrête avant la fin du document"},
+        CasAbime{"DernierPointIncomplet", "incomplet.hol", DernierPointIncomplet, false,
+                 "est incomplet : il s'arrête avant la fin du document"},
+        CasAbime{"MauvaisEnTete", "entete.hol", MauvaisEnTete, false,
+                 "n'est pas un document Zonaplot : il ne commence pas par « H1 »"},
+        // Read as a document: six bytes end inside its header.
+        CasAbime{"ListeEnMajuscules", "liste.LOH", ListeEnMajuscules, false,
+                 "est incomplet : il s'arrête avant la fin du document"},
+        CasAbime{"Absent", "absent.hol", nullptr, true, "n'existe pas"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(Fichiers, LeBmpExporteEgaleLImageDeFHoloPixelPourPixel) {
@@ -584,7 +593,8 @@ TEST_F(Fichiers, UnEnregistrementImpossibleEstSignaleEtNeNommeRien) {
     RemplacerPoints(*f, {{7, 7, 7}});
     Saisir(f->edCoteHolo, "abc");
     f->miEnregistrer->trigger();
-    EXPECT_EQ(Erreurs(), QStringList{"'abc' n'est pas une valeur entière correcte."});
+    EXPECT_EQ(Erreurs(), QStringList{QString::fromUtf8("« abc » n'est pas une valeur entière correcte. « Taille holo (pix) » "
+                                                       "attend un nombre entier.")});
     EXPECT_EQ(Lire(Nom("doc.hol")), doc);
     EXPECT_TRUE(f->edCoteHolo->hasFocus()) << "the focus is not released";
 

@@ -522,7 +522,11 @@ TEST_F(Historique, DocumentRecentDisparuSignaleEtRetire) {
         ASSERT_NE(article, nullptr);
         messagerie.erreurs.clear();
         article->trigger();
-        EXPECT_EQ(messagerie.erreurs, QStringList({"Il s'est produit une erreur fichier."}));
+        // Named, with the reason, after the usual sentence.
+        EXPECT_EQ(messagerie.erreurs,
+                  QStringList({QString::fromUtf8("Il s'est produit une erreur fichier. Le fichier « %1 » n'existe plus ; "
+                                                 "il est retiré de la liste des documents récents.")
+                                   .arg(Nom(nom))}));
         EXPECT_FALSE(DocumentsRecents::Liste().contains(Nom(nom)));
     }
     EXPECT_EQ(DocumentsRecents::Liste(), QStringList({Nom("reste.hol")}));
@@ -554,7 +558,10 @@ TEST_F(Historique, DocumentRecentDisparuSignaleEtRetire) {
     messagerie.erreurs.clear();
     scripte.reponse = ReponseEnregistrer::Non;
     f->findChild<QAction*>(QStringLiteral("miRecent1"))->trigger();
-    EXPECT_EQ(messagerie.erreurs, QStringList({"Il s'est produit une erreur fichier."}));
+    EXPECT_EQ(messagerie.erreurs,
+              QStringList({QString::fromUtf8("Il s'est produit une erreur fichier. Le fichier « %1 » est un dossier, "
+                                             "pas un fichier.")
+                               .arg(Nom("dossier.hol"))}));
     EXPECT_TRUE(DocumentsRecents::Liste().contains(Nom("dossier.hol")));
 }
 

@@ -266,7 +266,10 @@ TEST_F(Imprimer, UnDecalageNonEntierMontreLErreurDeConversion) {
         Saisir(champ, "1.5");
         Cliquer(f->btnImprimer);
         ASSERT_EQ(messagerie.erreurs.size(), 1);
-        EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("'1.5' n'est pas une valeur entière correcte."));
+        // The field is named, with what it expects.
+        EXPECT_TRUE(messagerie.erreurs[0].startsWith(QString::fromUtf8("« 1.5 » n'est pas une valeur entière correcte. « %1 » de")
+                                                         .arg(champ == f->edDecalX ? "X" : "Y")))
+            << messagerie.erreurs[0].toStdString();
         EXPECT_FALSE(PdfEcrit());
         EXPECT_FALSE(f->rbNoirBlanc->isChecked());
         EXPECT_FALSE(f->Modele().etat.Couleurs.HoloNoirBlanc);
@@ -280,7 +283,9 @@ TEST_F(Imprimer, UneErreurDuCalculNImprimeRien) {
     Valider(f->edResImp);
     Cliquer(f->btnImprimer);
     ASSERT_EQ(messagerie.erreurs.size(), 1);
-    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Division par zéro en virgule flottante."));
+    EXPECT_EQ(messagerie.erreurs[0].toStdString(),
+              "Division par zéro en virgule flottante. « Résolution (ppp) » vaut 0 ; il faut un entier d'au moins 1 "
+              "(points par pouce).");
     EXPECT_FALSE(PdfEcrit());
     EXPECT_TRUE(f->rbNoirBlanc->isChecked()) << "the mode stays switched";
     EXPECT_FALSE(f->CalculEnCours());
@@ -292,7 +297,7 @@ TEST_F(Imprimer, UneImpressionImpossibleEstSignalee) {
     Cliquer(f->btnImprimer);
     ASSERT_EQ(messagerie.erreurs.size(), 1);
     EXPECT_EQ(messagerie.erreurs[0],
-              QString::fromUtf8("Impossible de créer le fichier %1.").arg(pdf.fichier));
+              QString::fromUtf8("Impossible de créer le fichier %1. Son dossier n'existe pas.").arg(pdf.fichier));
 }
 
 // A "Calculer" that fails changes nothing that printing reads: the colour
@@ -311,7 +316,9 @@ TEST_F(Imprimer, ApresUnEchecEnNoirBlancLImpressionCalculeEncore) {
     // The grey image is not printed: printing computes, and fails the same way.
     Cliquer(f->btnImprimer);
     ASSERT_EQ(messagerie.erreurs.size(), 2);
-    EXPECT_EQ(messagerie.erreurs[1], QString::fromUtf8("Division par zéro en virgule flottante."));
+    EXPECT_EQ(messagerie.erreurs[1].toStdString(),
+              "Division par zéro en virgule flottante. « Position Z (m) » vaut 0 ; il faut une distance positive, "
+              "pour que chaque point soit devant l'hologramme.");
     EXPECT_FALSE(PdfEcrit());
 }
 
@@ -344,7 +351,7 @@ TEST_F(Imprimer, UnFichierQuiNePeutEtreEcritEstSignale) {
     pdf.fichier = QStringLiteral("/dev/full");  // every write fails: no space left
     Cliquer(f->btnImprimer);
     ASSERT_EQ(messagerie.erreurs.size(), 1);
-    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Impossible de créer le fichier /dev/full."));
+    EXPECT_EQ(messagerie.erreurs[0], QString::fromUtf8("Impossible de créer le fichier /dev/full. Le disque est plein."));
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile()) << "the device stays a device";
     EXPECT_EQ(pdf.imprimanteVue->outputFileName(), pdf.fichier) << "the printer keeps the chosen file";

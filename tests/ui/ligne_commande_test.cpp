@@ -118,7 +118,9 @@ TEST_F(LigneDeCommande, OuvreLeFichierCommeLeMenu) {
 TEST_F(LigneDeCommande, UnFichierIllisibleEstSignaleSansRienChanger) {
     const QStringList avant = Etat(*f);
     OuvrirFichiersDemandes(*f, {QStringLiteral("absent.hol")});
-    EXPECT_EQ(messagerie.erreurs.join('|').toStdString(), "Il s'est produit une erreur fichier.");
+    EXPECT_EQ(messagerie.erreurs.join('|').toStdString(),
+              "Il s'est produit une erreur fichier. Le fichier « " + dossier.filePath("absent.hol").toStdString() +
+                  " » n'existe pas.");
     QStringList apres = Etat(*f);
     // Only the document's name changes, as after a failed "&Ouvrir ...".
     apres.replaceInStrings("nom=" + dossier.filePath("absent.hol"), "nom=");

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 #include "outils_fenetres.h"
@@ -16,36 +17,62 @@ struct CasSortie {
     const char* champ;
     const char* texte;
     bool accepte;
+    // The label whose caption names the field in the refusal.
+    const char* etiquette;
 };
 
 class ControleEnSortie : public FenetresTest, public ::testing::WithParamInterface<CasSortie> {};
 
-TEST_P(ControleEnSortie, LeFocusRevientSurUnChampRefuse) {
+// The caption as the user reads it beside the field, without " :".
+QString Legende(const TF& f, const char* etiquette) {
+    const auto* l = f.findChild<QLabel*>(QString::fromLatin1(etiquette));
+    EXPECT_NE(l, nullptr) << etiquette;
+    QString t = l != nullptr ? l->text() : QString();
+    if (t.endsWith(QStringLiteral(" :"))) t.chop(2);
+    return t;
+}
+
+TEST_P(ControleEnSortie, LeFocusRevientSurUnChampRefuseQuiDitPourquoi) {
     const CasSortie& cas = GetParam();
     QLineEdit* champ = Champ(cas.champ);
     Saisir(champ, QString::fromUtf8(cas.texte));
     // Leaving by clicking into another field.
     QLineEdit* autre = champ == f->edDecalY ? f->edDecalX : f->edDecalY;
     QTest::mouseClick(autre, Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_EQ(champ->hasFocus(), !cas.accepte);
     EXPECT_EQ(autre->hasFocus(), cas.accepte);
     EXPECT_EQ(champ->text(), QString::fromUtf8(cas.texte)) << "the text stays as typed";
-    EXPECT_TRUE(messagerie.erreurs.isEmpty()) << "no message";
+    if (cas.accepte) {
+        EXPECT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
+        return;
+    }
+    // Said at once, once: the text refused and the field's caption.
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    const QString& message = messagerie.erreurs[0];
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8("« %1 » n'est pas une valeur").arg(QString::fromUtf8(cas.texte))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8("« %1 »").arg(Legende(*f, cas.etiquette))))
+        << message.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Champs, ControleEnSortie,
-    ::testing::Values(CasSortie{"edLambda", "632.5", true}, CasSortie{"edLambda", "1e3", true},
-                      CasSortie{"edLambda", "632,8", false}, CasSortie{"edLambda", "abc", false},
-                      CasSortie{"edResImp", "1200", true}, CasSortie{"edResImp", "1.5", false},
-                      CasSortie{"edResImp", "0", true}, CasSortie{"edEchXY", "-20", true},
-                      CasSortie{"edEchXY", "", false}, CasSortie{"edDecalX", "$1F", true},
-                      CasSortie{"edDecalX", "12a", false}, CasSortie{"edDecalY", "2.0", false},
-                      CasSortie{"edEchTZ", "0.75", true}, CasSortie{"edEchTZ", "x", false},
-                      CasSortie{"edEchPZ", "-2", true}, CasSortie{"edEchPZ", "", false},
-                      CasSortie{"edCoteHolo", "0", true}, CasSortie{"edCoteHolo", "-4", true},
-                      CasSortie{"edCoteHolo", "12.5", false}, CasSortie{"edEpsilon", "2.5", true},
-                      CasSortie{"edEpsilon", "", false}));
+    ::testing::Values(CasSortie{"edLambda", "632.5", true, "lbLambda"}, CasSortie{"edLambda", "1e3", true, "lbLambda"},
+                      // A comma or a point, whatever the user's separator.
+                      CasSortie{"edLambda", "632,8", true, "lbLambda"}, CasSortie{"edLambda", "abc", false, "lbLambda"},
+                      CasSortie{"edLambda", "6,3.2", false, "lbLambda"},
+                      CasSortie{"edResImp", "1200", true, "lbResImp"}, CasSortie{"edResImp", "1.5", false, "lbResImp"},
+                      CasSortie{"edResImp", "0", true, "lbResImp"}, CasSortie{"edEchXY", "-20", true, "lbTaille"},
+                      CasSortie{"edEchXY", "", false, "lbTaille"}, CasSortie{"edDecalX", "$1F", true, "lbDecalX"},
+                      CasSortie{"edDecalX", "12a", false, "lbDecalX"}, CasSortie{"edDecalY", "2.0", false, "lbDecalY"},
+                      CasSortie{"edEchTZ", "0.75", true, "lbEchTZ"}, CasSortie{"edEchTZ", "0,75", true, "lbEchTZ"},
+                      CasSortie{"edEchTZ", "x", false, "lbEchTZ"},
+                      CasSortie{"edEchPZ", "-2", true, "lbEchPZ"}, CasSortie{"edEchPZ", "", false, "lbEchPZ"},
+                      CasSortie{"edCoteHolo", "0", true, "lbCoteHolo"}, CasSortie{"edCoteHolo", "-4", true, "lbCoteHolo"},
+                      CasSortie{"edCoteHolo", "12.5", false, "lbCoteHolo"},
+                      CasSortie{"edEpsilon", "2.5", true, "lbEpsilon"}, CasSortie{"edEpsilon", "2,5", true, "lbEpsilon"},
+                      CasSortie{"edEpsilon", "", false, "lbEpsilon"}));
 
 TEST_F(PanneauReglages, EpsilonEntierSeulementEnModeRayon) {
     Cliquer(f->rbPix);
@@ -94,12 +121,37 @@ TEST_F(PanneauReglages, EchapRetablitLeTexteDEntreeEtLeSelectionne) {
     EXPECT_EQ(f->edEchXY->text(), "42");
 }
 
-TEST_F(PanneauReglages, EntreeSurUnTexteRefuseLeGardeCommeTexteDeRetour) {
-    Saisir(f->edResImp, "6x");
-    Valider(f->edResImp);
-    ASSERT_TRUE(f->edResImp->hasFocus());
-    QTest::keyClick(f->edResImp, Qt::Key_Escape);
-    EXPECT_EQ(f->edResImp->text(), "6x");
+// Enter on a refused text keeps it out of the revert text: Esc then brings
+// back the last accepted value, as the help says, in every kind of field.
+TEST_F(PanneauReglages, EntreeSurUnTexteRefuseLaisseEchapRetablirLaValeurPrecedente) {
+    const std::vector<std::pair<QLineEdit*, QString>> table{
+        {f->edResImp, "6x"}, {f->edLambda, "abc"}, {f->edEchTZ, "0..5"}, {f->edCoteHolo, "3OO"}, {f->edEpsilon, ""}};
+    for (const auto& [champ, refuse] : table) {
+        const QString avant = champ->text();
+        Saisir(champ, refuse);
+        Valider(champ);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(champ->hasFocus()) << champ->objectName().toStdString();
+        QTest::keyClick(champ, Qt::Key_Escape);
+        EXPECT_EQ(champ->text(), avant) << champ->objectName().toStdString();
+        EXPECT_TRUE(champ->hasFocus());
+        // The value restored is accepted: Enter now leaves the field.
+        Valider(champ);
+        EXPECT_TRUE(f->AucunControleActif()) << champ->objectName().toStdString();
+    }
+    EXPECT_EQ(messagerie.erreurs.size(), static_cast<qsizetype>(table.size()));
+}
+
+// A mode whose value must be whole says so.
+TEST_F(PanneauReglages, RayonPixRefuseUnDecimalEnLeDisant) {
+    Cliquer(f->rbPix);
+    Saisir(f->edEpsilon, "80.5");
+    Valider(f->edEpsilon);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->edEpsilon->hasFocus());
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_TRUE(messagerie.erreurs[0].contains(QString::fromUtf8("en mode « Rayon (pix) »")))
+        << messagerie.erreurs[0].toStdString();
 }
 
 TEST_F(PanneauReglages, UnRefusQuitteParUnClicGardeLeTexteDEntreeCommeRetour) {

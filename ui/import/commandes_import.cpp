@@ -7,6 +7,7 @@
 // that fails to read, or a cancelled options dialog, leaves the scene, the
 // views, the settings and the document's name as they were.
 #include "import/bilan_modele.h"
+#include "core/pluriel.h"
 #include "import/conversion.h"
 #include "import/export_ply.h"
 #include "import/importation.h"
@@ -30,8 +31,10 @@ namespace {
 
 const QString FiltrePly = QStringLiteral("Nuages de points PLY (*.ply)|*.ply");
 
-QString NombrePoints(size_t n) {
-    return n == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(n);
+// "1 point importé", "20000 points importés".
+QString PointsTraites(size_t n, const char* participe) {
+    const std::string accord = n == 1 ? participe : std::string(participe) + "s";
+    return QString::fromStdString(Compter(n, "point", "points") + " " + accord);
 }
 
 // The positions the options dialog last counted, on its thread, with the
@@ -77,7 +80,8 @@ void TF::miImporterModeleClick() {
         return;
     }
     const std::optional<QString> nom = dialogues_.NomOuvrir(
-        this, DemandeFichier{QString::fromStdString(FiltreModeles3D()), QString(), QString()});
+        this, DemandeFichier{QString::fromStdString(FiltreModeles3D()), QString(), QString(),
+                             QStringLiteral("Importer un modèle 3D")});
     if (!nom) {
         LibererFocus();
         return;
@@ -140,7 +144,7 @@ void TF::miImporterModeleClick() {
         return;
     }
     ResultatImport points = VerifierImport(std::move(*resultat), chemin);
-    QString etape = QStringLiteral("%1 importés").arg(NombrePoints(points.Points.size()));
+    QString etape = PointsTraites(points.Points.size(), "importé");
     if (!modele.EstMaillage() && options->IgnorerPointsIsoles && demande.Bilan.PointsIsoles > 0)
         etape += demande.Bilan.PointsIsoles == 1
                      ? QStringLiteral(" (1 point isolé ignoré)")
@@ -165,13 +169,18 @@ void TF::RemplacerParPointsImportes(std::vector<THoloObj> points, const QString&
 }
 
 void TF::miExporterPointsClick() {
+    // Whichever way it is reached, an empty scene writes no empty cloud.
+    if (Modele().scene().NbObjets() == 0) {
+        miExporterPoints->setEnabled(false);
+        return;
+    }
     const std::optional<QString> nom = dialogues_.NomEnregistrer(
-        this, DemandeFichier{FiltrePly, QStringLiteral("ply"), NomExportPropose(nomDocument_, QStringLiteral("ply"))});
+        this, DemandeFichier{FiltrePly, QStringLiteral("ply"), NomExportPropose(nomDocument_, QStringLiteral("ply")),
+                             QStringLiteral("Exporter les points (nuage PLY)")});
     if (!nom) return;
     // A write that fails leaves the old file as it was and is reported.
     EcrirePly(CheminFichier(*nom), Modele().scene().Objets());
-    StatusBar->FixerTexte(
-        PanneauEtape, QStringLiteral("%1 exportés").arg(NombrePoints(Modele().scene().NbObjets())));
+    StatusBar->FixerTexte(PanneauEtape, PointsTraites(Modele().scene().NbObjets(), "exporté"));
     LibererFocus();
 }
 

@@ -39,17 +39,31 @@ TBarreEtat::TBarreEtat(QWidget* parent) : QWidget(parent) {
     }
 }
 
-void TBarreEtat::resizeEvent(QResizeEvent*) {
-    // The last panel takes the rest of the bar.
+void TBarreEtat::resizeEvent(QResizeEvent*) { AjusterDernier(); }
+
+void TBarreEtat::AjusterDernier() {
+    // The last panel takes the rest of the bar, from its designed place on,
+    // and more to its left when its text needs it and it may.
     QLabel* dernier = panneaux_.back();
-    const int largeur = std::max(Panneaux.back().largeur, width() - dernier->x());
-    dernier->resize(largeur, dernier->height());
+    int gauche = 0;
+    for (size_t i = 0; i + 1 < Panneaux.size(); ++i) gauche += Panneaux[i].largeur;
+    const int largeur = std::max(Panneaux.back().largeur, width() - gauche);
+    const int marges = dernier->width() - dernier->contentsRect().width() + 2 * dernier->margin() + 6;
+    const int voulue = dernier->fontMetrics().horizontalAdvance(dernier->text()) + marges;
+    if (voulue > largeur && gaucheMin_ >= 0) gauche = std::max(gaucheMin_, std::min(gauche, width() - voulue));
+    dernier->setGeometry(gauche, dernier->y(), std::max(largeur, width() - gauche), dernier->height());
+}
+
+void TBarreEtat::PermettreElargissement(int gauche) {
+    gaucheMin_ = gauche;
+    AjusterDernier();
 }
 
 QString TBarreEtat::Texte(int panneau) const { return panneaux_.at(static_cast<size_t>(panneau))->text(); }
 
 void TBarreEtat::FixerTexte(int panneau, const QString& texte) {
     panneaux_.at(static_cast<size_t>(panneau))->setText(texte);
+    if (panneau == NbPanneaux - 1) AjusterDernier();
 }
 
 } // namespace zonaplot::ui

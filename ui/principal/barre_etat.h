@@ -14,12 +14,17 @@ public:
     explicit TBarreEtat(QWidget* parent);
     QString Texte(int panneau) const;
     void FixerTexte(int panneau, const QString& texte);
+    // The last panel may widen to the left, down to `gauche`, for a text
+    // longer than its width ("20000 points importés"), instead of cutting it.
+    void PermettreElargissement(int gauche);
 
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
 
 private:
+    void AjusterDernier();
     std::array<QLabel*, NbPanneaux> panneaux_{};
+    int gaucheMin_ = -1;
 };
 
 } // namespace zonaplot::ui

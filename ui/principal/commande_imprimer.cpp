@@ -36,6 +36,9 @@ void TF::btnImprimerClick() {
         LibererFocus();
         return;
     }
+    // Refused as the field itself refuses it, with its name.
+    for (const QLineEdit* champ : {edDecalX, edDecalY})
+        if (const auto refus = RefusChamp(champ)) throw ErreurConversion(*refus);
     const int32_t decalX = EntierDepuisTexte(edDecalX->text().toStdString());
     const int32_t decalY = EntierDepuisTexte(edDecalY->text().toStdString());
 

@@ -49,7 +49,8 @@ void TF::EcrireFichier(const QString& nom) {
 void TF::miEnregistrerSousClick() {
     const QString offert = nomDocument_.isEmpty() ? nomPropose_ : nomDocument_;
     const std::optional<QString> nom =
-        dialogues_.NomEnregistrer(this, DemandeFichier{FiltreDocument, QStringLiteral("hol"), offert});
+        dialogues_.NomEnregistrer(this, DemandeFichier{FiltreDocument, QStringLiteral("hol"), offert,
+                                                       QStringLiteral("Enregistrer le document sous")});
     if (!nom) return;
     // A write that fails stops here: no name is recorded.
     EcrireFichier(*nom);

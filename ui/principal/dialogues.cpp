@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -30,7 +32,34 @@ QString FiltreQt(const QString& filtre) {
     return filtres.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+// The type column of the file list: Qt 6 looks the folders' type up in a
+// context that its French translations do not carry, so it would read
+// "Folder" among French texts.
+class TypesEnFrancais : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot()) return QStringLiteral("Lecteur");
+        if (info.isDir()) return QStringLiteral("Dossier");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// What every file dialog of the program shares: its title and its list.
+// The provider holds nothing of its own; one serves every dialog (which
+// does not take it over) and stays until the program ends, so that no
+// dialog's model outlives it whatever the order of destruction.
+void Preparer(QFileDialog& dialogue, const DemandeFichier& demande) {
+    static const auto* types = new TypesEnFrancais;
+    if (!demande.Titre.isEmpty()) dialogue.setWindowTitle(demande.Titre);
+    dialogue.setIconProvider(const_cast<TypesEnFrancais*>(types));
+}
+
+} // namespace
+
 void PreparerDialogueFichier(QFileDialog& dialogue, const DemandeFichier& demande, SensFichier sens) {
+    Preparer(dialogue, demande);
     const bool ouvrir = sens == SensFichier::Ouvrir;
     dialogue.setAcceptMode(ouvrir ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialogue.setFileMode(ouvrir ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -49,6 +78,7 @@ std::optional<QString> Executer(QWidget* parent, const DemandeFichier& demande, 
 } // namespace
 
 void PreparerDialogueEnregistrement(QFileDialog& dialogue, const DemandeFichier& demande) {
+    Preparer(dialogue, demande);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
     const QStringList filtres = FiltreQt(demande.Filtre).split(QStringLiteral(";;"));

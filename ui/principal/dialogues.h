@@ -25,6 +25,7 @@ struct DemandeFichier {
     QString Filtre;             // "Libellé (*.ext)|*.ext|..." split into Qt's form by the dialog
     QString ExtensionParDefaut; // without the dot; empty for none
     QString NomInitial;         // file name offered at first
+    QString Titre;              // what is opened or saved, as the title bar says it
 };
 
 // What the import options dialog shows of the model.

@@ -122,7 +122,7 @@ void TF::OuvrirRecent(const QString& nom) {
         DocumentsRecents::Retirer(nom);
         AfficherRecents();
         LibererFocus();
-        throw Efichier();
+        throw Efichier(nom.toStdString(), "n'existe plus ; il est retiré de la liste des documents récents");
     }
     if (!ProposerEnregistrement()) {
         LibererFocus();

@@ -316,6 +316,8 @@ void TF::ConstruireBarreEtat() {
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
     ProgressBar->raise();
+    // Up to the progress bar's right edge; it never covers it.
+    StatusBar->PermettreElargissement(ProgressBar->geometry().right() + 1 - StatusBar->x());
 }
 
 void TF::ConstruireMenu() {
@@ -513,8 +515,9 @@ void TF::FixerCommandesScene(bool actives) {
     miImprimer->setEnabled(actives);
     miEnregistrerSous->setEnabled(actives);
     miEnregistrer->setEnabled(actives);
-    // An empty scene has no points to export.
-    miExporterPoints->setEnabled(actives);
+    // An empty scene (an empty list or document opened) has no points to
+    // export, though it can be computed.
+    miExporterPoints->setEnabled(actives && modele_->scene().NbObjets() > 0);
 }
 
 void TF::FixerCommandesHolo(bool actives) {
@@ -529,7 +532,7 @@ void TF::FixerSelectionActive(bool active) {
 }
 
 void TF::AfficherNbObjets() {
-    sbSupprimer->setText(QStringLiteral("   Supprimer (%1 pts)").arg(modele_->scene().NbObjets()));
+    sbSupprimer->setText(QString::fromStdString(LegendeSupprimer(modele_->scene().NbObjets())));
 }
 
 void TF::ViderChampsSelection() {

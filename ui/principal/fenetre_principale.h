@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/application/messagerie.h"
@@ -132,6 +133,11 @@ public:
     void edEchZExit(QLineEdit* champ);
     void edCoteHoloExit();
     void edEpsilonExit();
+    // Why the field's text is refused (the message names the field and what
+    // it expects), or nothing when it is accepted.
+    std::optional<std::string> RefusChamp(const QLineEdit* champ) const;
+    // The field's name in messages.
+    std::string NomChamp(const QLineEdit* champ) const;
     void rbEpsClick();
     void cbEpsilonClick();
     void rbCouleurClick();
@@ -363,6 +369,9 @@ private:
     // The field's revert text (its hint, never shown).
     static QString Hint(const QLineEdit* champ);
     static void FixerHint(QLineEdit* champ, const QString& texte);
+    // A refused field gets the focus back and says why.
+    void RefuserChamp(QLineEdit* champ, const std::string& message);
+    bool refusEnAttente_ = false;
 
     Messagerie& messagerie_;
     Dialogues& dialogues_;

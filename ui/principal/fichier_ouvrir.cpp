@@ -53,7 +53,8 @@ void TF::miOuvrirClick() {
         LibererFocus();
         return;
     }
-    const std::optional<QString> nom = dialogues_.NomOuvrir(this, DemandeFichier{FiltreOuvrir, QString(), nomDocument_});
+    const std::optional<QString> nom = dialogues_.NomOuvrir(this, DemandeFichier{FiltreOuvrir, QString(), nomDocument_,
+                                                                                    QStringLiteral("Ouvrir un document ou une liste de points")});
     if (!nom) {
         LibererFocus();
         return;

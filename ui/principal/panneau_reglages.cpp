@@ -8,11 +8,13 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QVariant>
 
 #include "core/conversions.h"
 #include "core/erreurs.h"
+#include "core/explications.h"
 #include "core/scene.h"
 #include "fenetre_principale.h"
 
@@ -109,58 +111,91 @@ void TF::edXKeyDown(QLineEdit* champ, int touche) {
         champ->setText(Hint(champ));
         champ->selectAll();
     } else if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
-        FixerHint(champ, champ->text());
+        // Only a text the field accepts becomes the revert text: after a
+        // refused one, Esc still brings back the last good value.
+        if (!RefusChamp(champ)) FixerHint(champ, champ->text());
         // Leaving the field runs its check, after the revert text is set.
         LibererFocus();
     }
 }
 
-void TF::edIntExit(QLineEdit* champ) {
-    bool correct;
-    if (champ == edLambda) {
+std::string TF::NomChamp(const QLineEdit* champ) const {
+    const NomsReglages noms;
+    if (champ == edResImp) return std::string(noms(Reglage::ResImp));
+    if (champ == edEchTZ) return std::string(noms(Reglage::TailleZ));
+    if (champ == edEchPZ) return std::string(noms(Reglage::PositionZ));
+    if (champ == edCoteHolo) return std::string(noms(Reglage::CoteHolo));
+    if (champ == edEchXY) return std::string(noms(Reglage::TailleObjet));
+    if (champ == edLambda) return std::string(noms(Reglage::Lambda));
+    if (champ == edEpsilon) return std::string(noms(Reglage::Etendue));
+    if (champ == edDecalX) return "« X » de « Décalage impression (pix) »";
+    if (champ == edDecalY) return "« Y » de « Décalage impression (pix) »";
+    return "Ce champ";
+}
+
+std::optional<std::string> TF::RefusChamp(const QLineEdit* champ) const {
+    const std::string texte = Texte(champ);
+    const bool decimal = champ == edLambda || champ == edEchTZ || champ == edEchPZ ||
+                         (champ == edEpsilon && !rbPix->isChecked());
+    if (decimal) {
         Etendu valeur;
-        correct = EssayerDecimal(Texte(champ), separateur_, valeur);
-    } else {
-        int32_t valeur;
-        correct = EssayerEntier(Texte(champ), valeur);
+        if (EssayerDecimal(texte, separateur_, valeur)) return std::nullopt;
+        return "« " + texte + " » n'est pas une valeur décimale correcte. " + AttenteDecimal(NomChamp(champ));
     }
-    if (!correct) RendreActif(champ);
+    int32_t valeur;
+    if (EssayerEntier(texte, valeur)) return std::nullopt;
+    std::string message = "« " + texte + " » n'est pas une valeur entière correcte. " + AttenteEntier(NomChamp(champ));
+    if (champ == edEpsilon) message += " en mode « Rayon (pix) »";
+    return message;
+}
+
+void TF::RefuserChamp(QLineEdit* champ, const std::string& message) {
+    RendreActif(champ);
+    // Said once the focus has settled back in the field, not from inside
+    // the focus change that is running; one box for a burst of refusals.
+    if (refusEnAttente_) return;
+    refusEnAttente_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, texte = QString::fromStdString(message)] {
+            refusEnAttente_ = false;
+            messagerie_.Erreur(this, AvecPointFinal(texte));
+        },
+        Qt::QueuedConnection);
+}
+
+void TF::edIntExit(QLineEdit* champ) {
+    if (const auto refus = RefusChamp(champ)) RefuserChamp(champ, *refus);
 }
 
 void TF::edEchZExit(QLineEdit* champ) {
+    // Both fields are checked: the other one may hold a text that a
+    // document brought.
+    std::optional<std::string> refus = RefusChamp(edEchTZ);
+    if (!refus) refus = RefusChamp(edEchPZ);
+    if (refus) {
+        RefuserChamp(champ, *refus);
+        return;
+    }
     const Scene& scene = Modele().scene();
-    try {
-        if (!scene.ASelection()) {
-            DecimalDepuisTexte(Texte(edEchTZ), separateur_);
-            DecimalDepuisTexte(Texte(edEchPZ), separateur_);
-        } else {
-            edSelZf->setText(QString::fromStdString(
-                TexteProfondeur(Texte(edEchTZ), Texte(edEchPZ), scene.Selection().Z, separateur_)));
-        }
-    } catch (const Erreur&) {
-        RendreActif(champ);
+    if (scene.ASelection()) {
+        edSelZf->setText(QString::fromStdString(
+            TexteProfondeur(Texte(edEchTZ), Texte(edEchPZ), scene.Selection().Z, separateur_)));
     }
 }
 
 void TF::edCoteHoloExit() {
-    int32_t valeur;
-    if (!EssayerEntier(Texte(edCoteHolo), valeur)) {
-        RendreActif(edCoteHolo);
+    if (const auto refus = RefusChamp(edCoteHolo)) {
+        RefuserChamp(edCoteHolo, *refus);
         return;
     }
+    int32_t valeur = 0;
+    EssayerEntier(Texte(edCoteHolo), valeur);
     if (valeur > Modele().TailleMax) edCoteHolo->setText(QString::number(Modele().TailleMax));
 }
 
 void TF::edEpsilonExit() {
-    bool correct;
-    if (rbPix->isChecked()) {
-        int32_t valeur;
-        correct = EssayerEntier(Texte(edEpsilon), valeur);
-    } else {
-        Etendu valeur;
-        correct = EssayerDecimal(Texte(edEpsilon), separateur_, valeur);
-    }
-    if (!correct) RendreActif(edEpsilon);
+    if (const auto refus = RefusChamp(edEpsilon)) RefuserChamp(edEpsilon, *refus);
 }
 
 void TF::rbEpsClick() {

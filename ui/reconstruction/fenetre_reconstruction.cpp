@@ -1,5 +1,6 @@
 #include "fenetre_reconstruction.h"
 
+#include "core/pluriel.h"
 #include "core/conversions.h"
 #include "core/reconstruction/distance.h"
 #include "ui/application/ecran.h"
@@ -323,7 +324,7 @@ void TFReconstruction::AfficherDistance() {
     lbInfos->setText(Texte("Distance : " + TexteLongueur(distance_, sep) +
                            " — résolution latérale attendue (λd / (N × pas)) : " +
                            TexteLongueur(reconstruction::ResolutionLaterale(o, distance_), sep) +
-                           " ; " + std::to_string(o.Cote) + " pixels au pas de " +
+                           " ; " + Compter(static_cast<uint64_t>(std::max(o.Cote, 0)), "pixel", "pixels") + " au pas de " +
                            TexteLongueur(o.Pas, sep)));
 }
 

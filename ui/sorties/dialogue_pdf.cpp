@@ -20,7 +20,7 @@ TDialoguePdf::TDialoguePdf(QWidget* parent, const ChoixPdf& initial) : QDialog(p
     setWindowTitle(QStringLiteral("Options du PDF"));
     cbPage = new QComboBox(this);
     cbPage->setObjectName(QStringLiteral("cbPage"));
-    cbPage->addItems({QStringLiteral("A4"), QStringLiteral("A3"), QStringLiteral("Letter"),
+    cbPage->addItems({QStringLiteral("A4"), QStringLiteral("A3"), QStringLiteral("Letter (US)"),
                       QStringLiteral("Taille de l'image")});
     for (int i = 0; i < 4; ++i)
         if (Pages[i] == initial.Page) cbPage->setCurrentIndex(i);

@@ -45,7 +45,8 @@ void TF::miEnregHoloClick() {
     if (CalculEnCours()) return;
     const std::optional<ChoixEnregistrement> choix = dialogues_.NomEtTypeEnregistrer(
         this,
-        DemandeFichier{FiltreHologramme, QStringLiteral("bmp"), NomExportPropose(nomDocument_, QStringLiteral("bmp"))});
+        DemandeFichier{FiltreHologramme, QStringLiteral("bmp"), NomExportPropose(nomDocument_, QStringLiteral("bmp")),
+                       QStringLiteral("Enregistrer l'hologramme")});
     if (!choix || FHolo == nullptr) return;
     const FormatSortie format = Formats[std::clamp(choix->Type, 0, 3)];
     QString nom = choix->Nom;
