@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
@@ -195,6 +196,30 @@ TEST_F(Reconstruction, DistanceSaisieAvecPointOuVirguleEtRefus) {
     Attendre(w);
     EXPECT_DOUBLE_EQ(w->DistanceAffichee(), 2.5);
     EXPECT_EQ(w->slDistance->value(), 1000);
+}
+
+// Closing the main window with an entry typed but not validated in the
+// distance field: the windows go, the field loses its focus as they do, and
+// its handler must not run on a window already half gone (a freed plate, a
+// deleted slider; the sanitizers' build stops there).
+TEST_F(Reconstruction, FermetureAvecUneDistanceSaisieNonValidee) {
+    for (const char* texte : {"1,3", "1.45", "abc", ""}) {
+        SCOPED_TRACE(texte);
+        CreerAvec(dialogues);
+        CalculerDeuxPoints();
+        TFReconstruction* w = Ouvrir();
+        ASSERT_NE(w, nullptr);
+        Saisir(w->edDistance, texte);
+        ASSERT_TRUE(w->edDistance->isModified());
+        QPointer<QLineEdit> champ(w->edDistance);
+        f->close();
+        // Still in the field: the program's end takes it from there.
+        ASSERT_TRUE(champ->hasFocus());
+        fenetres = Fenetres();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(champ.isNull());
+        EXPECT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join("\n").toStdString();
+    }
 }
 
 TEST_F(Reconstruction, LaDerniereDemandeGagne) {

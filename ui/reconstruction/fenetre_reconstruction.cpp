@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace zonaplot::ui {
 
@@ -211,6 +212,12 @@ void TFReconstruction::closeEvent(QCloseEvent* evenement) {
 TFReconstruction::~TFReconstruction() {
     // The worker goes first: nothing reaches a half-destroyed window.
     calcul_.reset();
+    // The controls outlive this object's members while the base class
+    // deletes them; the distance field, losing its focus then, would still
+    // call its handler on a freed plate.
+    for (QObject* controle : std::initializer_list<QObject*>{slDistance, edDistance, cbContraste,
+                                                             spGamma, spDecades, cbZoom})
+        controle->disconnect(this);
 }
 
 const QImage& TFReconstruction::ImageAffichee() const {
