@@ -218,7 +218,7 @@ TEST_F(Import, PointsIsolesDansLeDialogueEtLaBarreDEtat) {
     // ended with it).
     DemandeImport demande = scripte.demandes[0];
     const Modele3D nuage = LireModele3D(ZONAPLOT_MODELES "/nuage_isole.xyz");
-    demande.PositionsDuModele = [&](const OptionsImport& o) { return PositionsDuModele(nuage, o).size(); };
+    demande.PositionsDuModele = [&](const OptionsImport& o) { return PositionsDuModele(nuage, o); };
     EXPECT_EQ(demande.Bilan.PointsIsoles, 1u);
     const size_t n = f->Modele().scene().Objets().size();
     EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape),
@@ -232,6 +232,8 @@ TEST_F(Import, PointsIsolesDansLeDialogueEtLaBarreDEtat) {
     EXPECT_TRUE(dialogue.cbPointsIsoles->isChecked());
     EXPECT_FALSE(dialogue.lbRemarques->isHidden());
     EXPECT_EQ(dialogue.lbRemarques->text(), "1 point isolé ignoré.");
+    // The count is made off the dialog's thread: the one shown once it came.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogue.OptionsApercu() == dialogue.Options(); }, 10000));
     const QString comptePris = dialogue.lbPointsModele->text();
     // On the box itself: the control is wider than its caption.
     QTest::mouseClick(dialogue.cbPointsIsoles, Qt::LeftButton, {},
@@ -239,6 +241,7 @@ TEST_F(Import, PointsIsolesDansLeDialogueEtLaBarreDEtat) {
     EXPECT_FALSE(dialogue.Options().IgnorerPointsIsoles);
     EXPECT_TRUE(dialogue.lbRemarques->text().startsWith("Attention : l'essentiel du modèle"))
         << dialogue.lbRemarques->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogue.OptionsApercu() == dialogue.Options(); }, 10000));
     EXPECT_NE(dialogue.lbPointsModele->text(), comptePris) << "counted again";
     dialogue.close();
 

@@ -151,6 +151,7 @@ void TF::miImporterModeleClick() {
                      : QStringLiteral(" (%1 points isolés ignorés)").arg(demande.Bilan.PointsIsoles);
     RemplacerParPointsImportes(std::move(points.Points), *nom, etape);
 }
+
 void TF::RemplacerParPointsImportes(std::vector<THoloObj> points, const QString& nomModele,
                                     const QString& etape) {
     // A new document: no name, so "&Enregistrer" asks for one, offering the
@@ -159,12 +160,14 @@ void TF::RemplacerParPointsImportes(std::vector<THoloObj> points, const QString&
     const QString texte = QStringLiteral("l'import du modèle 3D");
     EtatNomDocument apres;
     if (!nomModele.isEmpty()) apres.Propose = NomExportPropose(nomModele, QStringLiteral("hol"));
-    apres.Etape = etape.isEmpty() ? QStringLiteral("%1 importés").arg(NombrePoints(points.size()))
+    apres.Etape = etape.isEmpty() ? PointsTraites(points.size(), "importé")
                                   : etape;
-    RemplacerPointsEtNom(std::move(points), texte, apres);
-    // The next print computes the hologram afresh.
+    // The next print computes the hologram afresh; the one shown is the
+    // document's before (forgotten first: that clears the status text the
+    // import then sets).
     Modele().etat.Couleurs.HoloNoirBlanc = false;
     OublierHologramme();
+    RemplacerPointsEtNom(std::move(points), texte, apres);
     LibererFocus();
 }
 
