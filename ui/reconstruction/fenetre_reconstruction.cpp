@@ -480,6 +480,14 @@ void TFReconstruction::showEvent(QShowEvent* evenement) {
                            std::max(720, cote + controles));
         resize(voulue.boundedTo(place));
     }
+    // Placed by the program, beside the main window, rather than left to the
+    // window manager, which may put a tall window partly below the screen;
+    // GarderDansEcran then pulls it inside the free area.
+    if (!placee_ && !testAttribute(Qt::WA_Moved) && parentWidget() != nullptr) {
+        placee_ = true;
+        const QRect principale = parentWidget()->window()->frameGeometry();
+        move(principale.right() + 1, principale.top());
+    }
     QWidget::showEvent(evenement);
     GarderDansEcran(*this);
 }

@@ -155,6 +155,8 @@ class TFReconstruction : public QWidget {
     bool erreurCalcul_ = false;
     bool miseAJourReglette_ = false;
     bool tailleFixee_ = false;
+    // Placed once, at its first showing; then where the user leaves it.
+    bool placee_ = false;
     int crans_ = 0; // wheel turn not yet a whole notch
     std::unique_ptr<CalculArrierePlan> calcul_;
 };
