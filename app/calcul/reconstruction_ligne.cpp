@@ -53,7 +53,7 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
         calcul.Fils = options.Fils;
         CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat, image, suivi,
                            calcul);
-        niveaux = reconstruction::NiveauxImprimes(image, etat.TailleHolo, etat.Couleurs);
+        niveaux = reconstruction::NiveauxImprimes(image, etat.TailleHolo);
     }
     std::vector<float> intensite;
     {
@@ -67,11 +67,9 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
     intensite = {};
     EcrireGris(options, cote, reglages.ResImp, std::move(gris));
     std::cerr << suivi.DerniereEtape() << '\n'
-              << "Reconstruction à " << reconstruction::TexteLongueur(distance, ',')
-              << " (résolution latérale "
-              << reconstruction::TexteLongueur(
-                     reconstruction::ResolutionLaterale(optique, distance), ',')
-              << ")\n";
+              << "Reconstruction à " << reconstruction::TexteDistance(distance, ',')
+              << " (plaque finie de " << cote << " pixels au pas de "
+              << reconstruction::TexteLongueur(optique.Pas, ',') << ")\n";
 }
 
 } // namespace zonaplot

@@ -1,6 +1,7 @@
 // The "Reconstruction" window: opened from "Actions" once a hologram has
 // been computed, on the selected point's depth; its picture follows the
 // distance, refused distances change nothing, the latest request wins.
+#include "core/reconstruction/distance.h"
 #include "core/zones.h"
 #include "outils_fenetres.h"
 #include "ui/principal/barre_etat.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -109,8 +111,22 @@ TEST_F(Reconstruction, OuverteSurLePointChoisiQuiEstNetASonCentre) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_DOUBLE_EQ(w->Distance(), 1.25);
     EXPECT_EQ(w->edDistance->text().replace(',', '.'), QStringLiteral("1.25"));
-    EXPECT_TRUE(w->lbInfos->text().contains(QStringLiteral("1")));
-    EXPECT_TRUE(w->lbInfos->text().contains(QStringLiteral("résolution latérale")));
+    // The spot the selected point's zone gives, not the whole plate's
+    // diffraction limit (lambda d / (N p), 2.5 times narrower).
+    {
+        const ReglagesHolo& r = f->Modele().etat.Reglages;
+        const THoloProp zone = ZoneDuPoint({160, 100, 100}, r);
+        const auto foyer = reconstruction::FoyerDUneZone(r.Lambda, 1.25, std::sqrt(zone.R2Max) * r.Pas);
+        const QString infos = QString(w->lbInfos->text()).replace(',', '.');
+        EXPECT_TRUE(infos.contains(QString::fromStdString(
+            "tache de " + reconstruction::TexteLongueur(foyer.Tache) + " (")))
+            << infos.toStdString();
+        EXPECT_TRUE(infos.contains(QString::fromStdString(
+            "de " + reconstruction::TexteLongueur(foyer.NetDebut) + " à " +
+            reconstruction::TexteLongueur(foyer.NetFin) + " (profondeur de champ)")))
+            << infos.toStdString();
+        EXPECT_GT(foyer.Tache, r.Lambda * 1.25 / (200 * r.Pas));
+    }
     // Marks at the two depths: the slider's ends, 1 m and 1.25 m of 1 to 1.5 m.
     EXPECT_EQ(w->slDistance->Marques(), (std::vector<int>{0, 500}));
     EXPECT_EQ(w->slDistance->value(), 500);
@@ -388,8 +404,24 @@ TEST_F(Reconstruction, ZoomAutourDuCentreDeLaSourisEtAjuste) {
     }
 }
 
-// Whatever keeps the window from using a completed hologram (no side, one
-// colour at both ends of the ramp) is said in the window: the computation
+// One colour at both ends of the ramp prints a uniform plate: that is what
+// the window shows (black for a black ramp), without a complaint.
+TEST_F(Reconstruction, UneRampeDUneSeuleCouleurMontreSaPlaqueUniforme) {
+    f->cbCouleur2->setCurrentIndex(0); // "Noir" to "Noir"
+    CalculerDeuxPoints();
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->APlaque());
+    EXPECT_TRUE(w->lbMessage->text().isEmpty()) << w->lbMessage->text().toStdString();
+    const QImage& image = w->ImageAffichee();
+    ASSERT_FALSE(image.isNull());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.constScanLine(y)[x], 0) << x << ", " << y;
+}
+
+// Whatever keeps the window from using a completed hologram (no side) is
+// said in the window: the computation
 // itself went well, the panel and the commands come back, and the next
 // hologram it can use is shown again.
 TEST_F(Reconstruction, UnHologrammeInutilisableNeBloquePasLeCalcul) {
@@ -405,9 +437,6 @@ TEST_F(Reconstruction, UnHologrammeInutilisableNeBloquePasLeCalcul) {
              f.edCoteHolo->setText("0");
          },
          "Aucun hologramme complet"},
-        {"MemeCouleurAuxDeuxBouts",
-         [](Reconstruction&, TF& f) { f.cbCouleur2->setCurrentIndex(0); },
-         "même couleur"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

@@ -28,6 +28,7 @@
 namespace zonaplot::ui {
 
 using reconstruction::Contraste;
+using reconstruction::TexteDistance;
 using reconstruction::TexteLongueur;
 
 namespace {
@@ -150,6 +151,8 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     saImage->viewport()->installEventFilter(this);
     lbInfos = new QLabel(this);
     lbInfos->setObjectName(QStringLiteral("lbInfos"));
+    // Two long lines: wrapped to the window rather than widening it.
+    lbInfos->setWordWrap(true);
     lbMessage = new QLabel(this);
     lbMessage->setObjectName(QStringLiteral("lbMessage"));
     lbMessage->setWordWrap(true);
@@ -240,10 +243,9 @@ void TFReconstruction::Charger(SourceReconstruction source) {
         std::swap(source_.ProfondeurMin, source_.ProfondeurMax);
     const char sep = source_.Separateur;
     const auto& o = source_.plaque->Optique;
-    lbPlage->setText(Texte("Profondeurs du cube : " + TexteLongueur(source_.ProfondeurMin, sep) +
-                           " à " + TexteLongueur(source_.ProfondeurMax, sep) +
-                           " ; permis : jusqu'à " +
-                           TexteLongueur(reconstruction::DistanceMax(o), sep)));
+    lbPlage->setText(Texte("Profondeurs du cube : " + TexteDistance(source_.ProfondeurMin, sep) +
+                           " à " + TexteDistance(source_.ProfondeurMax, sep) +
+                           " ; distances permises : " + reconstruction::TextePlage(o, sep)));
     {
         miseAJourReglette_ = true;
         const bool plage = source_.ProfondeurMax > source_.ProfondeurMin;
@@ -263,7 +265,8 @@ void TFReconstruction::Charger(SourceReconstruction source) {
         // The point's depth is not one the plate allows (a negative
         // "Position Z"): the nearest allowed end of the range instead.
         Signaler(Texte(e.what()));
-        d = std::min(std::max(source_.ProfondeurMin, 1e-6), reconstruction::DistanceMax(o));
+        d = std::clamp(source_.ProfondeurMin, reconstruction::DistanceMin(o),
+                       reconstruction::DistanceMax(o));
     }
     FixerDistance(d, false);
 }
@@ -328,11 +331,26 @@ void TFReconstruction::AfficherDistance() {
     edDistance->setText(Texte(FormaterDecimal(distance_, 4, sep)));
     if (!source_.plaque) return;
     const auto& o = source_.plaque->Optique;
-    lbInfos->setText(Texte("Distance : " + TexteLongueur(distance_, sep) +
-                           " — résolution latérale attendue (λd / (N × pas)) : " +
-                           TexteLongueur(reconstruction::ResolutionLaterale(o, distance_), sep) +
-                           " ; " + Compter(static_cast<uint64_t>(std::max(o.Cote, 0)), "pixel", "pixels") + " au pas de " +
-                           TexteLongueur(o.Pas, sep)));
+    std::string infos = "Distance : " + TexteDistance(distance_, sep) + " ; plaque de " +
+                        Compter(static_cast<uint64_t>(std::max(o.Cote, 0)), "pixel", "pixels") +
+                        " au pas de " + TexteLongueur(o.Pas, sep) + ", bordée de noir";
+    if (source_.RayonChoisi > 0) {
+        // What the selected point's zone gives at its own depth: the width
+        // of its spot where the light is half the peak, and the distances
+        // over which the peak keeps half its best.
+        const auto foyer = reconstruction::FoyerDUneZone(o.Lambda, source_.ProfondeurChoisie,
+                                                         source_.RayonChoisi);
+        infos += "\nPoint choisi (zone de rayon " + TexteLongueur(source_.RayonChoisi, sep) +
+                 ") : tache de " + TexteLongueur(foyer.Tache, sep) + " (" +
+                 FormaterDecimal(foyer.Tache / o.Pas, 1, sep) +
+                 (foyer.Tache / o.Pas >= 2 ? " pixels" : " pixel") + ") de large à mi-hauteur, la plus claire vers " +
+                 TexteLongueur(foyer.Pic, sep) + " ; plus de la moitié de ce pic de " +
+                 TexteLongueur(foyer.NetDebut, sep) + " à " +
+                 (std::isfinite(foyer.NetFin) ? TexteLongueur(foyer.NetFin, sep)
+                                              : std::string("l'infini")) +
+                 " (profondeur de champ)";
+    }
+    lbInfos->setText(Texte(infos));
 }
 
 void TFReconstruction::slDistanceChange(int valeur) {

@@ -62,6 +62,10 @@ struct SourceReconstruction {
     double ProfondeurMin = 0;        // "Position Z"
     double ProfondeurMax = 0;        // "Position Z" + "Taille Z"
     std::vector<double> Profondeurs; // of the points, metres
+    // The selected point (or the first): its depth and its zone's radius,
+    // metres; no radius when there is no point.
+    double ProfondeurChoisie = 0;
+    double RayonChoisi = 0;
     double DistanceInitiale = 0;
     char Separateur = '.';
 };
