@@ -52,11 +52,14 @@ size_t Reconstructeur::Memoire(const Optique& optique) {
 }
 
 bool Reconstructeur::PlansMesures() const {
-    return charge_ && plans_->InverseMesuree();
+    return charge_ && plans_->PlansMesures();
 }
 
-bool Reconstructeur::ApprendrePlans(double secondes) {
-    return charge_ && plans_->Apprendre(secondes);
+bool Reconstructeur::ApprendrePlans() {
+    if (!charge_) return false;
+    if (!plans_->PlansMesures() && !MesurerPlans(plans_->Cote(), fils_)) return false;
+    plans_->SuivreSagesse();
+    return plans_->PlansMesures();
 }
 
 void Reconstructeur::Charger(std::span<const uint8_t> niveaux, const Optique& optique) {
@@ -89,6 +92,7 @@ void Reconstructeur::Charger(std::span<const uint8_t> niveaux, const Optique& op
             }
         }
     });
+    plans_->SuivreSagesse();
     plans_->Directe();
     optique_ = optique;
     charge_ = true;
@@ -137,6 +141,7 @@ void Reconstructeur::Intensite(double distance, std::vector<float>& sortie) {
             }
         }
     });
+    plans_->SuivreSagesse();
     plans_->Inverse();
 
     // The plate's own area: the grid's top-left cote x cote square.

@@ -25,10 +25,6 @@ namespace zonaplot::reconstruction {
 
 class PlansFftw;
 
-// Longest time the window gives FFTW to measure the plans of a new size
-// (the measured inverse runs 2 to 3.5 times faster than an estimated one).
-inline constexpr double DureeApprentissagePlans = 4.0;
-
 class Reconstructeur {
   public:
     // `fils` threads for the transforms and the loops; 0 uses every core.
@@ -50,11 +46,14 @@ class Reconstructeur {
     // a distance VerifierDistance refuses or when nothing is loaded.
     void Intensite(double distance, std::vector<float>& sortie);
 
-    // The inverse transform is planned from measured wisdom; Apprendre
-    // measures it (see PlansFftw::Apprendre). Both false when nothing is
-    // loaded.
+    // The transforms are planned from measured wisdom (taken as soon as the
+    // process has some, at the next Charger or Intensite). False when
+    // nothing is loaded.
     bool PlansMesures() const;
-    bool ApprendrePlans(double secondes);
+    // Measures the loaded grid's plans here and now, with no time limit
+    // (see MesurerPlans), and uses them. False when nothing is loaded or
+    // the measuring arrays cannot be had.
+    bool ApprendrePlans();
 
     // Bytes this object holds for that plate (the caller's intensity not
     // included).

@@ -148,6 +148,45 @@ TEST_F(ReconstructionLigne, DistancesRefuseesRienNEstEcrit) {
     EXPECT_NE(erreurs.find("Reconstruction à 15,94 m"), std::string::npos) << erreurs;
 }
 
+// Without --sagesse the plans are estimated: the same bits on every run,
+// whatever the cache holds. With it, the plans the window measured and kept
+// (here by the same measuring mode the window runs) are used.
+TEST_F(ReconstructionLigne, SagesseSeulementSurDemande) {
+    const auto cache = Chemin("cache");
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    std::filesystem::create_directories(cache / "zonaplot");
+    const std::string mesure = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) +
+                               "' --mesurer-plans 200 2 > '" +
+                               (cache / "zonaplot" / "fftw3f-sagesse.txt").string() + "'";
+    ASSERT_EQ(std::system(mesure.c_str()), 0);
+    EXPECT_GT(std::filesystem::file_size(cache / "zonaplot" / "fftw3f-sagesse.txt"), 0u);
+
+    std::string erreurs;
+    const std::vector<std::string> base = {"--reconstruction", "1.25", "--taille-holo", "100",
+                                           "--threads", "2", "-o"};
+    auto avec = [&](const char* nom, bool sagesse) {
+        std::vector<std::string> a = base;
+        a.push_back(Chemin(nom).string());
+        if (sagesse) a.push_back("--sagesse");
+        return a;
+    };
+    ASSERT_EQ(Lancer(avec("a.bmp", false), erreurs), 0) << erreurs;
+    EXPECT_NE(erreurs.find("plans estimés"), std::string::npos) << erreurs;
+    ASSERT_EQ(Lancer(avec("b.bmp", false), erreurs), 0) << erreurs;
+    EXPECT_EQ(Lire(Chemin("a.bmp")), Lire(Chemin("b.bmp")));
+    ASSERT_EQ(Lancer(avec("c.bmp", true), erreurs), 0) << erreurs;
+    EXPECT_NE(erreurs.find("plans mesurés"), std::string::npos) << erreurs;
+    // --sagesse without a reconstruction is refused.
+    EXPECT_EQ(Lancer({"--sagesse", "-o", Chemin("d.bmp").string()}, erreurs), 2);
+    EXPECT_NE(erreurs.find("--sagesse ne s'applique qu'à --reconstruction"), std::string::npos) << erreurs;
+    // A cache that is not a regular file is no wisdom, and no wait.
+    std::filesystem::remove(cache / "zonaplot" / "fftw3f-sagesse.txt");
+    ASSERT_EQ(mkfifo((cache / "zonaplot" / "fftw3f-sagesse.txt").c_str(), 0600), 0);
+    ASSERT_EQ(Lancer(avec("e.bmp", true), erreurs), 0) << erreurs;
+    EXPECT_NE(erreurs.find("plans estimés"), std::string::npos) << erreurs;
+    unsetenv("XDG_CACHE_HOME");
+}
+
 // Written only as a document, the reconstruction would go nowhere: refused
 // before anything is computed or written.
 TEST_F(ReconstructionLigne, SceneSeuleAvecReconstructionRefusee) {

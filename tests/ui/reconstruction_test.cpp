@@ -254,8 +254,8 @@ TEST_F(Reconstruction, LaDerniereDemandeGagne) {
     EXPECT_GE(recues.count(), 1);
 }
 
-// Once the picture is there and nothing else is asked, the worker measures
-// the plans of this size and keeps them in the cache.
+// Once the picture is there and nothing else is asked, the plans of this
+// grid are measured (by a process of the window's) and kept in the cache.
 TEST_F(Reconstruction, LesPlansMesuresVontAuCache) {
     // A side of its own: the plans of 200 pixels may be known already.
     CalculerDeuxPoints("190");
@@ -276,6 +276,22 @@ TEST_F(Reconstruction, LesPlansMesuresVontAuCache) {
         for (int x = 0; x < avant.width(); ++x)
             ASSERT_LE(std::abs(apres.constScanLine(y)[x] - avant.constScanLine(y)[x]), 1)
                 << x << ", " << y;
+}
+
+// A measure that takes long (a grid of 3000) is stopped when the window
+// closes: the close does not wait for it, and nothing reaches the cache.
+TEST_F(Reconstruction, FermerArreteLaMesureSansLAttendre) {
+    CalculerDeuxPoints("1500");
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->MesureEnCours(); }, 20000));
+    // The window still answers while it measures.
+    w->slDistance->setValue(0);
+    Attendre(w);
+    w->close();
+    EXPECT_FALSE(w->MesureEnCours());
+    QTest::qWait(500);
+    EXPECT_FALSE(std::filesystem::exists(cache_ / "zonaplot" / "fftw3f-sagesse.txt"));
 }
 
 TEST_F(Reconstruction, ContrasteEtZoom) {

@@ -3,9 +3,13 @@
 #include "core/pluriel.h"
 #include "core/conversions.h"
 #include "core/reconstruction/distance.h"
+#include "core/reconstruction/plans_fftw.h"
 #include "ui/application/ecran.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -194,7 +198,69 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     connect(cbZoom, &QComboBox::currentIndexChanged, this, &TFReconstruction::cbZoomChange);
     cbContrasteChange();
 
+    attenteMesure_ = new QTimer(this);
+    attenteMesure_->setSingleShot(true);
+    attenteMesure_->setInterval(DelaiAvantMesureMs);
+    connect(attenteMesure_, &QTimer::timeout, this, &TFReconstruction::LancerMesure);
+
     LancerCalcul();
+}
+
+bool TFReconstruction::MesureEnCours() const {
+    return mesure_ != nullptr;
+}
+
+void TFReconstruction::LancerMesure() {
+    if (mesure_ != nullptr || plansMesures_ || grille_ < 1 || grillesTentees_.count(grille_) > 0)
+        return;
+    // FFTW measures for minutes at large sizes and cannot be interrupted:
+    // the measure runs in a process of its own (the command-line tool, next
+    // to this program), which closing the window simply kills. Once per
+    // grid and session, whatever its outcome; without the tool, the plans
+    // stay estimated.
+    const QString outil =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/zonaplot-calcul");
+    if (!QFileInfo(outil).isExecutable()) return;
+    grillesTentees_.insert(grille_);
+    mesure_ = new QProcess(this);
+    mesure_->setProcessChannelMode(QProcess::SeparateChannels);
+    mesure_->setStandardErrorFile(QProcess::nullDevice());
+    connect(mesure_, &QProcess::finished, this, [this](int code) { MesureFinie(code); });
+    connect(mesure_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError erreur) {
+        if (erreur == QProcess::FailedToStart) MesureFinie(-1);
+    });
+    mesure_->start(outil, {QStringLiteral("--mesurer-plans"), QString::number(grille_),
+                           QString::number(std::max(1, QThread::idealThreadCount()))});
+}
+
+void TFReconstruction::MesureFinie(int code) {
+    if (mesure_ == nullptr) return;
+    QProcess* p = mesure_;
+    mesure_ = nullptr;
+    if (code == 0 && p->exitStatus() == QProcess::NormalExit) {
+        // The worker takes the plans at its next picture; the cache keeps
+        // them for the next sessions.
+        if (reconstruction::ImporterSagesse(p->readAllStandardOutput().toStdString()))
+            reconstruction::EcrireSagesse(EcrireCacheSagesse);
+    }
+    p->deleteLater();
+}
+
+void TFReconstruction::ArreterMesure() {
+    attenteMesure_->stop();
+    if (mesure_ == nullptr) return;
+    QProcess* p = mesure_;
+    mesure_ = nullptr;
+    p->disconnect(this);
+    // SIGKILL: gone at once, whatever FFTW was doing; the process object
+    // reaps it when it sees it end.
+    p->setParent(nullptr);
+    if (p->state() == QProcess::NotRunning) {
+        p->deleteLater();
+        return;
+    }
+    connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    p->kill();
 }
 
 void TFReconstruction::LancerCalcul() {
@@ -207,12 +273,14 @@ void TFReconstruction::LancerCalcul() {
 }
 
 void TFReconstruction::closeEvent(QCloseEvent* evenement) {
+    ArreterMesure();
     calcul_.reset();
     source_.plaque.reset();
     QWidget::closeEvent(evenement);
 }
 
 TFReconstruction::~TFReconstruction() {
+    ArreterMesure();
     // The worker goes first: nothing reaches a half-destroyed window.
     calcul_.reset();
     // The controls outlive this object's members while the base class
@@ -531,6 +599,10 @@ void TFReconstruction::Recevoir(ResultatReconstruction r) {
             },
             CentreVue());
         distanceAffichee_ = r.Distance;
+        grille_ = r.Grille;
+        plansMesures_ = r.PlansMesures;
+        // Measured once the user has left the window alone for a moment.
+        if (!plansMesures_ && mesure_ == nullptr) attenteMesure_->start();
     }
     emit ImageRecue();
 }

@@ -8,7 +8,10 @@
 
 #include <QImage>
 #include <QSlider>
+#include <QProcess>
+#include <QTimer>
 #include <QWidget>
+#include <set>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -92,6 +95,11 @@ class TFReconstruction : public QWidget {
     double DistanceAffichee() const { return distanceAffichee_; }
     // The worker has answered the latest request.
     bool AJour() const { return affiche_ == demande_; }
+    // The process measuring the plans of the picture's grid is running.
+    bool MesureEnCours() const;
+    // Once the picture has stayed the same this long, the plans of a grid
+    // not yet measured are measured by a process of its own.
+    static constexpr int DelaiAvantMesureMs = 1000;
 
     // Handlers.
     void slDistanceChange(int valeur);
@@ -147,6 +155,11 @@ class TFReconstruction : public QWidget {
     // point under `ancre` (a point of the view) where it is.
     void GarderSousLePoint(const std::function<void()>& changer, QPoint ancre);
     QPoint CentreVue() const;
+    // The measure of the plans: started once the window is left alone,
+    // stopped (killed, not waited for) when it closes.
+    void LancerMesure();
+    void ArreterMesure();
+    void MesureFinie(int code);
 
     SourceReconstruction source_;
     double distance_ = 0;
@@ -161,6 +174,13 @@ class TFReconstruction : public QWidget {
     bool tailleFixee_ = false;
     int crans_ = 0; // wheel turn not yet a whole notch
     std::unique_ptr<CalculArrierePlan> calcul_;
+    QTimer* attenteMesure_ = nullptr;
+    QProcess* mesure_ = nullptr;
+    // The grid of the last picture and whether its plans are measured; the
+    // grids measured or tried in this session.
+    int32_t grille_ = 0;
+    bool plansMesures_ = true;
+    std::set<int32_t> grillesTentees_;
 };
 
 } // namespace zonaplot::ui
