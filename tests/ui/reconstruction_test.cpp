@@ -292,6 +292,12 @@ TEST_F(Reconstruction, FermerArreteLaMesureSansLAttendre) {
     EXPECT_FALSE(w->MesureEnCours());
     QTest::qWait(500);
     EXPECT_FALSE(std::filesystem::exists(cache_ / "zonaplot" / "fftw3f-sagesse.txt"));
+    // Shown again, the window measures again what was stopped.
+    f->miReconstruction->trigger();
+    Attendre(w);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->MesureEnCours(); }, 20000));
+    w->close();
+    EXPECT_FALSE(w->MesureEnCours());
 }
 
 TEST_F(Reconstruction, ContrasteEtZoom) {

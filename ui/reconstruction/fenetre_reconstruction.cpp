@@ -222,6 +222,7 @@ void TFReconstruction::LancerMesure() {
         QCoreApplication::applicationDirPath() + QStringLiteral("/zonaplot-calcul");
     if (!QFileInfo(outil).isExecutable()) return;
     grillesTentees_.insert(grille_);
+    grilleMesuree_ = grille_;
     mesure_ = new QProcess(this);
     mesure_->setProcessChannelMode(QProcess::SeparateChannels);
     mesure_->setStandardErrorFile(QProcess::nullDevice());
@@ -251,6 +252,8 @@ void TFReconstruction::ArreterMesure() {
     if (mesure_ == nullptr) return;
     QProcess* p = mesure_;
     mesure_ = nullptr;
+    // Stopped, not failed: the window measures this grid again when shown.
+    grillesTentees_.erase(grilleMesuree_);
     p->disconnect(this);
     // SIGKILL: gone at once, whatever FFTW was doing; the process object
     // reaps it when it sees it end.

@@ -177,10 +177,12 @@ class TFReconstruction : public QWidget {
     QTimer* attenteMesure_ = nullptr;
     QProcess* mesure_ = nullptr;
     // The grid of the last picture and whether its plans are measured; the
-    // grids measured or tried in this session.
+    // grids measured or tried in this session (a measure stopped by a close
+    // does not count).
     int32_t grille_ = 0;
     bool plansMesures_ = true;
     std::set<int32_t> grillesTentees_;
+    int32_t grilleMesuree_ = 0; // of the measure in progress
 };
 
 } // namespace zonaplot::ui
