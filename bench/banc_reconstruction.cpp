@@ -69,7 +69,11 @@ void Nu(benchmark::State& etat, unsigned drapeaux) {
     (void)threads;
     fftwf_plan_with_nthreads(Fils());
     auto* w = fftwf_alloc_complex(elements);
-    fftwf_plan plan = fftwf_plan_dft_2d(m, m, w, w, FFTW_BACKWARD, drapeaux | FFTW_WISDOM_ONLY);
+    // A measured plan comes from the wisdom just measured; an estimated one
+    // never does (wisdom would hand it a measured plan).
+    fftwf_plan plan = drapeaux == FFTW_ESTIMATE
+                          ? nullptr
+                          : fftwf_plan_dft_2d(m, m, w, w, FFTW_BACKWARD, drapeaux | FFTW_WISDOM_ONLY);
     if (plan == nullptr) plan = fftwf_plan_dft_2d(m, m, w, w, FFTW_BACKWARD, drapeaux);
     for (size_t k = 0; k < elements; ++k) {
         w[k][0] = static_cast<float>(k % 7);
