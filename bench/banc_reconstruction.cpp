@@ -1,23 +1,29 @@
-// Benchmark of the reconstruction against a bare FFTW multiply-and-inverse.
+// Benchmark of the reconstruction against a bare FFTW inverse.
 //
-// For 1200, 2400 and 4800 pixels:
-// - Nu: the reference, complex double, planned with FFTW_ESTIMATE on every
-//   core: one multiplication by a transfer function held in memory and one
-//   inverse 2D transform, in place;
-// - Premiere: a new Reconstructeur loads a plate and gives the light at one
-//   distance (arrays, plans, spectrum, transfer function, inverse,
-//   intensity);
-// - Suivante: the same object, another distance each time (transfer
-//   function computed, multiplication, inverse, intensity).
-// Then a table: first and further times beside the reference, and the
-// ratio of the further time to it. The plate is random levels: the
-// transforms' time does not depend on what they transform.
+// For plates of 1200, 2400 and 4800 pixels (grids of 2400, 4800 and 9600:
+// the plate is padded to twice its side), in this order:
+// - NuEstime: the reference, a bare single-precision inverse 2D transform of
+//   the grid, in place, planned with FFTW_ESTIMATE on every core;
+// - Premiere, Suivante: a new Reconstructeur loads a plate and gives the
+//   light at one distance (arrays, plans, spectrum, transfer function,
+//   inverse, intensity); then the same object, another distance each time;
+//   plans estimated;
+// - NuMesure: the same bare inverse planned with FFTW_MEASURE, no time
+//   limit; the measure of both transforms of the grid (MesurerPlans, what
+//   the window's measuring process does) goes to the counter "mesure_s";
+// - PremiereMesuree, SuivanteMesuree: as above, plans from that wisdom.
+// Then a table of the times and of their ratios to the measured bare
+// inverse. The plate is random levels: the transforms' time does not depend
+// on what they transform.
 //
-//   banc_reconstruction [--rapide] [options of Google Benchmark]
+//   banc_reconstruction [--rapide] [--cotes 1200,2400] [options of Google Benchmark]
 // --rapide runs 256 pixels only (a smoke test for ctest).
+#include "core/reconstruction/plans_fftw.h"
 #include "core/reconstruction/reconstructeur.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -55,34 +61,44 @@ const std::vector<uint8_t>& Plaque(int cote) {
     return p;
 }
 
-void Nu(benchmark::State& etat) {
-    const int n = static_cast<int>(etat.range(0));
-    const size_t elements = static_cast<size_t>(n) * static_cast<size_t>(n);
-    static bool threads = (fftw_init_threads(), true);
+// A bare inverse of the grid, planned with `drapeaux`.
+void Nu(benchmark::State& etat, unsigned drapeaux) {
+    const int m = 2 * static_cast<int>(etat.range(0));
+    const size_t elements = static_cast<size_t>(m) * static_cast<size_t>(m);
+    static bool threads = (fftwf_init_threads(), true);
     (void)threads;
-    fftw_plan_with_nthreads(Fils());
-    auto* a = fftw_alloc_complex(elements);
-    auto* h = fftw_alloc_complex(elements);
-    auto* w = fftw_alloc_complex(elements);
-    const fftw_plan plan = fftw_plan_dft_2d(n, n, w, w, FFTW_BACKWARD, FFTW_ESTIMATE);
+    fftwf_plan_with_nthreads(Fils());
+    auto* w = fftwf_alloc_complex(elements);
+    // A measured plan comes from the wisdom just measured; an estimated one
+    // never does (wisdom would hand it a measured plan).
+    fftwf_plan plan = drapeaux == FFTW_ESTIMATE
+                          ? nullptr
+                          : fftwf_plan_dft_2d(m, m, w, w, FFTW_BACKWARD, drapeaux | FFTW_WISDOM_ONLY);
+    if (plan == nullptr) plan = fftwf_plan_dft_2d(m, m, w, w, FFTW_BACKWARD, drapeaux);
     for (size_t k = 0; k < elements; ++k) {
-        a[k][0] = static_cast<double>(k % 7);
-        a[k][1] = 0;
-        h[k][0] = std::cos(static_cast<double>(k));
-        h[k][1] = std::sin(static_cast<double>(k));
+        w[k][0] = static_cast<float>(k % 7);
+        w[k][1] = 0;
     }
     for (auto _ : etat) {
-        for (size_t k = 0; k < elements; ++k) {
-            w[k][0] = a[k][0] * h[k][0] - a[k][1] * h[k][1];
-            w[k][1] = a[k][0] * h[k][1] + a[k][1] * h[k][0];
-        }
-        fftw_execute(plan);
+        fftwf_execute(plan);
         benchmark::DoNotOptimize(w[0][0]);
     }
-    fftw_destroy_plan(plan);
-    fftw_free(a);
-    fftw_free(h);
-    fftw_free(w);
+    fftwf_destroy_plan(plan);
+    fftwf_free(w);
+}
+
+void NuEstime(benchmark::State& etat) {
+    Nu(etat, FFTW_ESTIMATE);
+}
+
+void NuMesure(benchmark::State& etat) {
+    const int m = 2 * static_cast<int>(etat.range(0));
+    const auto debut = std::chrono::steady_clock::now();
+    MesurerPlans(m, Fils());
+    const double mesure =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    Nu(etat, FFTW_MEASURE);
+    etat.counters["mesure_s"] = mesure;
 }
 
 void Premiere(benchmark::State& etat) {
@@ -98,7 +114,10 @@ void Premiere(benchmark::State& etat) {
 }
 
 // Distances after the first, 1 to 1.5 m by centimetres.
-void MesurerDistancesSuivantes(benchmark::State& etat, Reconstructeur& r) {
+void Suivante(benchmark::State& etat) {
+    const int n = static_cast<int>(etat.range(0));
+    Reconstructeur r;
+    r.Charger(Plaque(n), OptiqueDe(n));
     std::vector<float> intensite;
     r.Intensite(1.0, intensite);
     double d = 1.0;
@@ -107,28 +126,7 @@ void MesurerDistancesSuivantes(benchmark::State& etat, Reconstructeur& r) {
         r.Intensite(d, intensite);
         benchmark::DoNotOptimize(intensite.data());
     }
-}
-
-void Suivante(benchmark::State& etat) {
-    const int n = static_cast<int>(etat.range(0));
-    Reconstructeur r;
-    r.Charger(Plaque(n), OptiqueDe(n));
-    MesurerDistancesSuivantes(etat, r);
-}
-
-// The same with the inverse transform measured first (the window does it
-// once per size when idle, and keeps the wisdom); the measuring time goes to
-// the counter "apprentissage_s".
-void SuivanteMesuree(benchmark::State& etat) {
-    const int n = static_cast<int>(etat.range(0));
-    Reconstructeur r;
-    r.Charger(Plaque(n), OptiqueDe(n));
-    const auto debut = std::chrono::steady_clock::now();
-    r.ApprendrePlans(DureeApprentissagePlans);
-    const double apprentissage =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    MesurerDistancesSuivantes(etat, r);
-    etat.counters["apprentissage_s"] = apprentissage;
+    etat.counters["plans_mesures"] = r.PlansMesures() ? 1 : 0;
 }
 
 // Keeps each run's time per iteration, in milliseconds, and its counters,
@@ -153,38 +151,46 @@ class Collecteur : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     bool rapide = false;
+    std::vector<int> cotes; // --cotes 1200,2400
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rapide") == 0) {
             rapide = true;
+        } else if (std::strcmp(argv[i], "--cotes") == 0 && i + 1 < argc) {
+            for (const char* c = argv[++i]; *c != '\0';) {
+                char* fin = nullptr;
+                const long cote = std::strtol(c, &fin, 10);
+                if (fin == c) break;
+                cotes.push_back(static_cast<int>(cote));
+                c = *fin == ',' ? fin + 1 : fin;
+            }
         } else {
             args.push_back(argv[i]);
         }
     }
-    const std::vector<std::pair<int, int>> tailles =
+    std::vector<std::pair<int, int>> tailles =
         rapide ? std::vector<std::pair<int, int>>{{256, 3}}
-               : std::vector<std::pair<int, int>>{{1200, 40}, {2400, 12}, {4800, 4}};
+               : std::vector<std::pair<int, int>>{{1200, 20}, {2400, 6}, {4800, 3}};
+    if (!cotes.empty()) {
+        std::vector<std::pair<int, int>> choisies;
+        for (const auto& t : tailles)
+            if (std::find(cotes.begin(), cotes.end(), t.first) != cotes.end()) choisies.push_back(t);
+        tailles = choisies;
+    }
+    const auto inscrire = [](const char* nom, auto fonction, int n, int iterations) {
+        benchmark::RegisterBenchmark(nom, fonction)
+            ->Arg(n)
+            ->Iterations(iterations)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    };
     for (const auto& [n, iterations] : tailles) {
-        benchmark::RegisterBenchmark("Nu", Nu)
-            ->Arg(n)
-            ->Iterations(iterations)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Premiere", Premiere)
-            ->Arg(n)
-            ->Iterations(std::max(2, iterations / 4))
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Suivante", Suivante)
-            ->Arg(n)
-            ->Iterations(iterations)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("SuivanteMesuree", SuivanteMesuree)
-            ->Arg(n)
-            ->Iterations(iterations)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        inscrire("NuEstime", NuEstime, n, iterations);
+        inscrire("Premiere", Premiere, n, std::max(2, iterations / 4));
+        inscrire("Suivante", Suivante, n, iterations);
+        inscrire("NuMesure", NuMesure, n, iterations);
+        inscrire("PremiereMesuree", Premiere, n, std::max(2, iterations / 4));
+        inscrire("SuivanteMesuree", Suivante, n, iterations);
     }
     int nargs = static_cast<int>(args.size());
     benchmark::Initialize(&nargs, args.data());
@@ -192,22 +198,22 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collecteur);
     benchmark::Shutdown();
 
-    std::printf("\n%d fils, FFTW %s\n", Fils(), fftw_version);
-    std::printf(
-        "| Côté (pix) | FFTW nu, double (ms) | Première (ms) | Suivante (ms) | Suivante / nu "
-        "| Suivante, plans mesurés (ms) | Mesurée / nu | Mesure des plans (s) |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("\n%d fils, FFTW %s, simple précision, grille = 2 × côté\n", Fils(), fftwf_version);
+    std::printf("| Côté (pix) | Grille | Inverse nue estimée (ms) | Inverse nue mesurée (ms) | "
+                "Mesure des plans (s) | Première, estimés (ms) | Suivante, estimés (ms) | "
+                "Première, mesurés (ms) | Suivante, mesurés (ms) | Suivante / nue mesurée | "
+                "Première / nue mesurée |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const auto& [n, iterations] : tailles) {
         const auto t = [&](const char* nom) {
             return collecteur.temps[std::string(nom) + "/" + std::to_string(n)];
         };
-        const double nu = t("Nu"), premiere = t("Premiere"), suivante = t("Suivante"),
-                     mesuree = t("SuivanteMesuree");
-        const double apprentissage =
-            collecteur.compteurs["SuivanteMesuree/" + std::to_string(n) + "/apprentissage_s"];
-        std::printf("| %d | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.1f |\n", n, nu, premiere,
-                    suivante, nu > 0 ? suivante / nu : 0.0, mesuree, nu > 0 ? mesuree / nu : 0.0,
-                    apprentissage);
+        const double nuE = t("NuEstime"), nuM = t("NuMesure");
+        const double mesure = collecteur.compteurs["NuMesure/" + std::to_string(n) + "/mesure_s"];
+        std::printf("| %d | %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f |\n", n,
+                    2 * n, nuE, nuM, mesure, t("Premiere"), t("Suivante"), t("PremiereMesuree"),
+                    t("SuivanteMesuree"), nuM > 0 ? t("SuivanteMesuree") / nuM : 0.0,
+                    nuM > 0 ? t("PremiereMesuree") / nuM : 0.0);
     }
     return 0;
 }

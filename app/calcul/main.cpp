@@ -22,6 +22,8 @@
 #include "options_ligne.h"
 #include "preparation.h"
 #include "reconstruction_ligne.h"
+
+#include <string_view>
 #include "sortie_fichier.h"
 #include "suivi_console.h"
 
@@ -96,6 +98,10 @@ int Calculer(const OptionsLigne& options) {
 
 int main(int argc, char** argv) {
     NettoyerSurInterruption();
+    // Not for users (the help does not list it): the window's measure of
+    // the reconstruction's plans.
+    if (argc == 4 && std::string_view(argv[1]) == "--mesurer-plans")
+        return MesurerPlansSurDemande(argv[2], argv[3]);
     OptionsLigne options;
     try {
         options = AnalyserOptions(std::vector<std::string>(argv + 1, argv + argc));

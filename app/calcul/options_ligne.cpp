@@ -157,6 +157,7 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--sans-fond-blanc", [&] { o.FondBlanc = false; }},
         {"--noir-blanc", [&] { o.NoirBlanc = true; }},
         {"--progression", [&] { o.Progression = true; }},
+        {"--sagesse", [&] { o.Sagesse = true; }},
         {"--miroir-z", [&] { o.Import.MiroirZ = true; o.OptionsImportDonnees = true; }},
         {"--faces-visibles", [&] { o.Import.FacesVisibles = true; o.OptionsImportDonnees = true; }},
         {"--garder-points-isoles", [&] { o.Import.IgnorerPointsIsoles = false; o.OptionsImportDonnees = true; }},
@@ -209,6 +210,11 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
                            "s'appliquent qu'à un modèle 3D "
                            "(.ply, .obj, .stl, .off, .gltf, .glb, .xyz, .txt, .csv)");
     }
+    if (o.Reconstruction && o.Sortie.empty()) {
+        throw ErreurOption("--reconstruction écrit une image : il manque -o IMAGE (avec --scene-sortie "
+                           "seule, la reconstruction ne serait écrite nulle part)");
+    }
+    if (o.Sagesse && !o.Reconstruction) throw ErreurOption("--sagesse ne s'applique qu'à --reconstruction");
     if (o.Miroir && o.Reconstruction) {
         throw ErreurOption("--miroir ne s'applique pas à --reconstruction (la lumière reconstruite n'est pas "
                            "imprimée)");
@@ -285,8 +291,14 @@ Options :
                             lumière à D mètres derrière la plaque imprimée
                             éclairée par le laser (image en 256 gris,
                             linéaire, le point le plus clair à 255, au
-                            format de l'extension de l'image) ; D est
-                            positif et au plus (côté × pas)² / (16 lambda)
+                            format de l'extension de l'image) ; la plaque
+                            est finie (bordée de noir) ; D va d'une
+                            longueur d'onde à (2 × côté × pas)² / (16 lambda)
+  --sagesse                 avec --reconstruction : transformées planifiées
+                            avec les plans que la fenêtre a mesurés et gardés
+                            (~/.cache/zonaplot/fftw3f-sagesse.txt), plus
+                            rapides ; sans elle, plans estimés, résultat
+                            identique d'une exécution à l'autre
   --threads N               nombre de fils de calcul (0 : tous les coeurs)
   --page PAGE               page du PDF : A4 (par défaut), A3, Letter, ou
                             image (la page est l'image, sans légende)

@@ -42,6 +42,10 @@ struct OptionsLigne {
     // --reconstruction D: the light at D metres behind the plate instead
     // of the hologram (positive; its upper bound depends on the plate).
     std::optional<double> Reconstruction;
+    // --sagesse: the transforms planned from the plans measured and kept by
+    // the window (faster); without it, estimated plans, the same bits from
+    // one run to the next.
+    bool Sagesse = false;
     // The output's format comes from its extension (a bitmap for any other).
     std::optional<PagePdf> Page;  // --page A4|A3|Letter|image (PDF only)
     bool Legende = true;          // --sans-legende: no caption under a PDF's image

@@ -5,6 +5,8 @@
 #include "options_ligne.h"
 #include "preparation.h"
 
+#include <string>
+
 namespace zonaplot {
 
 // Checks the distance against the plate before anything is computed; then
@@ -13,5 +15,12 @@ namespace zonaplot {
 // `reglages` are the settings as read, `cote` the side they give.
 void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prepare,
                           const ReglagesHolo& reglages, int32_t cote);
+
+// zonaplot-calcul --mesurer-plans GRILLE FILS, run by the window in a
+// process of its own (which it can stop at any time): measures the
+// transforms of a GRILLE x GRILLE grid on FILS threads, with no time limit,
+// and writes FFTW's wisdom on the standard output. Exit code 0, 1 when it
+// could not, 2 for values that are not sizes.
+int MesurerPlansSurDemande(const std::string& grille, const std::string& fils);
 
 } // namespace zonaplot

@@ -23,13 +23,23 @@ double LireDistance(std::string_view texte);
 // Refuses a plate without a side, pitch or wavelength.
 void VerifierOptique(const Optique& o);
 
-// Refuses a distance that is not a number, is 0 or negative, or lies beyond
-// DistanceMax; the message says which distances are allowed, numbers written
-// with `separateur`.
+// Refuses a distance that is not a number, is shorter than DistanceMin
+// (0 and negative ones included) or lies beyond DistanceMax; the message
+// says which distances are allowed, numbers written with `separateur`.
 void VerifierDistance(double distance, const Optique& o, char separateur = '.');
 
-// "1.25 m", "3.2 mm" or "42 µm": a length as the messages and the window show
-// it, with 3 significant digits.
+// "1.25 m", "3.2 mm", "42 µm" or "633 nm": a length shown for information,
+// with 3 significant digits.
 std::string TexteLongueur(double metres, char separateur = '.');
+
+// A distance the user chose or typed, with the digits it needs (up to 6
+// significant ones): "1.25 m", "1.23457 m", "1 nm".
+std::string TexteDistance(double metres, char separateur = '.');
+
+// "entre 632.8 nm et 63.71 m": the allowed distances, each end rounded
+// inwards, with at least 4 significant digits and as many as `distance`
+// needs (the distance being refused, if any).
+std::string TextePlage(const Optique& o, char separateur = '.',
+                       double distance = 0);
 
 } // namespace zonaplot::reconstruction

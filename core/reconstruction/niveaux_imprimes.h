@@ -1,10 +1,12 @@
 #pragma once
-// The plate as printed, from the hologram image: the level that the
-// computation gave each pixel, 0..255 (the amplitude transmittance is
-// level / 255). The screen colours are the ramp's and never printed, so the
-// level is read back through the ramp; in black and white, black is 0 and
-// white 255.
-#include "core/couleurs.h"
+// The plate as printed, from the hologram image: what each pixel lets
+// through, 0 (opaque) to 255 (clear), the amplitude transmittance being
+// value / 255. What is printed or exported is the image's screen colours
+// themselves (the exports store them as they are), so the plate is read from
+// the colours, never from the computation's levels: a ramp from white to
+// black prints level 0 clear, and so is its plate. A colour is as clear as
+// its luminance (the grey a printer or a scanner makes of it, Rec. 709
+// weights): exact for black and white and for every grey ramp.
 #include "core/image_holo.h"
 
 #include <cstdint>
@@ -12,11 +14,11 @@
 
 namespace zonaplot::reconstruction {
 
+// Transmittance of a 0x00BBGGRR colour, 0..255.
+uint8_t TransmittanceCouleur(Couleur couleur);
+
 // The top-left taille x taille square of `image`, row after row from the
-// top. Throws ErreurReconstruction when the image is smaller than that, or
-// when the ramp has the same colour at both ends (the image then keeps no
-// level).
-std::vector<uint8_t> NiveauxImprimes(const ImageHolo& image, int32_t taille,
-                                     const EtatCouleurs& couleurs);
+// top. Throws ErreurReconstruction when the image is smaller than that.
+std::vector<uint8_t> NiveauxImprimes(const ImageHolo& image, int32_t taille);
 
 } // namespace zonaplot::reconstruction

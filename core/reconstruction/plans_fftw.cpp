@@ -1,9 +1,6 @@
 #include "plans_fftw.h"
 
-#include "files/ecriture_sure.h"
-#include "files/lecture_fichier.h"
-
-#include <cstdio>
+#include <atomic>
 #include <cstdlib>
 #include <fftw3.h>
 #include <filesystem>
@@ -11,24 +8,24 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <span>
-#include <vector>
 
 namespace zonaplot::reconstruction {
-
-namespace {
-// Wisdom for a few sizes is a few kilobytes; anything far larger is not ours.
-constexpr size_t TailleMaxSagesse = size_t{1} << 20;
-} // namespace
 
 namespace {
 
 // The planner and the thread count it reads are FFTW's, shared by every
 // plan of the process: one lock around them. Executing a plan needs none.
+// Never destroyed: a measuring thread may still hold it at exit.
 std::mutex& VerrouPlanificateur() {
-    static std::mutex verrou;
-    return verrou;
+    static auto* verrou = new std::mutex;
+    return *verrou;
+}
+
+// Counts the changes of the process's wisdom (FFTW's own, process-wide
+// state), so that plans made before know to look again.
+std::atomic<uint64_t>& GenerationSagesse() {
+    static std::atomic<uint64_t> generation{0};
+    return generation;
 }
 
 void InitialiserFftw() {
@@ -52,6 +49,15 @@ Complexe* Allouer(size_t n) {
     return p;
 }
 
+fftwf_plan PlanDirect(int32_t n, Complexe* travail, Complexe* spectre, unsigned drapeaux) {
+    return fftwf_plan_dft_r2c_2d(n, n, reinterpret_cast<float*>(travail),
+                                 reinterpret_cast<fftwf_complex*>(spectre), drapeaux);
+}
+fftwf_plan PlanInverse(int32_t n, Complexe* travail, unsigned drapeaux) {
+    auto* c = reinterpret_cast<fftwf_complex*>(travail);
+    return fftwf_plan_dft_2d(n, n, c, c, FFTW_BACKWARD, drapeaux);
+}
+
 } // namespace
 
 size_t PlansFftw::Memoire(int32_t cote) {
@@ -67,18 +73,16 @@ PlansFftw::PlansFftw(int32_t cote, int fils) : cote_(cote) {
         std::lock_guard verrou(VerrouPlanificateur());
         fils_ = fils < 1 ? 1 : fils;
         fftwf_plan_with_nthreads(fils_);
-        // The forward transform runs once per plate: estimated. The inverse
-        // runs once per distance: from wisdom when this process has some for
-        // this size (learnt or read from the cache), otherwise estimated at
-        // once, which costs nothing; Apprendre measures it later.
-        auto* c = reinterpret_cast<fftwf_complex*>(travail_);
-        directe_ = fftwf_plan_dft_r2c_2d(cote, cote, TravailReel(),
-                                         reinterpret_cast<fftwf_complex*>(spectre_), FFTW_ESTIMATE);
-        inverse_ =
-            fftwf_plan_dft_2d(cote, cote, c, c, FFTW_BACKWARD, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+        generation_ = GenerationSagesse().load();
+        // From wisdom when this process has some for this grid (measured, or
+        // read from the cache), otherwise estimated at once, which costs
+        // nothing and never touches the arrays.
+        directe_ = PlanDirect(cote, travail_, spectre_, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+        directeMesuree_ = directe_ != nullptr;
+        if (directe_ == nullptr) directe_ = PlanDirect(cote, travail_, spectre_, FFTW_ESTIMATE);
+        inverse_ = PlanInverse(cote, travail_, FFTW_MEASURE | FFTW_WISDOM_ONLY);
         inverseMesuree_ = inverse_ != nullptr;
-        if (inverse_ == nullptr)
-            inverse_ = fftwf_plan_dft_2d(cote, cote, c, c, FFTW_BACKWARD, FFTW_ESTIMATE);
+        if (inverse_ == nullptr) inverse_ = PlanInverse(cote, travail_, FFTW_ESTIMATE);
         if (directe_ == nullptr || inverse_ == nullptr) throw std::bad_alloc();
     } catch (...) {
         Liberer();
@@ -102,37 +106,79 @@ void PlansFftw::Liberer() {
     travail_ = spectre_ = nullptr;
 }
 
-bool PlansFftw::Apprendre(double secondes) {
-    if (inverseMesuree_) return true;
-    const int n = cote_;
-    Complexe* essai = nullptr;
-    try {
-        essai = Allouer(Elements(n));
-    } catch (const std::bad_alloc&) {
-        return false;
+void PlansFftw::SuivreSagesse() {
+    if (PlansMesures() || GenerationSagesse().load() == generation_) return;
+    std::lock_guard verrou(VerrouPlanificateur());
+    generation_ = GenerationSagesse().load();
+    fftwf_plan_with_nthreads(fils_);
+    // Planning from wisdom only never runs a transform: the spectrum and the
+    // light in the arrays stay.
+    if (!directeMesuree_) {
+        if (fftwf_plan p = PlanDirect(cote_, travail_, spectre_, FFTW_MEASURE | FFTW_WISDOM_ONLY)) {
+            fftwf_destroy_plan(static_cast<fftwf_plan>(directe_));
+            directe_ = p;
+            directeMesuree_ = true;
+        }
     }
-    fftwf_plan mesure = nullptr;
-    {
-        std::lock_guard verrou(VerrouPlanificateur());
-        fftwf_plan_with_nthreads(fils_);
-        // Within the time limit FFTW keeps the best plan it has measured so
-        // far (it then records no wisdom for it: a later session measures
-        // again).
-        fftwf_set_timelimit(secondes);
-        // Measured on an array of its own: the plate's spectrum and the light
-        // being shown stay as they are. Both arrays come from fftwf_malloc,
-        // so the plan runs on the working array as well (fftwf_execute_dft).
-        auto* e = reinterpret_cast<fftwf_complex*>(essai);
-        mesure = fftwf_plan_dft_2d(n, n, e, e, FFTW_BACKWARD, FFTW_MEASURE);
-        fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
-        if (mesure != nullptr) {
+    if (!inverseMesuree_) {
+        if (fftwf_plan p = PlanInverse(cote_, travail_, FFTW_MEASURE | FFTW_WISDOM_ONLY)) {
             fftwf_destroy_plan(static_cast<fftwf_plan>(inverse_));
-            inverse_ = mesure;
+            inverse_ = p;
             inverseMesuree_ = true;
         }
     }
-    fftwf_free(essai);
-    return inverseMesuree_;
+}
+
+bool MesurerPlans(int32_t cote, int fils) {
+    if (cote < 1) return false;
+    InitialiserFftw();
+    Complexe* travail = nullptr;
+    Complexe* spectre = nullptr;
+    try {
+        travail = Allouer(Elements(cote));
+        spectre = Allouer(ElementsSpectre(cote));
+    } catch (const std::bad_alloc&) {
+        fftwf_free(travail);
+        return false;
+    }
+    bool mesure = false;
+    {
+        std::lock_guard verrou(VerrouPlanificateur());
+        fftwf_plan_with_nthreads(fils < 1 ? 1 : fils);
+        fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
+        // Made for these arrays, used on others of the same alignment (both
+        // come from fftwf_malloc): the wisdom serves every PlansFftw.
+        const fftwf_plan directe = PlanDirect(cote, travail, spectre, FFTW_MEASURE);
+        const fftwf_plan inverse = PlanInverse(cote, travail, FFTW_MEASURE);
+        mesure = directe != nullptr && inverse != nullptr;
+        if (directe != nullptr) fftwf_destroy_plan(directe);
+        if (inverse != nullptr) fftwf_destroy_plan(inverse);
+    }
+    fftwf_free(travail);
+    fftwf_free(spectre);
+    if (mesure) ++GenerationSagesse();
+    return mesure;
+}
+
+std::string ExporterSagesse() {
+    InitialiserFftw();
+    std::lock_guard verrou(VerrouPlanificateur());
+    char* exportee = fftwf_export_wisdom_to_string();
+    if (exportee == nullptr) return {};
+    std::string texte = exportee;
+    std::free(exportee);
+    return texte;
+}
+
+bool ImporterSagesse(const std::string& texte) {
+    InitialiserFftw();
+    bool accepte = false;
+    {
+        std::lock_guard verrou(VerrouPlanificateur());
+        accepte = fftwf_import_wisdom_from_string(texte.c_str()) != 0;
+    }
+    if (accepte) ++GenerationSagesse();
+    return accepte;
 }
 
 std::filesystem::path FichierSagesse() {
@@ -148,42 +194,25 @@ std::filesystem::path FichierSagesse() {
     return dossier / "zonaplot" / "fftw3f-sagesse.txt";
 }
 
-void LireSagesse() {
-    InitialiserFftw();
+void LireSagesse(const LecteurSagesse& lire) {
     const std::filesystem::path fichier = FichierSagesse();
-    if (fichier.empty()) return;
-    // Read as every file of the program is: anything but a regular file
-    // (a named pipe would block) is refused at once. A missing, damaged or
-    // oversized file is simply no wisdom.
-    std::vector<uint8_t> octets;
+    if (fichier.empty() || !lire) return;
+    std::optional<std::string> texte;
     try {
-        octets = LireOctets(fichier, TailleMaxSagesse, AuDelaLimite::Refuser);
+        texte = lire(fichier);
     } catch (...) {
         return;
     }
-    const std::string texte(octets.begin(), octets.end());
-    std::lock_guard verrou(VerrouPlanificateur());
-    fftwf_import_wisdom_from_string(texte.c_str());
+    if (texte) ImporterSagesse(*texte);
 }
 
-void EcrireSagesse() {
+void EcrireSagesse(const EcrivainSagesse& ecrire) {
     const std::filesystem::path fichier = FichierSagesse();
-    if (fichier.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(fichier.parent_path(), ec);
-    if (ec) return;
-    std::string texte;
-    {
-        std::lock_guard verrou(VerrouPlanificateur());
-        char* exportee = fftwf_export_wisdom_to_string();
-        if (exportee == nullptr) return;
-        texte = exportee;
-        std::free(exportee);
-    }
-    // Written safely: another process reading it sees the old wisdom or the
-    // new, never half of it. A cache that cannot be written is no loss.
+    if (fichier.empty() || !ecrire) return;
+    const std::string texte = ExporterSagesse();
+    if (texte.empty()) return;
     try {
-        EcrireFichierSur(fichier, std::span(reinterpret_cast<const uint8_t*>(texte.data()), texte.size()));
+        ecrire(fichier, texte);
     } catch (...) {
     }
 }

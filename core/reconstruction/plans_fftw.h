@@ -1,12 +1,16 @@
 #pragma once
 // The FFTW arrays and plans of one image size, single precision. The arrays
 // come from fftwf_malloc (aligned for its vector code) and the plans are made
-// once for them; planning goes through one lock, since FFTW's planner is
-// shared by the whole process.
+// once for them, measured ones when the process's wisdom has them (see
+// MesurerPlans), estimated ones otherwise; planning goes through one lock,
+// since FFTW's planner is shared by the whole process.
 #include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace zonaplot::reconstruction {
 
@@ -38,16 +42,14 @@ class PlansFftw {
     // Travail() -> Travail(), inverse, unnormalised.
     void Inverse();
 
-    // The inverse transform's plan is FFTW's measured one (from wisdom).
-    bool InverseMesuree() const { return inverseMesuree_; }
-    // Measures the inverse transform for this size, within `secondes` (FFTW
-    // keeps the best plan found by then, but records wisdom only for a
-    // measure it completed), on an array of its own (one more complex array
-    // meanwhile), and uses it from then on. Blocks other planning while it
-    // runs. False when it could not (memory).
-    bool Apprendre(double secondes);
+    // Both plans are FFTW's measured ones (from wisdom).
+    bool PlansMesures() const { return directeMesuree_ && inverseMesuree_; }
+    // Takes measured plans from the process's wisdom when some came since
+    // the plans were made (see ImporterSagesse, MesurerPlans); cheap
+    // otherwise. The arrays are left as they are.
+    void SuivreSagesse();
 
-    // Bytes held for a cote x cote image.
+    // Bytes held for a cote x cote grid.
     static size_t Memoire(int32_t cote);
 
   private:
@@ -55,20 +57,38 @@ class PlansFftw {
 
     int32_t cote_;
     int fils_ = 1;
+    bool directeMesuree_ = false;
     bool inverseMesuree_ = false;
+    uint64_t generation_ = 0; // of the wisdom the plans were made with
     Complexe* travail_ = nullptr;
     Complexe* spectre_ = nullptr;
     void* directe_ = nullptr; // fftwf_plan
     void* inverse_ = nullptr;
 };
 
-// FFTW's wisdom (the plans it measured) kept between sessions in the user's
-// cache folder ($XDG_CACHE_HOME or ~/.cache, zonaplot/fftw3f-sagesse.txt).
-// Never needed: without it the plans are estimated. Read adds the file's
-// wisdom to the process's; Ecrire saves the process's (temporary file, then
-// rename); neither reports a failure.
+// Measures both transforms of a cote x cote grid on `fils` threads, with no
+// time limit (FFTW records wisdom only for a measure it completes), on arrays
+// of its own (one and a half complex arrays of the grid meanwhile); the
+// wisdom stays in the process. Long: at 2400 and 4800 pixels (grids of 4800
+// and 9600) it takes minutes, which is why the window has it done by a
+// process of its own that it can stop. False when the arrays cannot be had.
+bool MesurerPlans(int32_t cote, int fils);
+
+// FFTW's wisdom (the plans it measured) as text, and back: Importer adds
+// the text's wisdom to the process's (false for text FFTW does not take),
+// and the plans of every PlansFftw follow at their next use.
+std::string ExporterSagesse();
+bool ImporterSagesse(const std::string& texte);
+
+// Where the user's wisdom is kept between sessions: the cache folder
+// ($XDG_CACHE_HOME or ~/.cache, zonaplot/fftw3f-sagesse.txt); empty without
+// a usable one. Reading and writing the file is the caller's (a cache that
+// cannot be read or written is simply no wisdom): Lire hands it the path and
+// imports what it returns; Ecrire hands it the path and the wisdom to write.
 std::filesystem::path FichierSagesse();
-void LireSagesse();
-void EcrireSagesse();
+using LecteurSagesse = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+using EcrivainSagesse = std::function<void(const std::filesystem::path&, const std::string&)>;
+void LireSagesse(const LecteurSagesse& lire);
+void EcrireSagesse(const EcrivainSagesse& ecrire);
 
 } // namespace zonaplot::reconstruction

@@ -14,14 +14,18 @@
 // N p / 2 it is undersampled, which is also where the light of that plane
 // wave would have moved sideways by more than half the plate before reaching
 // d. Those frequencies are cut (the band limit), rather than aliased.
-// The transform is not padded (memory), so the field is periodic with the
-// plate: light leaving one edge comes back by the other, within the half
-// plate that the band limit lets through.
+// The plate: a printed plate ends at its edges, so by default the plate
+// lies in the top-left corner of a grid of twice its side (M = 2 N), the
+// rest opaque (zero padding). The transform makes the grid periodic, but the
+// band limit keeps every plane wave's sideways travel within M p / 2 = N p:
+// light from the plate that leaves the grid comes back only into the
+// padding, never into the plate's own area, which is all that is shown.
+// The periodic plate (M = N, no padding) is kept for patterns that do repeat
+// (a grating, a test of self-imaging): it needs a quarter of the memory.
 //
-// Limits: the distances allowed run from just above 0 to DistanceMax, where
-// the band limit still keeps 8 frequency samples on each side of zero; far
-// beyond it the picture is a blur of a few samples. The lateral resolution at
-// d is about lambda d / (N p), the diffraction limit of the whole plate.
+// Limits: the distances allowed run from one wavelength to DistanceMax,
+// where the band limit still keeps 8 frequency samples of the grid on each
+// side of zero; far beyond it the picture is a blur of a few samples.
 #include <cstdint>
 
 namespace zonaplot::reconstruction {
@@ -30,13 +34,36 @@ struct Optique {
     int32_t Cote = 0;  // N, pixels per side
     double Pas = 0;    // p, metres
     double Lambda = 0; // metres
+    // The plate repeats itself instead of ending at its edges (see above).
+    bool Periodique = false;
 };
 
-// Largest distance the sampling allows: (N p)^2 / (16 lambda).
+// M, the side of the transforms' grid: 2 N, or N for a periodic plate.
+int32_t Grille(const Optique& o);
+
+// Smallest distance shown: one wavelength (closer, the plate's pixels are
+// no longer a model of anything).
+double DistanceMin(const Optique& o);
+
+// Largest distance the sampling allows: (M p)^2 / (16 lambda).
 double DistanceMax(const Optique& o);
 
-// lambda d / (N p), metres.
-double ResolutionLaterale(const Optique& o, double distance);
+// The focus that one point's zone can give. The zone is a disc of radius R
+// whose rings focus at the point's distance f: like a lens of that aperture,
+// its spot is an Airy pattern, 1.03 lambda f / (2 R) wide at half its peak.
+// Along the axis its light at z is that of a focused disc,
+// I(z) ~ sinc^2(pi R^2 (1/z - 1/f) / (2 lambda)) / z^2: above half its peak
+// for |1/z - 1/f| < about 0.886 lambda / R^2, and brightest a little nearer
+// than f when R^2 / (lambda f) is small. That is what the zone's size
+// allows, not the whole plate's: a small zone gives a wide spot and a deep
+// focus.
+struct Foyer {
+    double Tache = 0;    // width at half maximum, metres
+    double Pic = 0;      // distance of the brightest light on the axis, metres
+    double NetDebut = 0; // nearest distance above half the peak, metres
+    double NetFin = 0;   // farthest, metres (infinity when unbounded)
+};
+Foyer FoyerDUneZone(double lambda, double distance, double rayon);
 
 // Transfer function of one plane wave, phase only (the caller applies its
 // own scale): computes cos and sin of the phase for squared frequencies u2
@@ -46,7 +73,7 @@ class Transfert {
   public:
     Transfert(const Optique& o, double distance);
     bool Phase(double u2, double v2, double& cosinus, double& sinus) const;
-    // (frequency step)^2 for index steps: u = i * Du().
+    // Frequency step of the grid: u = i * Du().
     double Du() const { return du_; }
 
   private:

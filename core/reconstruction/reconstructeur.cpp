@@ -47,16 +47,19 @@ inline Complexe ProduitConjugue(Complexe a, float bRe, float bIm) {
 Reconstructeur::Reconstructeur(int fils) : fils_(FilsEffectifs(fils)) {}
 Reconstructeur::~Reconstructeur() = default;
 
-size_t Reconstructeur::Memoire(int32_t cote) {
-    return PlansFftw::Memoire(cote);
+size_t Reconstructeur::Memoire(const Optique& optique) {
+    return PlansFftw::Memoire(Grille(optique));
 }
 
 bool Reconstructeur::PlansMesures() const {
-    return charge_ && plans_->InverseMesuree();
+    return charge_ && plans_->PlansMesures();
 }
 
-bool Reconstructeur::ApprendrePlans(double secondes) {
-    return charge_ && plans_->Apprendre(secondes);
+bool Reconstructeur::ApprendrePlans() {
+    if (!charge_) return false;
+    if (!plans_->PlansMesures() && !MesurerPlans(plans_->Cote(), fils_)) return false;
+    plans_->SuivreSagesse();
+    return plans_->PlansMesures();
 }
 
 void Reconstructeur::Charger(std::span<const uint8_t> niveaux, const Optique& optique) {
@@ -66,18 +69,30 @@ void Reconstructeur::Charger(std::span<const uint8_t> niveaux, const Optique& op
     if (niveaux.size() != elements)
         throw ErreurReconstruction("L'image de l'hologramme n'a pas la taille annoncée");
     charge_ = false;
-    if (!plans_ || plans_->Cote() != n) {
+    const int32_t m = Grille(optique);
+    if (!plans_ || plans_->Cote() != m) {
         plans_.reset(); // the old arrays go before the new ones come
-        plans_ = std::make_unique<PlansFftw>(n, fils_);
+        plans_ = std::make_unique<PlansFftw>(m, fils_);
     }
     std::array<float, 256> transmittance;
     for (int k = 0; k < 256; ++k)
         transmittance[static_cast<size_t>(k)] = static_cast<float>(k) / 255.0f;
+    // The plate in the grid's top-left corner, the padding opaque.
     float* reel = plans_->TravailReel();
-    EnParallele(static_cast<int64_t>(elements), fils_, 1, [&](int64_t debut, int64_t fin) {
-        for (int64_t k = debut; k < fin; ++k)
-            reel[k] = transmittance[niveaux[static_cast<size_t>(k)]];
+    EnParallele(m, fils_, m, [&](int64_t debut, int64_t fin) {
+        for (int64_t y = debut; y < fin; ++y) {
+            float* ligne = reel + y * m;
+            if (y < n) {
+                const uint8_t* source = niveaux.data() + y * n;
+                for (int32_t x = 0; x < n; ++x)
+                    ligne[x] = transmittance[source[x]];
+                std::fill(ligne + n, ligne + m, 0.0f);
+            } else {
+                std::fill(ligne, ligne + m, 0.0f);
+            }
+        }
     });
+    plans_->SuivreSagesse();
     plans_->Directe();
     optique_ = optique;
     charge_ = true;
@@ -86,7 +101,7 @@ void Reconstructeur::Charger(std::span<const uint8_t> niveaux, const Optique& op
 void Reconstructeur::Intensite(double distance, std::vector<float>& sortie) {
     if (!charge_) throw ErreurReconstruction("Aucun hologramme n'a été calculé");
     VerifierDistance(distance, optique_);
-    const int32_t n = optique_.Cote;
+    const int32_t n = Grille(optique_);
     const int32_t colonnes = plans_->ColonnesSpectre();
     const Transfert transfert(optique_, distance);
     const double du = transfert.Du();
@@ -126,14 +141,20 @@ void Reconstructeur::Intensite(double distance, std::vector<float>& sortie) {
             }
         }
     });
+    plans_->SuivreSagesse();
     plans_->Inverse();
 
-    const size_t elements = static_cast<size_t>(n) * static_cast<size_t>(n);
-    sortie.resize(elements);
+    // The plate's own area: the grid's top-left cote x cote square.
+    const int32_t cote = optique_.Cote;
+    sortie.resize(static_cast<size_t>(cote) * static_cast<size_t>(cote));
     float* out = sortie.data();
-    EnParallele(static_cast<int64_t>(elements), fils_, 1, [&](int64_t debut, int64_t fin) {
-        for (int64_t k = debut; k < fin; ++k)
-            out[k] = travail[k].real() * travail[k].real() + travail[k].imag() * travail[k].imag();
+    EnParallele(cote, fils_, cote, [&](int64_t debut, int64_t fin) {
+        for (int64_t y = debut; y < fin; ++y) {
+            const Complexe* ligne = travail + y * n;
+            float* o = out + y * cote;
+            for (int32_t x = 0; x < cote; ++x)
+                o[x] = ligne[x].real() * ligne[x].real() + ligne[x].imag() * ligne[x].imag();
+        }
     });
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 // The light behind the printed plate, at a chosen distance.
 //
-// Charger takes the plate as printed (levels 0..255, amplitude transmittance
-// level / 255) and computes its spectrum once; each Intensite then costs one
-// multiplication by the transfer function (see propagation.h) and one
-// inverse transform. The arrays and FFTW plans are kept while the side stays
-// the same.
+// Charger takes the plate as printed (0..255, amplitude transmittance
+// value / 255, see niveaux_imprimes.h), sets it in the transforms' grid (see
+// propagation.h) and computes its spectrum once; each Intensite then costs
+// one multiplication by the transfer function and one inverse transform.
+// The arrays and FFTW plans are kept while the grid stays the same.
 //
-// Memory for an N x N plate, single precision: the working array (N x N
-// complex, 8 N^2 bytes), the half spectrum (N x (N/2 + 1) complex, about
-// 4 N^2 bytes) and the caller's intensity (N x N floats, 4 N^2 bytes): two
-// complex arrays' worth, 16 N^2 bytes, 369 MB for 4800 pixels.
+// Memory for a grid of M x M (M = 2 N for a finite plate of N x N), single
+// precision: the working array (M x M complex, 8 M^2 bytes) and the half
+// spectrum (M x (M/2 + 1) complex, about 4 M^2 bytes), plus the caller's
+// intensity (N x N floats, 4 N^2 bytes): 52 N^2 bytes, 1.2 GB for 4800
+// pixels (16 N^2 for a periodic plate).
 //
 // One object serves one thread at a time; several objects may work at once.
 #include "propagation.h"
@@ -23,10 +24,6 @@
 namespace zonaplot::reconstruction {
 
 class PlansFftw;
-
-// Longest time the window gives FFTW to measure the plans of a new size
-// (the measured inverse runs 2 to 3.5 times faster than an estimated one).
-inline constexpr double DureeApprentissagePlans = 4.0;
 
 class Reconstructeur {
   public:
@@ -44,20 +41,23 @@ class Reconstructeur {
     const Optique& optique() const { return optique_; }
 
     // Intensity at `distance` metres behind the plate, Cote^2 values, row
-    // after row from the top, the same side as the plate; a clear plate
+    // after row from the top: the plate's own area; a clear periodic plate
     // gives 1 everywhere. Throws ErreurReconstruction (nothing changes) for
     // a distance VerifierDistance refuses or when nothing is loaded.
     void Intensite(double distance, std::vector<float>& sortie);
 
-    // The inverse transform is planned from measured wisdom; Apprendre
-    // measures it (see PlansFftw::Apprendre). Both false when nothing is
-    // loaded.
+    // The transforms are planned from measured wisdom (taken as soon as the
+    // process has some, at the next Charger or Intensite). False when
+    // nothing is loaded.
     bool PlansMesures() const;
-    bool ApprendrePlans(double secondes);
+    // Measures the loaded grid's plans here and now, with no time limit
+    // (see MesurerPlans), and uses them. False when nothing is loaded or
+    // the measuring arrays cannot be had.
+    bool ApprendrePlans();
 
-    // Bytes this object holds for an N x N plate (the caller's intensity
-    // not included).
-    static size_t Memoire(int32_t cote);
+    // Bytes this object holds for that plate (the caller's intensity not
+    // included).
+    static size_t Memoire(const Optique& optique);
 
   private:
     int fils_;

@@ -65,7 +65,7 @@ TEST_F(ReconstructionLigne, ImageGriseDuCoeurEcriteEnBmp8Bits) {
     SuiviCalcul suivi;
     CalculerHologramme(Points, s, k, etat, holo, suivi);
     reconstruction::Reconstructeur r;
-    r.Charger(reconstruction::NiveauxImprimes(holo, 200, etat.Couleurs),
+    r.Charger(reconstruction::NiveauxImprimes(holo, 200),
               {200, etat.Reglages.Pas, etat.Reglages.Lambda});
     std::vector<float> i;
     r.Intensite(1.25, i);
@@ -124,19 +124,85 @@ TEST_F(ReconstructionLigne, DistancesRefuseesRienNEstEcrit) {
          {Cas{"0", 2, "positive et non nulle"}, Cas{"-1", 2, "positive et non nulle"},
           Cas{"nan", 2, "n'est pas une distance"}, Cas{"1.2.5", 2, "n'est pas une distance"},
           Cas{"", 2, "n'est pas une distance"},
-          Cas{"16", 1, "entre 0 (exclu) et 15,9 m pour cet hologramme de 300 pixels"}}) {
+          Cas{"63.73", 1,
+              "La distance 63,73 m dépasse ce que l'échantillonnage de l'hologramme permet : la "
+              "distance doit être comprise entre 632,8 nm et 63,72 m"},
+          Cas{"63.7208", 1, "La distance 63,7208 m dépasse"},
+          Cas{"63.7208", 1, "et 63,7207 m (une longueur d'onde au moins) pour cet hologramme de 300 pixels"},
+          Cas{"1e-9", 1, "La distance 1 nm est plus courte qu'une longueur d'onde"}}) {
         std::string erreurs;
         EXPECT_EQ(Lancer({"--reconstruction", c.distance, "-o", image.string()}, erreurs), c.code)
             << c.distance;
         EXPECT_NE(erreurs.find(c.extrait), std::string::npos) << erreurs;
         EXPECT_EQ(Lire(image), (std::vector<uint8_t>{1, 2, 3})) << c.distance;
     }
-    // The bound follows the plate: 600 pixels allow four times as far.
+    // The bound follows the plate: 600 pixels allow four times as far; the
+    // distance is written back with its own digits.
     std::string erreurs;
     EXPECT_EQ(
-        Lancer({"--reconstruction", "16", "--taille-holo", "600", "-o", image.string()}, erreurs),
+        Lancer({"--reconstruction", "64.5", "--taille-holo", "600", "-o", image.string()}, erreurs),
         0)
         << erreurs;
+    EXPECT_NE(erreurs.find("Reconstruction à 64,5 m"), std::string::npos) << erreurs;
+    EXPECT_EQ(Lancer({"--reconstruction", "15.94", "-o", image.string()}, erreurs), 0) << erreurs;
+    EXPECT_NE(erreurs.find("Reconstruction à 15,94 m"), std::string::npos) << erreurs;
+}
+
+// Without --sagesse the plans are estimated: the same bits on every run,
+// whatever the cache holds. With it, the plans the window measured and kept
+// (here by the same measuring mode the window runs) are used.
+TEST_F(ReconstructionLigne, SagesseSeulementSurDemande) {
+    const auto cache = Chemin("cache");
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    std::filesystem::create_directories(cache / "zonaplot");
+    const std::string mesure = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) +
+                               "' --mesurer-plans 200 2 > '" +
+                               (cache / "zonaplot" / "fftw3f-sagesse.txt").string() + "'";
+    ASSERT_EQ(std::system(mesure.c_str()), 0);
+    EXPECT_GT(std::filesystem::file_size(cache / "zonaplot" / "fftw3f-sagesse.txt"), 0u);
+
+    std::string erreurs;
+    const std::vector<std::string> base = {"--reconstruction", "1.25", "--taille-holo", "100",
+                                           "--threads", "2", "-o"};
+    auto avec = [&](const char* nom, bool sagesse) {
+        std::vector<std::string> a = base;
+        a.push_back(Chemin(nom).string());
+        if (sagesse) a.push_back("--sagesse");
+        return a;
+    };
+    ASSERT_EQ(Lancer(avec("a.bmp", false), erreurs), 0) << erreurs;
+    EXPECT_NE(erreurs.find("plans estimés"), std::string::npos) << erreurs;
+    ASSERT_EQ(Lancer(avec("b.bmp", false), erreurs), 0) << erreurs;
+    EXPECT_EQ(Lire(Chemin("a.bmp")), Lire(Chemin("b.bmp")));
+    ASSERT_EQ(Lancer(avec("c.bmp", true), erreurs), 0) << erreurs;
+    EXPECT_NE(erreurs.find("plans mesurés"), std::string::npos) << erreurs;
+    // --sagesse without a reconstruction is refused.
+    EXPECT_EQ(Lancer({"--sagesse", "-o", Chemin("d.bmp").string()}, erreurs), 2);
+    EXPECT_NE(erreurs.find("--sagesse ne s'applique qu'à --reconstruction"), std::string::npos) << erreurs;
+    // A cache that is not a regular file is no wisdom, and no wait.
+    std::filesystem::remove(cache / "zonaplot" / "fftw3f-sagesse.txt");
+    ASSERT_EQ(mkfifo((cache / "zonaplot" / "fftw3f-sagesse.txt").c_str(), 0600), 0);
+    ASSERT_EQ(Lancer(avec("e.bmp", true), erreurs), 0) << erreurs;
+    EXPECT_NE(erreurs.find("plans estimés"), std::string::npos) << erreurs;
+    unsetenv("XDG_CACHE_HOME");
+}
+
+// Written only as a document, the reconstruction would go nowhere: refused
+// before anything is computed or written.
+TEST_F(ReconstructionLigne, SceneSeuleAvecReconstructionRefusee) {
+    std::string erreurs;
+    const auto scene = Chemin("s.hol");
+    EXPECT_EQ(Lancer({"--scene-sortie", scene.string(), "--reconstruction", "1.25"}, erreurs), 2);
+    EXPECT_NE(erreurs.find("il manque -o"), std::string::npos) << erreurs;
+    EXPECT_FALSE(std::filesystem::exists(scene));
+    // With an image as well, both are written.
+    EXPECT_EQ(Lancer({"--scene-sortie", scene.string(), "--reconstruction", "1.25", "--taille-holo",
+                      "100", "-o", Chemin("l.png").string()},
+                     erreurs),
+              0)
+        << erreurs;
+    EXPECT_TRUE(std::filesystem::exists(scene));
+    EXPECT_TRUE(std::filesystem::exists(Chemin("l.png")));
 }
 
 TEST_F(ReconstructionLigne, CiblesHostiles) {

@@ -32,18 +32,32 @@ TEST(Distance, TexteQuiNEstPasUnNombre) {
 }
 
 TEST(Distance, HorsDesConditionsDEchantillonnage) {
-    // 300 pixels at 600 ppp, 632.8 nm: the plate is 12.7 mm wide, and the
-    // band limit keeps 8 samples up to 12.7^2 / (16 x 632.8e-9) mm = 15.9 m.
+    // 300 pixels at 600 ppp, 632.8 nm: the plate is 12.7 mm wide in a grid
+    // of 25.4 mm, and the band limit keeps 8 samples of the grid up to
+    // 25.4^2 / (16 x 632.8e-9) mm = 63.72 m; from one wavelength on.
     const Optique o{300, 0.0254 / 600, 632.8e-9};
-    EXPECT_NEAR(DistanceMax(o), 15.93, 0.01);
-    EXPECT_NEAR(ResolutionLaterale(o, 1.0), 632.8e-9 / 0.0127, 1e-12);
+    EXPECT_NEAR(DistanceMax(o), 63.7207, 1e-4);
+    EXPECT_DOUBLE_EQ(DistanceMin(o), 632.8e-9);
+    // Periodic, the grid is the plate: a quarter of that.
+    EXPECT_NEAR(DistanceMax({300, 0.0254 / 600, 632.8e-9, true}), 63.7207 / 4, 1e-4);
     struct Cas {
         double distance;
         const char* extrait;
+        const char* plage; // the allowed range, as the message writes it
     };
-    for (const Cas c : {Cas{0.0, "positive et non nulle"}, Cas{-1.0, "positive et non nulle"},
-                        Cas{std::nan(""), "pas un nombre"}, Cas{16.0, "dépasse"},
-                        Cas{std::numeric_limits<double>::infinity(), "dépasse"}}) {
+    const double infini = std::numeric_limits<double>::infinity();
+    for (const Cas c : {Cas{0.0, "positive et non nulle", "entre 632,8 nm et 63,72 m"},
+                        Cas{-1.0, "positive et non nulle", "entre 632,8 nm et 63,72 m"},
+                        Cas{std::nan(""), "pas un nombre", "entre 632,8 nm et 63,72 m"},
+                        Cas{1e-9, "La distance 1 nm est plus courte qu'une longueur d'onde",
+                            "entre 632,8 nm et 63,72 m"},
+                        Cas{632.7e-9, "La distance 632,7 nm est plus courte",
+                            "entre 632,8 nm et 63,72 m"},
+                        Cas{63.73, "La distance 63,73 m dépasse", "entre 632,8 nm et 63,72 m"},
+                        // As many digits on both sides as the distance has.
+                        Cas{63.7208, "La distance 63,7208 m dépasse",
+                            "entre 632,8 nm et 63,7207 m"},
+                        Cas{infini, "dépasse", "entre 632,8 nm et 63,72 m"}}) {
         try {
             VerifierDistance(c.distance, o, ',');
             ADD_FAILURE() << c.distance << " acceptée";
@@ -51,10 +65,11 @@ TEST(Distance, HorsDesConditionsDEchantillonnage) {
             const std::string m = e.what();
             EXPECT_NE(m.find(c.extrait), std::string::npos) << m;
             // The message says what is allowed, with the caller's separator.
-            EXPECT_NE(m.find("entre 0 (exclu) et 15,9 m"), std::string::npos) << m;
+            EXPECT_NE(m.find(c.plage), std::string::npos) << m;
         }
     }
-    for (const double d : {1e-9, 1.0, 15.9})
+    // The ends as written are allowed: each is rounded inwards.
+    for (const double d : {632.8e-9, 1.0, 15.94, 63.72, 63.7207})
         EXPECT_NO_THROW(VerifierDistance(d, o)) << d;
 }
 
@@ -71,6 +86,20 @@ TEST(Distance, Longueurs) {
     EXPECT_EQ(TexteLongueur(15.93, ','), "15,9 m");
     EXPECT_EQ(TexteLongueur(0.0498), "49.8 mm");
     EXPECT_EQ(TexteLongueur(4.23e-5), "42.3 µm");
+    EXPECT_EQ(TexteLongueur(632.8e-9), "633 nm");
+}
+
+// A distance keeps the digits it was given (up to 6): none invented, none
+// lost.
+TEST(Distance, DistancesAvecLesChiffresQuIlFaut) {
+    struct Cas {
+        double metres;
+        const char* texte;
+    };
+    for (const Cas c : {Cas{1.25, "1,25 m"}, Cas{1e-9, "1 nm"}, Cas{15.94, "15,94 m"},
+                        Cas{1.234567891, "1,23457 m"}, Cas{0.0498, "49,8 mm"},
+                        Cas{2.0, "2 m"}, Cas{632.8e-9, "632,8 nm"}, Cas{1.2e-5, "12 µm"}})
+        EXPECT_EQ(TexteDistance(c.metres, ','), c.texte) << c.metres;
 }
 
 } // namespace

@@ -27,7 +27,7 @@ inline Hologramme Calculer(const std::vector<THoloObj>& points, const SaisieRegl
     LireReglages(saisie, cote);
     h.image = ImageHolo(cote, cote);
     CalculerHologramme(points, saisie, couleurs, h.etat, h.image, suivi);
-    h.niveaux = reconstruction::NiveauxImprimes(h.image, h.etat.TailleHolo, h.etat.Couleurs);
+    h.niveaux = reconstruction::NiveauxImprimes(h.image, h.etat.TailleHolo);
     h.optique = {h.etat.TailleHolo, h.etat.Reglages.Pas, h.etat.Reglages.Lambda};
     return h;
 }

@@ -6,6 +6,7 @@
 #include "core/zones.h"
 #include "hologrammes_test.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -137,10 +138,107 @@ TEST(Reconstruction, UnAutreCoteRefaitLesPlans) {
     EXPECT_EQ(a, b);
 }
 
-// A clear plate lets the plane wave through: intensity 1 everywhere at any
-// distance; an opaque one, darkness.
+// The printed plate ends at its edges: a point whose zone is centred on the
+// bottom-right corner focuses there, not at the opposite corner where light
+// leaving a repeating plate would come back (the hologram is uniform there).
+// Each plate corner in turn, by mirroring the point.
+TEST(Reconstruction, UnPointDansUnCoinSeConcentreDansCeCoin) {
+    SaisieReglages s;
+    s.TailleObjet = "100";
+    for (const THoloObj point : {THoloObj{200, 200, 200}, THoloObj{0, 0, 200},
+                                 THoloObj{200, 0, 200}, THoloObj{0, 200, 200}}) {
+        const Hologramme h = Calculer({point}, s);
+        const THoloProp zone = ZoneDuPoint(point, h.etat.Reglages);
+        const int cote = h.optique.Cote;
+        Reconstructeur r(2);
+        r.Charger(h.niveaux, h.optique);
+        std::vector<float> i;
+        r.Intensite(1.5, i);
+        const Pic pic = PicAutour(i, cote, 0, 0);
+        const int x = std::clamp<int>(zone.X, 0, cote - 1), y = std::clamp<int>(zone.Y, 0, cote - 1);
+        EXPECT_LE(std::abs(pic.x - x), 2) << int{point.X} << ", " << int{point.Y} << " : pic en " << pic.x << ", " << pic.y;
+        EXPECT_LE(std::abs(pic.y - y), 2) << int{point.X} << ", " << int{point.Y} << " : pic en " << pic.x << ", " << pic.y;
+    }
+}
+
+// The periodic plate (a repeating pattern) is still there when asked for:
+// light from the corner's zone wraps to the other corners.
+TEST(Reconstruction, LaPlaquePeriodiqueRevientParLeBordOppose) {
+    SaisieReglages s;
+    s.TailleObjet = "100";
+    const Hologramme h = Calculer({THoloObj{200, 200, 200}}, s);
+    const int cote = h.optique.Cote;
+    reconstruction::Optique periodique = h.optique;
+    periodique.Periodique = true;
+    Reconstructeur r(2);
+    std::vector<float> fini, repete;
+    r.Charger(h.niveaux, h.optique);
+    r.Intensite(1.5, fini);
+    r.Charger(h.niveaux, periodique);
+    r.Intensite(1.5, repete);
+    // The opposite corner: dark on the finite plate, lit on the repeating one.
+    EXPECT_GT(PicAutour(repete, cote, 0, 0, 3).valeur, 4 * PicAutour(fini, cote, 0, 0, 3).valeur);
+}
+
+// The spot and the depth of focus the window states for a point are those of
+// the computed light: its width at half maximum along the row through the
+// peak, and the distances over which the peak stays above half its best.
+TEST(Reconstruction, TacheEtProfondeurDeChampAnnonceesSontCellesDeLaLumiere) {
+    SaisieReglages s;
+    for (const THoloObj point : {THoloObj{100, 100, 100}, THoloObj{100, 100, 0},
+                                 THoloObj{70, 130, 200}}) {
+        const Hologramme h = Calculer({point}, s);
+        const THoloProp zone = ZoneDuPoint(point, h.etat.Reglages);
+        const double f = point.Z * h.etat.Reglages.PasZ + h.etat.Reglages.PositionZ;
+        const auto annonce = reconstruction::FoyerDUneZone(
+            h.optique.Lambda, f, std::sqrt(static_cast<double>(zone.R2Max)) * h.optique.Pas);
+        const int cote = h.optique.Cote;
+        Reconstructeur r(2);
+        r.Charger(h.niveaux, h.optique);
+        std::vector<float> i;
+        std::vector<std::pair<double, float>> axe;
+        double dPic = 0;
+        float iPic = 0;
+        for (double d = 0.75 * f; d < 1.35 * f; d += 0.01 * f) {
+            r.Intensite(d, i);
+            const float v = PicAutour(i, cote, zone.X, zone.Y, 2).valeur;
+            axe.emplace_back(d, v);
+            if (v > iPic) {
+                iPic = v;
+                dPic = d;
+            }
+        }
+        double debut = 1e9, fin = 0;
+        for (const auto& [d, v] : axe)
+            if (v >= iPic / 2) {
+                debut = std::min(debut, d);
+                fin = std::max(fin, d);
+            }
+        EXPECT_NEAR(annonce.Pic, dPic, 0.04 * f) << point.Z;
+        EXPECT_NEAR(annonce.NetDebut, debut, 0.04 * f) << point.Z;
+        EXPECT_NEAR(annonce.NetFin, fin, 0.04 * f) << point.Z;
+
+        // Across, at the brightest distance: the half-maximum width,
+        // interpolated between pixels.
+        r.Intensite(dPic, i);
+        const Pic pic = PicAutour(i, cote, zone.X, zone.Y, 2);
+        const auto valeur = [&](int x) { return i[static_cast<size_t>(pic.y * cote + x)]; };
+        const auto bord = [&](int sens) {
+            int x = pic.x;
+            while (x + sens >= 0 && x + sens < cote && valeur(x + sens) >= pic.valeur / 2)
+                x += sens;
+            const float dedans = valeur(x), dehors = valeur(x + sens);
+            return x + sens * (dedans - pic.valeur / 2) / (dedans - dehors);
+        };
+        const double largeur = (bord(1) - bord(-1)) * h.optique.Pas;
+        EXPECT_NEAR(annonce.Tache, largeur, 1.0 * h.optique.Pas) << point.Z;
+    }
+}
+
+// A clear periodic plate (endless) lets the plane wave through: intensity 1
+// everywhere at any distance; an opaque one, darkness.
 TEST(Reconstruction, PlaqueClaireOuOpaque) {
-    const reconstruction::Optique o{200, 0.0254 / 600, 632.8e-9};
+    const reconstruction::Optique o{200, 0.0254 / 600, 632.8e-9, true};
     Reconstructeur r(2);
     std::vector<float> i;
     for (const uint8_t niveau : {uint8_t{255}, uint8_t{0}}) {
@@ -159,7 +257,8 @@ TEST(Reconstruction, RienDeChargeOuDistanceRefuseeNeChangeRien) {
     std::vector<float> i{1, 2, 3};
     EXPECT_THROW(r.Intensite(1.0, i), reconstruction::ErreurReconstruction);
     EXPECT_EQ(i, (std::vector<float>{1, 2, 3}));
-    const reconstruction::Optique o{64, 0.0254 / 600, 632.8e-9};
+    // Periodic: the uniform plate gives a known uniform light.
+    const reconstruction::Optique o{64, 0.0254 / 600, 632.8e-9, true};
     r.Charger(std::vector<uint8_t>(64 * 64, 200), o);
     for (const double d : {0.0, -1.0, std::nan(""), 1e9}) {
         EXPECT_THROW(r.Intensite(d, i), reconstruction::ErreurReconstruction) << d;

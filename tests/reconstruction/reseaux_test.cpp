@@ -3,7 +3,8 @@
 // waves has turned by a whole number of turns (exactly so for the
 // fundamental: 1 / (1/lambda - sqrt(1/lambda^2 - 1/P^2))), and again shifted
 // by half a period at half that distance. Beyond the band limit, its
-// diffracted waves are cut and only the undiffracted light is left.
+// diffracted waves are cut and only the undiffracted light is left. An
+// endless grating is what the periodic plate models.
 #include "core/reconstruction/reconstructeur.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ class Reseaux : public testing::TestWithParam<CasReseau> {};
 
 TEST_P(Reseaux, AutoImageALaDistanceDeTalbotEtDecaleeALaMoitie) {
     const CasReseau c = GetParam();
-    const Optique o{c.cote, 0.0254 / 600, 632.8e-9};
+    const Optique o{c.cote, 0.0254 / 600, 632.8e-9, true};
     const std::vector<uint8_t> niveaux = Reseau(c);
     Reconstructeur r(2);
     r.Charger(niveaux, o);
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Reconstruction, Reseaux,
 // square of its mean transmittance everywhere.
 TEST(Reconstruction, LimiteDeBandeCoupeLesOndesDiffracteesAuDela) {
     const CasReseau c{"", 256, 16, 0};
-    const Optique o{c.cote, 0.0254 / 600, 632.8e-9};
+    const Optique o{c.cote, 0.0254 / 600, 632.8e-9, true};
     const std::vector<uint8_t> niveaux = Reseau(c);
     double moyenne = 0;
     for (const uint8_t n : niveaux)

@@ -1,6 +1,7 @@
 // The "Reconstruction" window: opened from "Actions" once a hologram has
 // been computed, on the selected point's depth; its picture follows the
 // distance, refused distances change nothing, the latest request wins.
+#include "core/reconstruction/distance.h"
 #include "core/zones.h"
 #include "outils_fenetres.h"
 #include "ui/principal/barre_etat.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -109,8 +111,22 @@ TEST_F(Reconstruction, OuverteSurLePointChoisiQuiEstNetASonCentre) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_DOUBLE_EQ(w->Distance(), 1.25);
     EXPECT_EQ(w->edDistance->text().replace(',', '.'), QStringLiteral("1.25"));
-    EXPECT_TRUE(w->lbInfos->text().contains(QStringLiteral("1")));
-    EXPECT_TRUE(w->lbInfos->text().contains(QStringLiteral("résolution latérale")));
+    // The spot the selected point's zone gives, not the whole plate's
+    // diffraction limit (lambda d / (N p), 2.5 times narrower).
+    {
+        const ReglagesHolo& r = f->Modele().etat.Reglages;
+        const THoloProp zone = ZoneDuPoint({160, 100, 100}, r);
+        const auto foyer = reconstruction::FoyerDUneZone(r.Lambda, 1.25, std::sqrt(zone.R2Max) * r.Pas);
+        const QString infos = QString(w->lbInfos->text()).replace(',', '.');
+        EXPECT_TRUE(infos.contains(QString::fromStdString(
+            "tache de " + reconstruction::TexteLongueur(foyer.Tache) + " (")))
+            << infos.toStdString();
+        EXPECT_TRUE(infos.contains(QString::fromStdString(
+            "de " + reconstruction::TexteLongueur(foyer.NetDebut) + " à " +
+            reconstruction::TexteLongueur(foyer.NetFin) + " (profondeur de champ)")))
+            << infos.toStdString();
+        EXPECT_GT(foyer.Tache, r.Lambda * 1.25 / (200 * r.Pas));
+    }
     // Marks at the two depths: the slider's ends, 1 m and 1.25 m of 1 to 1.5 m.
     EXPECT_EQ(w->slDistance->Marques(), (std::vector<int>{0, 500}));
     EXPECT_EQ(w->slDistance->value(), 500);
@@ -238,8 +254,8 @@ TEST_F(Reconstruction, LaDerniereDemandeGagne) {
     EXPECT_GE(recues.count(), 1);
 }
 
-// Once the picture is there and nothing else is asked, the worker measures
-// the plans of this size and keeps them in the cache.
+// Once the picture is there and nothing else is asked, the plans of this
+// grid are measured (by a process of the window's) and kept in the cache.
 TEST_F(Reconstruction, LesPlansMesuresVontAuCache) {
     // A side of its own: the plans of 200 pixels may be known already.
     CalculerDeuxPoints("190");
@@ -260,6 +276,28 @@ TEST_F(Reconstruction, LesPlansMesuresVontAuCache) {
         for (int x = 0; x < avant.width(); ++x)
             ASSERT_LE(std::abs(apres.constScanLine(y)[x] - avant.constScanLine(y)[x]), 1)
                 << x << ", " << y;
+}
+
+// A measure that takes long (a grid of 3000) is stopped when the window
+// closes: the close does not wait for it, and nothing reaches the cache.
+TEST_F(Reconstruction, FermerArreteLaMesureSansLAttendre) {
+    CalculerDeuxPoints("1500");
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->MesureEnCours(); }, 20000));
+    // The window still answers while it measures.
+    w->slDistance->setValue(0);
+    Attendre(w);
+    w->close();
+    EXPECT_FALSE(w->MesureEnCours());
+    QTest::qWait(500);
+    EXPECT_FALSE(std::filesystem::exists(cache_ / "zonaplot" / "fftw3f-sagesse.txt"));
+    // Shown again, the window measures again what was stopped.
+    f->miReconstruction->trigger();
+    Attendre(w);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->MesureEnCours(); }, 20000));
+    w->close();
+    EXPECT_FALSE(w->MesureEnCours());
 }
 
 TEST_F(Reconstruction, ContrasteEtZoom) {
@@ -388,8 +426,24 @@ TEST_F(Reconstruction, ZoomAutourDuCentreDeLaSourisEtAjuste) {
     }
 }
 
-// Whatever keeps the window from using a completed hologram (no side, one
-// colour at both ends of the ramp) is said in the window: the computation
+// One colour at both ends of the ramp prints a uniform plate: that is what
+// the window shows (black for a black ramp), without a complaint.
+TEST_F(Reconstruction, UneRampeDUneSeuleCouleurMontreSaPlaqueUniforme) {
+    f->cbCouleur2->setCurrentIndex(0); // "Noir" to "Noir"
+    CalculerDeuxPoints();
+    TFReconstruction* w = Ouvrir();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->APlaque());
+    EXPECT_TRUE(w->lbMessage->text().isEmpty()) << w->lbMessage->text().toStdString();
+    const QImage& image = w->ImageAffichee();
+    ASSERT_FALSE(image.isNull());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.constScanLine(y)[x], 0) << x << ", " << y;
+}
+
+// Whatever keeps the window from using a completed hologram (no side) is
+// said in the window: the computation
 // itself went well, the panel and the commands come back, and the next
 // hologram it can use is shown again.
 TEST_F(Reconstruction, UnHologrammeInutilisableNeBloquePasLeCalcul) {
@@ -405,9 +459,6 @@ TEST_F(Reconstruction, UnHologrammeInutilisableNeBloquePasLeCalcul) {
              f.edCoteHolo->setText("0");
          },
          "Aucun hologramme complet"},
-        {"MemeCouleurAuxDeuxBouts",
-         [](Reconstruction&, TF& f) { f.cbCouleur2->setCurrentIndex(0); },
-         "même couleur"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

@@ -3,12 +3,15 @@
 // "&Montrer holo", which is enabled exactly while there is a computed
 // hologram to show.
 #include "core/erreurs.h"
+#include "core/zones.h"
 #include "core/reconstruction/niveaux_imprimes.h"
 #include "fenetre_principale.h"
 #include "ui/affichage/fenetre_holo.h"
 #include "ui/reconstruction/fenetre_reconstruction.h"
 
 #include <QAction>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -55,7 +58,7 @@ void TF::ChargerReconstruction(std::optional<double> distance) {
     const ReglagesHolo& r = etat.Reglages;
     auto plaque = std::make_shared<Plaque>();
     plaque->Niveaux =
-        reconstruction::NiveauxImprimes(FHolo->Image(), etat.TailleHolo, etat.Couleurs);
+        reconstruction::NiveauxImprimes(FHolo->Image(), etat.TailleHolo);
     plaque->Optique = {etat.TailleHolo, r.Pas, r.Lambda};
 
     SourceReconstruction source;
@@ -66,12 +69,22 @@ void TF::ChargerReconstruction(std::optional<double> distance) {
     for (const THoloObj& p : etat.Points)
         source.Profondeurs.push_back(profondeur(p));
     // The selected point's depth; without a selection, the first point's.
+    // Its zone's radius says what focus it can give.
     const Scene& scene = Modele().scene();
-    if (scene.IndexSelection() >= 0 && scene.IndexSelection() < scene.NbObjets()) {
-        source.DistanceInitiale =
-            profondeur(scene.Objets()[static_cast<size_t>(scene.IndexSelection())]);
-    } else if (!source.Profondeurs.empty()) {
-        source.DistanceInitiale = source.Profondeurs.front();
+    const THoloObj* choisi = nullptr;
+    if (scene.IndexSelection() >= 0 && scene.IndexSelection() < scene.NbObjets())
+        choisi = &scene.Objets()[static_cast<size_t>(scene.IndexSelection())];
+    else if (!etat.Points.empty())
+        choisi = &etat.Points.front();
+    if (choisi != nullptr) {
+        source.ProfondeurChoisie = profondeur(*choisi);
+        source.DistanceInitiale = source.ProfondeurChoisie;
+        try {
+            const THoloProp zone = ZoneDuPoint(*choisi, r);
+            source.RayonChoisi = std::sqrt(static_cast<double>(std::max(zone.R2Max, 0))) * r.Pas;
+        } catch (const std::exception&) {
+            // A point the engine cannot place has no zone: nothing to say.
+        }
     } else {
         source.DistanceInitiale = source.ProfondeurMin;
     }

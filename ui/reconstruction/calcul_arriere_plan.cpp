@@ -2,10 +2,26 @@
 
 #include "core/reconstruction/plans_fftw.h"
 #include "core/reconstruction/reconstructeur.h"
+#include "files/ecriture_sure.h"
+#include "files/lecture_fichier.h"
 
 #include <new>
 
 namespace zonaplot::ui {
+
+std::optional<std::string> LireCacheSagesse(const std::filesystem::path& fichier) {
+    // Anything but a regular file (a named pipe would block) is refused at
+    // once; wisdom for a few sizes is a few kilobytes.
+    const auto octets = LireOctets(fichier, size_t{1} << 20, AuDelaLimite::Refuser);
+    return std::string(octets.begin(), octets.end());
+}
+
+void EcrireCacheSagesse(const std::filesystem::path& fichier, const std::string& texte) {
+    std::filesystem::create_directories(fichier.parent_path());
+    // Another process reading it sees the old wisdom or the new, never half.
+    EcrireFichierSur(fichier,
+                     std::span(reinterpret_cast<const uint8_t*>(texte.data()), texte.size()));
+}
 
 CalculArrierePlan::CalculArrierePlan(std::function<void(ResultatReconstruction)> livrer)
     : livrer_(std::move(livrer)), fil_([this] { Boucle(); }) {}
@@ -30,33 +46,19 @@ void CalculArrierePlan::Demander(DemandeReconstruction demande) {
 
 void CalculArrierePlan::Boucle() {
     // Plans measured in earlier sessions, if any.
-    reconstruction::LireSagesse();
+    reconstruction::LireSagesse(LireCacheSagesse);
     // Owned by this thread only: its arrays and plans, the last light.
     reconstruction::Reconstructeur reconstructeur;
-    std::shared_ptr<const Plaque> plaqueApprise;
     std::shared_ptr<const Plaque> plaqueChargee;
     std::vector<float> intensite;
     // The distance of `intensite`, when it holds one.
     double distanceCalculee = 0;
     bool intensiteValide = false;
-    // The loaded plate's inverse transform is still to be measured.
-    bool aMesurer = false;
     for (;;) {
         DemandeReconstruction d;
         {
             std::unique_lock verrou(m_);
-            const auto demande = [this] { return fin_ || enAttente_.has_value(); };
-            // Measured once the user has left the window alone for a moment
-            // (a few seconds at most, once per plate), and kept in the cache
-            // for the next sessions; a request that comes meanwhile waits.
-            if (aMesurer && !reveil_.wait_for(verrou, DelaiAvantMesure, demande)) {
-                aMesurer = false;
-                verrou.unlock();
-                if (reconstructeur.ApprendrePlans(reconstruction::DureeApprentissagePlans))
-                    reconstruction::EcrireSagesse();
-                continue;
-            }
-            reveil_.wait(verrou, demande);
+            reveil_.wait(verrou, [this] { return fin_ || enAttente_.has_value(); });
             if (fin_) return;
             d = std::move(*enAttente_);
             enAttente_.reset();
@@ -92,9 +94,9 @@ void CalculArrierePlan::Boucle() {
         } catch (const std::exception& e) {
             r.Erreur = e.what();
         }
-        if (r.Erreur.empty() && plaqueApprise != plaqueChargee && !reconstructeur.PlansMesures()) {
-            plaqueApprise = plaqueChargee;
-            aMesurer = true;
+        if (plaqueChargee) {
+            r.Grille = reconstruction::Grille(plaqueChargee->Optique);
+            r.PlansMesures = reconstructeur.PlansMesures();
         }
         livrer_(std::move(r));
     }

@@ -4,13 +4,16 @@
 // transforms), keeps the plate's spectrum while the plate stays the same,
 // and recomputes the light only when the distance changes (a new contrast
 // just renders again). Results are handed to a callback on the worker's
-// thread; the window posts them to its own.
+// thread; the window posts them to its own. The plans it uses are the
+// measured ones as soon as the process has them (read from the cache at
+// start, or brought in by the window's measuring process).
 #include "core/reconstruction/propagation.h"
 #include "core/reconstruction/rendu_intensite.h"
 
 #include <QImage>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,7 +43,15 @@ struct ResultatReconstruction {
     double Distance = 0;
     QImage Image;       // 8-bit grey, the plate's side
     std::string Erreur; // French message; empty when the image is there
+    // The transforms' grid, and whether its plans are measured ones.
+    int32_t Grille = 0;
+    bool PlansMesures = false;
 };
+
+// The cache of measured plans, read and written as every file of the
+// program is (a cache that cannot be read or written is no wisdom).
+std::optional<std::string> LireCacheSagesse(const std::filesystem::path& fichier);
+void EcrireCacheSagesse(const std::filesystem::path& fichier, const std::string& texte);
 
 class CalculArrierePlan {
   public:
@@ -51,11 +62,6 @@ class CalculArrierePlan {
 
     // Replaces any request not yet started.
     void Demander(DemandeReconstruction demande);
-
-    // The plans of a new size are measured (for DureeApprentissagePlans at
-    // most) once no request has come for DelaiAvantMesure after its first
-    // picture.
-    static constexpr std::chrono::milliseconds DelaiAvantMesure{1000};
 
   private:
     void Boucle();

@@ -3,9 +3,13 @@
 #include "core/pluriel.h"
 #include "core/conversions.h"
 #include "core/reconstruction/distance.h"
+#include "core/reconstruction/plans_fftw.h"
 #include "ui/application/ecran.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -28,6 +32,7 @@
 namespace zonaplot::ui {
 
 using reconstruction::Contraste;
+using reconstruction::TexteDistance;
 using reconstruction::TexteLongueur;
 
 namespace {
@@ -150,6 +155,8 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     saImage->viewport()->installEventFilter(this);
     lbInfos = new QLabel(this);
     lbInfos->setObjectName(QStringLiteral("lbInfos"));
+    // Two long lines: wrapped to the window rather than widening it.
+    lbInfos->setWordWrap(true);
     lbMessage = new QLabel(this);
     lbMessage->setObjectName(QStringLiteral("lbMessage"));
     lbMessage->setWordWrap(true);
@@ -191,7 +198,72 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     connect(cbZoom, &QComboBox::currentIndexChanged, this, &TFReconstruction::cbZoomChange);
     cbContrasteChange();
 
+    attenteMesure_ = new QTimer(this);
+    attenteMesure_->setSingleShot(true);
+    attenteMesure_->setInterval(DelaiAvantMesureMs);
+    connect(attenteMesure_, &QTimer::timeout, this, &TFReconstruction::LancerMesure);
+
     LancerCalcul();
+}
+
+bool TFReconstruction::MesureEnCours() const {
+    return mesure_ != nullptr;
+}
+
+void TFReconstruction::LancerMesure() {
+    if (mesure_ != nullptr || plansMesures_ || grille_ < 1 || grillesTentees_.count(grille_) > 0)
+        return;
+    // FFTW measures for minutes at large sizes and cannot be interrupted:
+    // the measure runs in a process of its own (the command-line tool, next
+    // to this program), which closing the window simply kills. Once per
+    // grid and session, whatever its outcome; without the tool, the plans
+    // stay estimated.
+    const QString outil =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/zonaplot-calcul");
+    if (!QFileInfo(outil).isExecutable()) return;
+    grillesTentees_.insert(grille_);
+    grilleMesuree_ = grille_;
+    mesure_ = new QProcess(this);
+    mesure_->setProcessChannelMode(QProcess::SeparateChannels);
+    mesure_->setStandardErrorFile(QProcess::nullDevice());
+    connect(mesure_, &QProcess::finished, this, [this](int code) { MesureFinie(code); });
+    connect(mesure_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError erreur) {
+        if (erreur == QProcess::FailedToStart) MesureFinie(-1);
+    });
+    mesure_->start(outil, {QStringLiteral("--mesurer-plans"), QString::number(grille_),
+                           QString::number(std::max(1, QThread::idealThreadCount()))});
+}
+
+void TFReconstruction::MesureFinie(int code) {
+    if (mesure_ == nullptr) return;
+    QProcess* p = mesure_;
+    mesure_ = nullptr;
+    if (code == 0 && p->exitStatus() == QProcess::NormalExit) {
+        // The worker takes the plans at its next picture; the cache keeps
+        // them for the next sessions.
+        if (reconstruction::ImporterSagesse(p->readAllStandardOutput().toStdString()))
+            reconstruction::EcrireSagesse(EcrireCacheSagesse);
+    }
+    p->deleteLater();
+}
+
+void TFReconstruction::ArreterMesure() {
+    attenteMesure_->stop();
+    if (mesure_ == nullptr) return;
+    QProcess* p = mesure_;
+    mesure_ = nullptr;
+    // Stopped, not failed: the window measures this grid again when shown.
+    grillesTentees_.erase(grilleMesuree_);
+    p->disconnect(this);
+    // SIGKILL: gone at once, whatever FFTW was doing; the process object
+    // reaps it when it sees it end.
+    p->setParent(nullptr);
+    if (p->state() == QProcess::NotRunning) {
+        p->deleteLater();
+        return;
+    }
+    connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    p->kill();
 }
 
 void TFReconstruction::LancerCalcul() {
@@ -204,12 +276,14 @@ void TFReconstruction::LancerCalcul() {
 }
 
 void TFReconstruction::closeEvent(QCloseEvent* evenement) {
+    ArreterMesure();
     calcul_.reset();
     source_.plaque.reset();
     QWidget::closeEvent(evenement);
 }
 
 TFReconstruction::~TFReconstruction() {
+    ArreterMesure();
     // The worker goes first: nothing reaches a half-destroyed window.
     calcul_.reset();
     // The controls outlive this object's members while the base class
@@ -240,10 +314,9 @@ void TFReconstruction::Charger(SourceReconstruction source) {
         std::swap(source_.ProfondeurMin, source_.ProfondeurMax);
     const char sep = source_.Separateur;
     const auto& o = source_.plaque->Optique;
-    lbPlage->setText(Texte("Profondeurs du cube : " + TexteLongueur(source_.ProfondeurMin, sep) +
-                           " à " + TexteLongueur(source_.ProfondeurMax, sep) +
-                           " ; permis : jusqu'à " +
-                           TexteLongueur(reconstruction::DistanceMax(o), sep)));
+    lbPlage->setText(Texte("Profondeurs du cube : " + TexteDistance(source_.ProfondeurMin, sep) +
+                           " à " + TexteDistance(source_.ProfondeurMax, sep) +
+                           " ; distances permises : " + reconstruction::TextePlage(o, sep)));
     {
         miseAJourReglette_ = true;
         const bool plage = source_.ProfondeurMax > source_.ProfondeurMin;
@@ -263,7 +336,8 @@ void TFReconstruction::Charger(SourceReconstruction source) {
         // The point's depth is not one the plate allows (a negative
         // "Position Z"): the nearest allowed end of the range instead.
         Signaler(Texte(e.what()));
-        d = std::min(std::max(source_.ProfondeurMin, 1e-6), reconstruction::DistanceMax(o));
+        d = std::clamp(source_.ProfondeurMin, reconstruction::DistanceMin(o),
+                       reconstruction::DistanceMax(o));
     }
     FixerDistance(d, false);
 }
@@ -328,11 +402,26 @@ void TFReconstruction::AfficherDistance() {
     edDistance->setText(Texte(FormaterDecimal(distance_, 4, sep)));
     if (!source_.plaque) return;
     const auto& o = source_.plaque->Optique;
-    lbInfos->setText(Texte("Distance : " + TexteLongueur(distance_, sep) +
-                           " — résolution latérale attendue (λd / (N × pas)) : " +
-                           TexteLongueur(reconstruction::ResolutionLaterale(o, distance_), sep) +
-                           " ; " + Compter(static_cast<uint64_t>(std::max(o.Cote, 0)), "pixel", "pixels") + " au pas de " +
-                           TexteLongueur(o.Pas, sep)));
+    std::string infos = "Distance : " + TexteDistance(distance_, sep) + " ; plaque de " +
+                        Compter(static_cast<uint64_t>(std::max(o.Cote, 0)), "pixel", "pixels") +
+                        " au pas de " + TexteLongueur(o.Pas, sep) + ", bordée de noir";
+    if (source_.RayonChoisi > 0) {
+        // What the selected point's zone gives at its own depth: the width
+        // of its spot where the light is half the peak, and the distances
+        // over which the peak keeps half its best.
+        const auto foyer = reconstruction::FoyerDUneZone(o.Lambda, source_.ProfondeurChoisie,
+                                                         source_.RayonChoisi);
+        infos += "\nPoint choisi (zone de rayon " + TexteLongueur(source_.RayonChoisi, sep) +
+                 ") : tache de " + TexteLongueur(foyer.Tache, sep) + " (" +
+                 FormaterDecimal(foyer.Tache / o.Pas, 1, sep) +
+                 (foyer.Tache / o.Pas >= 2 ? " pixels" : " pixel") + ") de large à mi-hauteur, la plus claire vers " +
+                 TexteLongueur(foyer.Pic, sep) + " ; plus de la moitié de ce pic de " +
+                 TexteLongueur(foyer.NetDebut, sep) + " à " +
+                 (std::isfinite(foyer.NetFin) ? TexteLongueur(foyer.NetFin, sep)
+                                              : std::string("l'infini")) +
+                 " (profondeur de champ)";
+    }
+    lbInfos->setText(Texte(infos));
 }
 
 void TFReconstruction::slDistanceChange(int valeur) {
@@ -521,6 +610,10 @@ void TFReconstruction::Recevoir(ResultatReconstruction r) {
             },
             CentreVue());
         distanceAffichee_ = r.Distance;
+        grille_ = r.Grille;
+        plansMesures_ = r.PlansMesures;
+        // Measured once the user has left the window alone for a moment.
+        if (!plansMesures_ && mesure_ == nullptr) attenteMesure_->start();
     }
     emit ImageRecue();
 }

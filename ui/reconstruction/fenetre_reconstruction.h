@@ -8,7 +8,10 @@
 
 #include <QImage>
 #include <QSlider>
+#include <QProcess>
+#include <QTimer>
 #include <QWidget>
+#include <set>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +65,10 @@ struct SourceReconstruction {
     double ProfondeurMin = 0;        // "Position Z"
     double ProfondeurMax = 0;        // "Position Z" + "Taille Z"
     std::vector<double> Profondeurs; // of the points, metres
+    // The selected point (or the first): its depth and its zone's radius,
+    // metres; no radius when there is no point.
+    double ProfondeurChoisie = 0;
+    double RayonChoisi = 0;
     double DistanceInitiale = 0;
     char Separateur = '.';
 };
@@ -88,6 +95,11 @@ class TFReconstruction : public QWidget {
     double DistanceAffichee() const { return distanceAffichee_; }
     // The worker has answered the latest request.
     bool AJour() const { return affiche_ == demande_; }
+    // The process measuring the plans of the picture's grid is running.
+    bool MesureEnCours() const;
+    // Once the picture has stayed the same this long, the plans of a grid
+    // not yet measured are measured by a process of its own.
+    static constexpr int DelaiAvantMesureMs = 1000;
 
     // Handlers.
     void slDistanceChange(int valeur);
@@ -143,6 +155,11 @@ class TFReconstruction : public QWidget {
     // point under `ancre` (a point of the view) where it is.
     void GarderSousLePoint(const std::function<void()>& changer, QPoint ancre);
     QPoint CentreVue() const;
+    // The measure of the plans: started once the window is left alone,
+    // stopped (killed, not waited for) when it closes.
+    void LancerMesure();
+    void ArreterMesure();
+    void MesureFinie(int code);
 
     SourceReconstruction source_;
     double distance_ = 0;
@@ -159,6 +176,15 @@ class TFReconstruction : public QWidget {
     bool placee_ = false;
     int crans_ = 0; // wheel turn not yet a whole notch
     std::unique_ptr<CalculArrierePlan> calcul_;
+    QTimer* attenteMesure_ = nullptr;
+    QProcess* mesure_ = nullptr;
+    // The grid of the last picture and whether its plans are measured; the
+    // grids measured or tried in this session (a measure stopped by a close
+    // does not count).
+    int32_t grille_ = 0;
+    bool plansMesures_ = true;
+    std::set<int32_t> grillesTentees_;
+    int32_t grilleMesuree_ = 0; // of the measure in progress
 };
 
 } // namespace zonaplot::ui
