@@ -19,7 +19,8 @@ std::optional<FormatSortie> FormatDepuisExtension(const std::filesystem::path& n
 // "tif", "pdf".
 std::string_view ExtensionDuFormat(FormatSortie format);
 
-// Page of a PDF export: the image is centred on it at its exact size.
+// Page of a PDF export: the image is centred on it at its exact size, on
+// the page's grid of 1/R inch; an image larger than the page is refused.
 enum class PagePdf { A4, A3, Letter, Image };
 // "A4", "A3", "Letter" or "image" (the page is the image), in any case.
 std::optional<PagePdf> PageDepuisNom(std::string_view nom);
@@ -40,12 +41,22 @@ std::string TexteLegende(const std::string& nomDocument, int32_t cote, int32_t r
 // intact; a device or a pipe is written as it is.
 void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image);
 void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image);
+// `tampon`: memory taken before the computation (ReserverCodage), used
+// for the file's bytes so that a shortage is found before the work.
 void EcrirePdf(const std::filesystem::path& fichier, const ImageSortie& image,
-               const OptionsPdf& options);
+               const OptionsPdf& options, std::vector<uint8_t> tampon = {});
+
+// The memory the encoder of that format takes, beyond the image itself.
+size_t MemoireCodage(FormatSortie format, const ImageSortie& image);
+// That memory, taken now (std::bad_alloc if it cannot be).
+std::vector<uint8_t> ReserverCodage(FormatSortie format, const ImageSortie& image);
 
 // The file's bytes, for the writers above and the tests.
 std::vector<uint8_t> CoderPng(const ImageSortie& image);
 std::vector<uint8_t> CoderTiff(const ImageSortie& image);
 std::vector<uint8_t> CoderPdf(const ImageSortie& image, const OptionsPdf& options);
+std::vector<uint8_t> CoderPdf(const ImageSortie& image, const OptionsPdf& options,
+                              std::vector<uint8_t> tampon);
+size_t MemoirePdf(const ImageSortie& image);
 
 } // namespace zonaplot

@@ -48,6 +48,8 @@ struct ImagePdf {
 std::vector<ImagePdf> ListerImagesPdf(const std::filesystem::path& fichier);
 // "Page size:" of pdfinfo, in points.
 void TaillePagePdf(const std::filesystem::path& fichier, double& largeur, double& hauteur);
+// The page's content streams (not the images), inflated when compressed.
+std::vector<std::string> ContenusPdf(const std::filesystem::path& fichier);
 // The placement matrices ("a b c d e f cm") of the page's content streams,
 // inflated with zlib.
 std::vector<std::vector<double>> MatricesPdf(const std::filesystem::path& fichier);
