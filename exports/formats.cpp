@@ -49,12 +49,14 @@ std::string TexteLegende(const std::string& nomDocument, int32_t cote, int32_t r
            " mm) — " + FormaterDecimal(lambdaMetres * 1e9, 1, separateur) + " nm — " + date;
 }
 
-void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image) {
-    EcrireFichierSur(fichier, CoderPng(image));
+void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image,
+               std::vector<uint8_t> tampon) {
+    EcrireFichierSur(fichier, CoderPng(image, std::move(tampon)));
 }
 
-void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image) {
-    EcrireFichierSur(fichier, CoderTiff(image));
+void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image,
+                std::vector<uint8_t> tampon) {
+    EcrireFichierSur(fichier, CoderTiff(image, std::move(tampon)));
 }
 
 void EcrirePdf(const std::filesystem::path& fichier, const ImageSortie& image,

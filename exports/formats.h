@@ -39,9 +39,11 @@ std::string TexteLegende(const std::string& nomDocument, int32_t cote, int32_t r
 // Each writes the whole file through the safe writer (files/ecriture_sure.h):
 // a file that cannot be written is ErreurCreationFichier, the old one left
 // intact; a device or a pipe is written as it is.
-void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image);
-void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image);
-// `tampon`: memory taken before the computation (ReserverCodage), used
+void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image,
+               std::vector<uint8_t> tampon = {});
+void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image,
+                std::vector<uint8_t> tampon = {});
+// `tampon` (for the three): memory taken before the computation (ReserverCodage), used
 // for the file's bytes so that a shortage is found before the work.
 void EcrirePdf(const std::filesystem::path& fichier, const ImageSortie& image,
                const OptionsPdf& options, std::vector<uint8_t> tampon = {});
@@ -52,8 +54,8 @@ size_t MemoireCodage(FormatSortie format, const ImageSortie& image);
 std::vector<uint8_t> ReserverCodage(FormatSortie format, const ImageSortie& image);
 
 // The file's bytes, for the writers above and the tests.
-std::vector<uint8_t> CoderPng(const ImageSortie& image);
-std::vector<uint8_t> CoderTiff(const ImageSortie& image);
+std::vector<uint8_t> CoderPng(const ImageSortie& image, std::vector<uint8_t> tampon = {});
+std::vector<uint8_t> CoderTiff(const ImageSortie& image, std::vector<uint8_t> tampon = {});
 std::vector<uint8_t> CoderPdf(const ImageSortie& image, const OptionsPdf& options);
 std::vector<uint8_t> CoderPdf(const ImageSortie& image, const OptionsPdf& options,
                               std::vector<uint8_t> tampon);

@@ -96,7 +96,8 @@ TEST_P(Export, PngRelu) {
     const Cas& c = GetParam();
     EcrirePng(Chemin("h.png"), image);
     const PngLu lu = LirePngLibpng(Chemin("h.png"));
-    EXPECT_EQ(lu.Bits, 8);
+    // Black and white: 1-bit grey, 8 times smaller in a RIP's memory.
+    EXPECT_EQ(lu.Bits, c.genre == GenreImage::NoirBlanc ? 1 : 8);
     EXPECT_EQ(lu.Couleur, c.genre == GenreImage::Couleur ? 2 : 0);
     ComparerPixels(lu.Image);
     // pHYs holds whole pixels per metre: the side read back from it is
@@ -117,6 +118,7 @@ TEST_P(Export, TiffRelu) {
     } else {
         EXPECT_EQ(lu.Bits, 8);
         EXPECT_EQ(lu.Compression, 5); // LZW
+        EXPECT_EQ(lu.Predicteur, 2);  // horizontal differencing
     }
     EXPECT_EQ(lu.Echantillons, c.genre == GenreImage::Couleur ? 3 : 1);
     EXPECT_EQ(lu.Unite, 2); // inch

@@ -63,6 +63,9 @@ TiffLu LireTiffLibtiff(const std::filesystem::path& fichier) {
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &echantillons);
     TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
     TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometrie);
+    uint16_t predicteur = 0;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PREDICTOR, &predicteur);
+    lu.Predicteur = predicteur;
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unite);
     TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &lu.ResolutionX);
     TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &lu.ResolutionY);

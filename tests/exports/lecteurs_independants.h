@@ -31,6 +31,7 @@ PngLu LirePngLibpng(const std::filesystem::path& fichier);
 struct TiffLu {
     ImageLue Image;
     int Bits = 0, Echantillons = 0, Compression = 0, Photometrie = 0, Unite = 0;
+    int Predicteur = 0; // 1 none, 2 horizontal differencing
     float ResolutionX = 0, ResolutionY = 0;
 };
 TiffLu LireTiffLibtiff(const std::filesystem::path& fichier);
