@@ -32,6 +32,10 @@ struct OptionsPdf {
     std::string Legende;
 };
 
+// Refuses (Erreur) an image of that side and resolution that does not fit
+// on the page; checked before the image is computed.
+void VerifierPagePdf(int32_t cote, int32_t resolution, PagePdf page);
+
 // "hologramme.hol — 300 × 300 pixels à 600 ppp (12,70 mm) — 632,8 nm — 16/12/2026".
 std::string TexteLegende(const std::string& nomDocument, int32_t cote, int32_t resolution,
                          double lambdaMetres, const std::string& date, char separateur);

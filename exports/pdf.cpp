@@ -202,16 +202,7 @@ Placement Placer(const ImageSortie& image, const OptionsPdf& options) {
     const double cote = 72.0 * image.Cote / image.Resolution;
     Placement p{TaillePage(options.Page, cote), 0, 0, cote, false};
     if (options.Page == PagePdf::Image) return p;
-    // The image must fit on the page as it is: a custom page would not go
-    // through a printer loaded with that paper, and a reduced image would
-    // not diffract as computed.
-    const double pouces = static_cast<double>(image.Cote) / image.Resolution;
-    if (cote > p.page.largeur + 1e-9 || cote > p.page.hauteur + 1e-9) {
-        throw Erreur("L'image mesure " + std::to_string(image.Cote) + " pixels à " +
-                     std::to_string(image.Resolution) + " ppp, soit " +
-                     FormaterDecimal(pouces * 25.4, 1, ',') + " mm de côté : elle ne tient pas sur une page " +
-                     NomPage(options.Page) + " ; choisissez une page plus grande, ou --page image");
-    }
+    VerifierPagePdf(image.Cote, image.Resolution, options.Page);
     p.legende = !options.Legende.empty() &&
                 cote + EcartLegende + CorpsLegende <= p.page.hauteur + 1e-9;
     const double hauteurUtile = cote + (p.legende ? EcartLegende + CorpsLegende : 0);
@@ -291,6 +282,22 @@ class FichierPdf {
 };
 
 } // namespace
+
+void VerifierPagePdf(int32_t cote, int32_t resolution, PagePdf page) {
+    if (page == PagePdf::Image || cote < 1 || resolution < 1) return;
+    // The image must fit on the page as it is: a custom page would not go
+    // through a printer loaded with that paper, and a reduced image would
+    // not diffract as computed.
+    const double points = 72.0 * cote / resolution;
+    const Page taille = TaillePage(page, points);
+    if (points > taille.largeur + 1e-9 || points > taille.hauteur + 1e-9) {
+        const double millimetres = static_cast<double>(cote) / resolution * 25.4;
+        throw Erreur("L'image mesure " + std::to_string(cote) + " pixels à " + std::to_string(resolution) +
+                     " ppp, soit " + FormaterDecimal(millimetres, 1, ',') +
+                     " mm de côté : elle ne tient pas sur une page " + NomPage(page) +
+                     " ; choisissez une page plus grande, ou la page à la taille de l'image");
+    }
+}
 
 size_t MemoirePdf(const ImageSortie& image) {
     const auto brut = static_cast<uLong>(std::min<size_t>(OctetsBruts(image), ~uLong{0}));

@@ -54,6 +54,8 @@ void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& pre
     // The other formats take the whole image, packed as the file will hold
     // it (1 bit per pixel for black and white): the colours the computation
     // will prepare decide the kind.
+    if (format == FormatSortie::Pdf)
+        VerifierPagePdf(cote, reglages.ResImp, options.Page.value_or(PagePdf::A4));
     EtatCouleurs couleurs;
     PreparerCouleurs(prepare.Couleurs.NoirBlanc, prepare.Couleurs.Couleur1,
                      prepare.Couleurs.Couleur2, couleurs);

@@ -336,6 +336,52 @@ TEST_F(Programme, OptionsDuPdfSeulementPourUnPdf) {
     EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"}));
 }
 
+// What the output will need is checked before the computation: memory for
+// the encoder, and a page the image fits on. Nothing is written then.
+TEST_F(Programme, SortieRefuseeAvantLeCalcul) {
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
+    const std::string scene = Chemin("scene.loh").string();
+    struct Cas {
+        std::string Limite; // ulimit -v, in KiB; empty: none
+        std::vector<std::string> Arguments;
+        std::string Erreurs;
+    };
+    // An 8192-pixel colour image (192 MiB) fits within 330 000 KiB of
+    // address space; the file's encoder, as much again, does not.
+    const std::vector<std::string> grande{"--taille-holo", "8192", "--couleurs", "Rouge,Bleu", "--threads", "2"};
+    const auto avec = [&](const char* image, std::vector<std::string> plus) {
+        std::vector<std::string> a{scene, "-o", Chemin(image).string()};
+        a.insert(a.end(), plus.begin(), plus.end());
+        return a;
+    };
+    std::vector<std::string> grandePage = grande;
+    grandePage.insert(grandePage.end(), {"--page", "image"});
+    const std::vector<Cas> table{
+        {"330000", avec("h.pdf", grandePage), "Mémoire insuffisante.\n"},
+        {"330000", avec("h.png", grande), "Mémoire insuffisante.\n"},
+        {"330000", avec("h.tif", grande), "Mémoire insuffisante.\n"},
+        {"", avec("h.pdf", {"--taille-holo", "4961", "--resolution", "600"}),
+         "L'image mesure 4961 pixels à 600 ppp, soit 210 mm de côté : elle ne tient pas sur une page A4 ; "
+         "choisissez une page plus grande, ou la page à la taille de l'image.\n"},
+        {"", avec("h.pdf", {"--taille-holo", "2000", "--resolution", "150", "--page", "Letter"}),
+         "L'image mesure 2000 pixels à 150 ppp, soit 338,7 mm de côté : elle ne tient pas sur une page "
+         "Letter ; choisissez une page plus grande, ou la page à la taille de l'image.\n"},
+    };
+    for (const Cas& c : table) {
+        std::string commande = "ulimit -v " + (c.Limite.empty() ? std::string("unlimited") : c.Limite) +
+                               "; timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "'";
+        for (const std::string& a : c.Arguments) commande += " '" + a + "'";
+        commande += " 2> '" + Chemin("erreurs.txt").string() + "'";
+        const int statut = std::system(commande.c_str());
+        EXPECT_TRUE(WIFEXITED(statut)) << commande;
+        EXPECT_EQ(WEXITSTATUS(statut), 1) << commande;
+        const std::vector<uint8_t> erreurs = Lire(Chemin("erreurs.txt"));
+        EXPECT_EQ(std::string(erreurs.begin(), erreurs.end()), c.Erreurs) << commande;
+        std::filesystem::remove(Chemin("erreurs.txt"));
+        EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"})) << commande;
+    }
+}
+
 TEST_F(Programme, AideEnFrancais) {
     const Resultat r = Lancer({"--help"});
     EXPECT_EQ(r.Code, 0);
