@@ -38,7 +38,7 @@ void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& pre
                            const ReglagesHolo& reglages, int32_t cote, SuiviCalcul& suivi,
                            const OptionsCalcul& calcul) {
     EtatHologramme etat;
-    const FormatSortie format = FormatDepuisExtension(options.Sortie).value_or(FormatSortie::Bmp);
+    const FormatSortie format = options.Format;
     if (format == FormatSortie::Bmp) {
         // Rows go to the file as they come, bottom first: no image in memory.
         OptionsCalcul deBasEnHaut = calcul;
@@ -68,7 +68,8 @@ void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& pre
                        calcul);
     std::string legende;
     if (options.Legende) {
-        const std::string nom = std::filesystem::path(options.Scene).filename().string();
+        const std::string nom =
+            options.Scene == "-" ? std::string() : std::filesystem::path(options.Scene).filename().string();
         legende = TexteLegende(nom, cote, reglages.ResImp, reglages.Lambda, DateDuJour(), ',');
     }
     EcrireImageSortie(options, image, legende, std::move(tampon));
@@ -76,7 +77,7 @@ void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& pre
 
 void EcrireImageSortie(const OptionsLigne& options, const ImageSortie& image,
                        const std::string& legende, std::vector<uint8_t> tampon) {
-    switch (FormatDepuisExtension(options.Sortie).value_or(FormatSortie::Bmp)) {
+    switch (options.Format) {
     case FormatSortie::Png:
         EcrirePng(options.Sortie, image, std::move(tampon));
         break;

@@ -382,6 +382,86 @@ TEST_F(Programme, SortieRefuseeAvantLeCalcul) {
     }
 }
 
+// Names: an extension that names no format is refused (a typo would
+// otherwise give a bitmap under a misleading name); --format forces one;
+// "-" is standard input for the scene and standard output for the image.
+TEST_F(Programme, NomsFormatsEtFluxStandard) {
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
+    const std::string scene = Chemin("scene.loh").string();
+    struct Refus {
+        std::vector<std::string> Arguments;
+        std::string Erreurs;
+    };
+    const std::string formats = " ; les formats sont .bmp, .png, .tif (ou .tiff), .pdf (--format FORMAT impose un "
+                                "format quel que soit le nom).\n";
+    const std::vector<Refus> refus{
+        {{scene, "-o", Chemin("h.xyz").string()}, "Extension inconnue : « .xyz »" + formats},
+        {{scene, "-o", Chemin("h.tifff").string()}, "Extension inconnue : « .tifff »" + formats},
+        {{scene, "-o", Chemin("h.png").string(), "--format", "jpg"}, "--format attend bmp, png, tif ou pdf : « jpg ».\n"},
+        {{scene, "-o", Chemin("h.bmp").string(), "--format-scene", "loh"},
+         "--format-scene ne s'applique qu'à une scène lue sur l'entrée standard (-).\n"},
+        {{"-", "-o", Chemin("h.bmp").string(), "--format-scene", "xyz"}, "--format-scene attend hol ou loh : « xyz ».\n"},
+        {{scene, "-o", Chemin("h.bmp").string(), "--resolution", "100000"},
+         "--resolution attend un entier de 1 à 25400 (points par pouce) : « 100000 ».\n"},
+        {{scene, "-o", Chemin("h.bmp").string(), "--resolution", "25401"},
+         "--resolution attend un entier de 1 à 25400 (points par pouce) : « 25401 ».\n"},
+    };
+    for (const Refus& c : refus) {
+        const Resultat r = Lancer(c.Arguments);
+        EXPECT_EQ(r.Code, 2) << c.Erreurs;
+        EXPECT_EQ(r.Erreurs.substr(0, c.Erreurs.size()), c.Erreurs);
+        EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"})) << c.Erreurs;
+    }
+
+    // Forced formats, read back by their own readers.
+    Resultat r = Lancer({scene, "-o", Chemin("h.xyz").string(), "--format", "png", "--taille-holo", "20",
+                         "--resolution", "25400"});
+    ASSERT_EQ(r.Code, 0) << r.Erreurs;
+    EXPECT_EQ(test::LirePngLibpng(Chemin("h.xyz")).Image.Largeur, 20);
+    std::filesystem::remove(Chemin("h.xyz"));
+
+    // Standard input and output: a list, a document, and a list whose first
+    // bytes read "H1" (a document by its look) taken as a list when asked.
+    DocumentHol document;
+    document.Options = BitsOptions::Limiter | BitsOptions::NbLambdas;
+    document.CoteHolo = 24;
+    document.TailleObjet = 60;
+    document.TailleZ = "0.5";
+    document.PositionZ = "1";
+    document.Etendue = "6";
+    document.Points = {{100, 100, 100}};
+    EcrireDocument(Chemin("doc.hol"), document);
+    Ecrire(Chemin("h1.loh"), {'H', '1', 100, 60, 140, 20});
+    struct Flux {
+        std::string Entree, Options;
+        int Cote;
+    };
+    const Flux flux[] = {
+        {"scene.loh", "--taille-holo 20 --format tif", 20},
+        {"doc.hol", "--format tif", 24},
+        {"h1.loh", "--format-scene loh --taille-holo 16 --format tif", 16},
+    };
+    for (const Flux& f : flux) {
+        const std::string commande = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "' - -o - " + f.Options +
+                                     " < '" + Chemin(f.Entree).string() + "' > '" + Chemin("sortie.tif").string() +
+                                     "' 2> /dev/null";
+        const int statut = std::system(commande.c_str());
+        ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << commande;
+        const test::TiffLu tiff = test::LireTiffLibtiff(Chemin("sortie.tif"));
+        EXPECT_EQ(tiff.Image.Largeur, f.Cote) << commande;
+        std::filesystem::remove(Chemin("sortie.tif"));
+    }
+    // Without --format, standard output gets a bitmap.
+    const std::string commande = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "' - -o - --taille-holo 20 < '" +
+                                 scene + "' > '" + Chemin("sortie.bmp").string() + "' 2> /dev/null";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    EXPECT_EQ(LireBmp(Chemin("sortie.bmp")).Largeur(), 20);
+
+    r = Lancer({"--version"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_TRUE(std::regex_match(r.Sortie, std::regex("zonaplot-calcul [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << r.Sortie;
+}
+
 TEST_F(Programme, AideEnFrancais) {
     const Resultat r = Lancer({"--help"});
     EXPECT_EQ(r.Code, 0);
