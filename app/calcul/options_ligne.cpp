@@ -400,7 +400,8 @@ En cas de succès, « Terminé (… s) » s'affiche sur la sortie d'erreur et le
 code de retour est 0. En cas d'erreur, le message s'affiche, aucun fichier
 n'est écrit, et le code de retour vaut 1 (2 pour une ligne de commande
 incorrecte). Ctrl+C arrête le calcul sans laisser de fichier ; le code de
-retour vaut alors 130.
+retour vaut alors 130. Un fichier réécrit à sa place (liens physiques,
+dossier en lecture seule) garde son contenu ou reçoit l'image entière.
 
 Zonaplot est un logiciel libre : vous pouvez le redistribuer et le modifier
 selon les termes de la Licence publique générale GNU (GNU GPL) publiée par la
