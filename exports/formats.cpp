@@ -49,17 +49,40 @@ std::string TexteLegende(const std::string& nomDocument, int32_t cote, int32_t r
            " mm) — " + FormaterDecimal(lambdaMetres * 1e9, 1, separateur) + " nm — " + date;
 }
 
-void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image) {
-    EcrireFichierSur(fichier, CoderPng(image));
+void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image,
+               std::vector<uint8_t> tampon) {
+    EcrireFichierSur(fichier, CoderPng(image, std::move(tampon)));
 }
 
-void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image) {
-    EcrireFichierSur(fichier, CoderTiff(image));
+void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image,
+                std::vector<uint8_t> tampon) {
+    EcrireFichierSur(fichier, CoderTiff(image, std::move(tampon)));
 }
 
 void EcrirePdf(const std::filesystem::path& fichier, const ImageSortie& image,
-               const OptionsPdf& options) {
-    EcrireFichierSur(fichier, CoderPdf(image, options));
+               const OptionsPdf& options, std::vector<uint8_t> tampon) {
+    EcrireFichierSur(fichier, CoderPdf(image, options, std::move(tampon)));
+}
+
+size_t MemoireCodage(FormatSortie format, const ImageSortie& image) {
+    switch (format) {
+    case FormatSortie::Pdf:
+        return MemoirePdf(image);
+    case FormatSortie::Png:
+    case FormatSortie::Tiff:
+        // The file, compressed; a little more than the packed rows when
+        // the compression gains nothing.
+        return image.Octets.size() + image.Octets.size() / 2 + 65536;
+    case FormatSortie::Bmp:
+        break;
+    }
+    return 0;
+}
+
+std::vector<uint8_t> ReserverCodage(FormatSortie format, const ImageSortie& image) {
+    std::vector<uint8_t> tampon;
+    tampon.reserve(MemoireCodage(format, image));
+    return tampon;
 }
 
 } // namespace zonaplot

@@ -1,116 +1,170 @@
-// PDF through cairo (no display needed): one page, the image at its exact
+// PDF written directly, object by object: one page, the image at its exact
 // physical size (N pixels at R dpi measure N / R inches, 72 N / R points),
-// centred, one image pixel per dot and never smoothed: the pattern's filter
-// is CAIRO_FILTER_NEAREST, without which cairo marks the image for
-// interpolation. A black-and-white hologram is a 1-bit stencil mask painted
-// in black over the white page, so that black prints as pure black; grey and
-// colour images are stored as 8-bit grey or RGB (cairo keeps a grey image
-// grey).
+// never interpolated. A black-and-white hologram is a 1-bit image mask
+// painted with DeviceGray 0, so that a CMYK RIP prints pure K; grey and
+// colour images are 8-bit DeviceGray or DeviceRGB, Flate-compressed. The
+// caption is in Helvetica (one of the fonts every PDF reader has), in
+// DeviceGray black too. Nothing in the file depends on the moment it is
+// written except the creation date, which SOURCE_DATE_EPOCH fixes.
+#include "core/conversions.h"
 #include "core/erreurs.h"
 #include "formats.h"
 
 #include <algorithm>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <memory>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <new>
+#include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace zonaplot {
 
 namespace {
 
-cairo_status_t AjouterOctets(void* fermeture, const unsigned char* octets, unsigned int n) {
-    auto* sortie = static_cast<std::vector<uint8_t>*>(fermeture);
-    try {
-        sortie->insert(sortie->end(), octets, octets + n);
-    } catch (...) {
-        return CAIRO_STATUS_WRITE_ERROR;
+// Numbers in the file: at most 6 decimals, trailing zeros dropped, always a
+// point whatever the locale.
+std::string Nombre(double v) {
+    char texte[64];
+    const auto r = std::to_chars(texte, texte + sizeof texte, v, std::chars_format::fixed, 6);
+    std::string s(texte, r.ptr);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.') s.pop_back();
     }
-    return CAIRO_STATUS_SUCCESS;
-}
-
-struct DetruireSurface {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct DetruireContexte {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-struct DetruireMotif {
-    void operator()(cairo_pattern_t* m) const { cairo_pattern_destroy(m); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, DetruireSurface>;
-
-void Verifier(cairo_status_t etat) {
-    if (etat == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-    if (etat != CAIRO_STATUS_SUCCESS) throw Erreur(cairo_status_to_string(etat));
-}
-
-// Reverses the bits of a byte: cairo's 1-bit pixels on a little-endian
-// machine start at the least significant bit.
-uint8_t Retourner(uint8_t o) {
-    o = static_cast<uint8_t>((o & 0xF0) >> 4 | (o & 0x0F) << 4);
-    o = static_cast<uint8_t>((o & 0xCC) >> 2 | (o & 0x33) << 2);
-    return static_cast<uint8_t>((o & 0xAA) >> 1 | (o & 0x55) << 1);
-}
-
-// The image as a cairo surface: an A1 mask opaque where the hologram is
-// black, or RGB.
-Surface SurfaceDeLImage(const ImageSortie& image) {
-    const bool noirBlanc = image.Genre == GenreImage::NoirBlanc;
-    Surface s(cairo_image_surface_create(noirBlanc ? CAIRO_FORMAT_A1 : CAIRO_FORMAT_RGB24,
-                                         image.Cote, image.Cote));
-    Verifier(cairo_surface_status(s.get()));
-    cairo_surface_flush(s.get());
-    unsigned char* donnees = cairo_image_surface_get_data(s.get());
-    const int pas = cairo_image_surface_get_stride(s.get());
-    const bool petitBoutiste = [] {
-        const uint16_t un = 1;
-        return *reinterpret_cast<const uint8_t*>(&un) == 1;
-    }();
-    const size_t parLigne = image.OctetsParLigne();
-    const bool gris = image.Genre == GenreImage::Gris;
-    for (int32_t y = 0; y < image.Cote; ++y) {
-        unsigned char* ligne = donnees + static_cast<ptrdiff_t>(y) * pas;
-        const uint8_t* source = image.Ligne(y);
-        if (noirBlanc) {
-            std::fill(ligne, ligne + pas, 0);
-            for (size_t i = 0; i < parLigne; ++i) {
-                // Opaque (1) where black (0 in the image).
-                const auto noir = static_cast<uint8_t>(~source[i]);
-                ligne[i] = petitBoutiste ? Retourner(noir) : noir;
-            }
-            // The bits past the last pixel stay transparent.
-            if (image.Cote % 8 != 0) {
-                const size_t dernier = parLigne - 1;
-                const auto garder = static_cast<uint8_t>(0xFF00u >> (image.Cote % 8));
-                ligne[dernier] &= petitBoutiste ? Retourner(garder) : garder;
-            }
-            continue;
-        }
-        // cairo's RGB24: 0xFFRRGGBB words; the image's rows hold grey
-        // levels, or red, green and blue bytes.
-        auto* pixels = reinterpret_cast<uint32_t*>(ligne);
-        for (int32_t x = 0; x < image.Cote; ++x) {
-            const uint8_t* p = gris ? source + x : source + 3 * static_cast<size_t>(x);
-            const uint32_t r = p[0], v = gris ? p[0] : p[1], b = gris ? p[0] : p[2];
-            pixels[x] = 0xFF000000u | r << 16 | v << 8 | b;
-        }
-    }
-    cairo_surface_mark_dirty(s.get());
+    if (s == "-0") s = "0";
     return s;
+}
+
+// The caption's text in WinAnsiEncoding (the encoding of the standard
+// Helvetica), from UTF-8; a character it lacks becomes '?'.
+std::string VersWinAnsi(const std::string& utf8) {
+    std::string sortie;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto o = static_cast<unsigned char>(utf8[i]);
+        char32_t c = '?';
+        size_t n = 1;
+        if (o < 0x80) {
+            c = o;
+        } else if ((o & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            c = (o & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            n = 2;
+        } else if ((o & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
+            c = (o & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
+                (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+            n = 3;
+        } else if ((o & 0xF8) == 0xF0) {
+            n = 4;
+        }
+        i += n;
+        unsigned char w = '?';
+        if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF))
+            w = static_cast<unsigned char>(c);
+        else if (c == 0x2014)
+            w = 0x97;
+        else if (c == 0x2013)
+            w = 0x96;
+        else if (c == 0x2019)
+            w = 0x92;
+        else if (c == 0x2018)
+            w = 0x91;
+        else if (c == 0x20AC)
+            w = 0x80;
+        else if (c == 0x2026)
+            w = 0x85;
+        sortie += static_cast<char>(w);
+    }
+    return sortie;
+}
+
+// Advance widths of Helvetica, in thousandths of the type size, for the
+// printable ASCII characters (the font's published metrics).
+constexpr short LargeursAscii[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // ' '..'/'
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // '0'..'?'
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, // '@'..'O'
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // 'P'..'_'
+    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // '`'..'o'
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,       // 'p'..'~'
+};
+
+double LargeurTexte(const std::string& winAnsi, double corps) {
+    double milliemes = 0;
+    for (const char c : winAnsi) {
+        const auto o = static_cast<unsigned char>(c);
+        if (o >= 0x20 && o < 0x7F)
+            milliemes += LargeursAscii[o - 0x20];
+        else if (o == 0x97)
+            milliemes += 1000;
+        else if (o == 0xD7)
+            milliemes += 584;
+        else if (o == 0x91 || o == 0x92)
+            milliemes += 222;
+        else if (o >= 0xC0 && o < 0xE0)
+            milliemes += 722; // accented capitals
+        else
+            milliemes += 556; // accented small letters, dashes, signs
+    }
+    return milliemes * corps / 1000;
+}
+
+// A PDF literal string: the bytes as they are, with the three that have a
+// meaning escaped and the others outside printable ASCII in octal.
+std::string ChainePdf(const std::string& octets) {
+    std::string s = "(";
+    for (const char c : octets) {
+        const auto o = static_cast<unsigned char>(c);
+        if (c == '(' || c == ')' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (o < 0x20 || o >= 0x7F) {
+            const char chiffres[] = {'\\', static_cast<char>('0' + (o >> 6)),
+                                     static_cast<char>('0' + ((o >> 3) & 7)),
+                                     static_cast<char>('0' + (o & 7))};
+            s.append(chiffres, 4);
+        } else {
+            s += c;
+        }
+    }
+    return s + ")";
+}
+
+// "D:YYYYMMDDHHmmSSZ": SOURCE_DATE_EPOCH when it is set and reads as a
+// number of seconds (reproducible builds' convention), the present otherwise.
+std::string DateCreation() {
+    std::time_t t = std::time(nullptr);
+    if (const char* epoque = std::getenv("SOURCE_DATE_EPOCH"); epoque != nullptr && *epoque != 0) {
+        long long secondes = 0;
+        const char* fin = epoque + std::char_traits<char>::length(epoque);
+        const auto r = std::from_chars(epoque, fin, secondes);
+        if (r.ec == std::errc() && r.ptr == fin && secondes >= 0) t = static_cast<std::time_t>(secondes);
+    }
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char texte[32];
+    std::strftime(texte, sizeof texte, "D:%Y%m%d%H%M%SZ", &utc);
+    return texte;
 }
 
 struct Page {
     double largeur, hauteur; // points
 };
 
+// The page's side as the file states it (Nombre's 6 decimals): the image
+// is placed on the page a reader will see, not on a finer one.
+double Arrondi(double points) {
+    return std::round(points * 1e6) / 1e6;
+}
+
 Page TaillePage(PagePdf page, double cote) {
     switch (page) {
     case PagePdf::A4:
-        return {210 / 25.4 * 72, 297 / 25.4 * 72};
+        return {Arrondi(210 / 25.4 * 72), Arrondi(297 / 25.4 * 72)};
     case PagePdf::A3:
-        return {297 / 25.4 * 72, 420 / 25.4 * 72};
+        return {Arrondi(297 / 25.4 * 72), Arrondi(420 / 25.4 * 72)};
     case PagePdf::Letter:
         return {612, 792};
     case PagePdf::Image:
@@ -119,67 +173,198 @@ Page TaillePage(PagePdf page, double cote) {
     return {cote, cote};
 }
 
+const char* NomPage(PagePdf page) {
+    switch (page) {
+    case PagePdf::A4:
+        return "A4";
+    case PagePdf::A3:
+        return "A3";
+    case PagePdf::Letter:
+        return "Letter";
+    case PagePdf::Image:
+        break;
+    }
+    return "image";
+}
+
+constexpr double CorpsLegende = 7;  // points
+constexpr double EcartLegende = 10; // between the image and the caption's baseline
+
+// Where the image goes on the page, in points from the page's top-left
+// corner (the corner from which a RIP counts its dots).
+struct Placement {
+    Page page;
+    double gauche, haut, cote;
+    bool legende;
+};
+
+Placement Placer(const ImageSortie& image, const OptionsPdf& options) {
+    const double cote = 72.0 * image.Cote / image.Resolution;
+    Placement p{TaillePage(options.Page, cote), 0, 0, cote, false};
+    if (options.Page == PagePdf::Image) return p;
+    VerifierPagePdf(image.Cote, image.Resolution, options.Page);
+    p.legende = !options.Legende.empty() &&
+                cote + EcartLegende + CorpsLegende <= p.page.hauteur + 1e-9;
+    const double hauteurUtile = cote + (p.legende ? EcartLegende + CorpsLegende : 0);
+    // Centred, the margins shrinking as the page requires; then moved up
+    // and left onto the page's 1/R-inch grid, so that a device at R dpi
+    // maps each pixel onto one dot without resampling.
+    const double pas = 72.0 / image.Resolution;
+    const double gauche = std::max(0.0, (p.page.largeur - cote) / 2);
+    const double haut = std::max(0.0, (p.page.hauteur - hauteurUtile) / 2);
+    p.gauche = std::floor(gauche / pas + 1e-9) * pas;
+    p.haut = std::floor(haut / pas + 1e-9) * pas;
+    return p;
+}
+
+size_t OctetsBruts(const ImageSortie& image) {
+    return image.OctetsParLigne() * static_cast<size_t>(image.Cote);
+}
+
+// Deflates the image's rows, as the PDF stores them, onto `sortie`.
+void Comprimer(const ImageSortie& image, std::vector<uint8_t>& sortie) {
+    z_stream z{};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+    struct Fin {
+        z_stream& z;
+        ~Fin() { deflateEnd(&z); }
+    } fin{z};
+    const size_t parLigne = image.OctetsParLigne();
+    std::vector<uint8_t> bloc(size_t{1} << 16);
+    for (int32_t y = 0; y <= image.Cote; ++y) {
+        const bool derniere = y == image.Cote;
+        z.next_in = derniere ? nullptr : const_cast<uint8_t*>(image.Ligne(y));
+        z.avail_in = derniere ? 0 : static_cast<uInt>(parLigne);
+        int etat = Z_OK;
+        do {
+            z.next_out = bloc.data();
+            z.avail_out = static_cast<uInt>(bloc.size());
+            etat = deflate(&z, derniere ? Z_FINISH : Z_NO_FLUSH);
+            if (etat == Z_STREAM_ERROR) throw std::bad_alloc();
+            sortie.insert(sortie.end(), bloc.data(), z.next_out);
+        } while (z.avail_out == 0 || (derniere && etat != Z_STREAM_END));
+    }
+}
+
+class FichierPdf {
+  public:
+    explicit FichierPdf(std::vector<uint8_t>& octets) : octets_(octets) {
+        Texte("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    }
+    void Texte(const std::string& t) { octets_.insert(octets_.end(), t.begin(), t.end()); }
+    void Objet(int numero) {
+        if (decalages_.size() < static_cast<size_t>(numero)) decalages_.resize(numero);
+        decalages_[static_cast<size_t>(numero) - 1] = octets_.size();
+        Texte(std::to_string(numero) + " 0 obj\n");
+    }
+    void Flux(const std::string& dictionnaire, const std::vector<uint8_t>& contenu) {
+        Texte("<< " + dictionnaire + " /Length " + std::to_string(contenu.size()) +
+              " >>\nstream\n");
+        octets_.insert(octets_.end(), contenu.begin(), contenu.end());
+        Texte("\nendstream\nendobj\n");
+    }
+    // Writes the cross-reference table and the trailer.
+    void Terminer(int racine, int info) {
+        const size_t xref = octets_.size();
+        Texte("xref\n0 " + std::to_string(decalages_.size() + 1) + "\n0000000000 65535 f \n");
+        for (const size_t d : decalages_) {
+            std::string n = std::to_string(d);
+            Texte(std::string(10 - std::min<size_t>(10, n.size()), '0') + n + " 00000 n \n");
+        }
+        Texte("trailer\n<< /Size " + std::to_string(decalages_.size() + 1) + " /Root " +
+              std::to_string(racine) + " 0 R /Info " + std::to_string(info) +
+              " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+    }
+
+  private:
+    std::vector<uint8_t>& octets_;
+    std::vector<size_t> decalages_;
+};
+
 } // namespace
 
+void VerifierPagePdf(int32_t cote, int32_t resolution, PagePdf page) {
+    if (page == PagePdf::Image || cote < 1 || resolution < 1) return;
+    // The image must fit on the page as it is: a custom page would not go
+    // through a printer loaded with that paper, and a reduced image would
+    // not diffract as computed.
+    const double points = 72.0 * cote / resolution;
+    const Page taille = TaillePage(page, points);
+    if (points > taille.largeur + 1e-9 || points > taille.hauteur + 1e-9) {
+        const double millimetres = static_cast<double>(cote) / resolution * 25.4;
+        throw Erreur("L'image mesure " + std::to_string(cote) + " pixels à " + std::to_string(resolution) +
+                     " ppp, soit " + FormaterDecimal(millimetres, 1, ',') +
+                     " mm de côté : elle ne tient pas sur une page " + NomPage(page) +
+                     " ; choisissez une page plus grande, ou la page à la taille de l'image");
+    }
+}
+
+size_t MemoirePdf(const ImageSortie& image) {
+    const auto brut = static_cast<uLong>(std::min<size_t>(OctetsBruts(image), ~uLong{0}));
+    // The compressed image, bounded by zlib, the few objects around it,
+    // and zlib's own state.
+    return static_cast<size_t>(compressBound(brut)) + 65536;
+}
+
 std::vector<uint8_t> CoderPdf(const ImageSortie& image, const OptionsPdf& options) {
+    return CoderPdf(image, options, {});
+}
+
+std::vector<uint8_t> CoderPdf(const ImageSortie& image, const OptionsPdf& options,
+                              std::vector<uint8_t> tampon) {
     if (image.Cote < 1 || image.Resolution < 1) throw Erreur("Image vide : rien à enregistrer");
-    // Side in points.
-    const double cote = 72.0 * image.Cote / image.Resolution;
-    const bool legende = options.Page != PagePdf::Image && !options.Legende.empty();
-    constexpr double CorpsLegende = 7;  // points
-    constexpr double EcartLegende = 10; // between the image and the caption's baseline
-    constexpr double Marge = 36;
-    Page page = TaillePage(options.Page, cote);
-    // An image larger than the page gets a page that holds it.
-    const double hauteurUtile = cote + (legende ? EcartLegende + CorpsLegende : 0);
-    if (options.Page != PagePdf::Image &&
-        (cote + 2 * Marge > page.largeur || hauteurUtile + 2 * Marge > page.hauteur)) {
-        page.largeur = std::max(page.largeur, cote + 2 * Marge);
-        page.hauteur = std::max(page.hauteur, hauteurUtile + 2 * Marge);
+    const Placement p = Placer(image, options);
+    // All the memory the file needs is taken before it is written: a
+    // shortage is found here, not half-way.
+    std::vector<uint8_t> octets = std::move(tampon);
+    octets.clear();
+    octets.reserve(MemoirePdf(image) + options.Legende.size() * 4);
+    const bool noirBlanc = image.Genre == GenreImage::NoirBlanc;
+    const double bas = p.page.hauteur - p.haut - p.cote; // PDF counts from the bottom
+    std::string contenu = "q\n" + Nombre(p.cote) + " 0 0 " + Nombre(p.cote) + " " +
+                          Nombre(p.gauche) + " " + Nombre(bas) + " cm\n" +
+                          (noirBlanc ? "0 g\n" : "") + "/Im0 Do\nQ\n";
+    if (p.legende) {
+        const std::string texte = VersWinAnsi(options.Legende);
+        const double x = (p.page.largeur - LargeurTexte(texte, CorpsLegende)) / 2;
+        const double y = bas - EcartLegende - CorpsLegende;
+        contenu += "BT\n0 g\n/F0 " + Nombre(CorpsLegende) + " Tf\n" + Nombre(x) + " " +
+                   Nombre(y) + " Td\n" + ChainePdf(texte) + " Tj\nET\n";
     }
 
-    std::vector<uint8_t> sortie;
-    Surface pdf(
-        cairo_pdf_surface_create_for_stream(AjouterOctets, &sortie, page.largeur, page.hauteur));
-    Verifier(cairo_surface_status(pdf.get()));
-    cairo_pdf_surface_set_metadata(pdf.get(), CAIRO_PDF_METADATA_CREATOR, "Zonaplot");
-    {
-        const Surface motif = SurfaceDeLImage(image);
-        std::unique_ptr<cairo_t, DetruireContexte> cr(cairo_create(pdf.get()));
-        const double x0 = (page.largeur - cote) / 2;
-        const double y0 = (page.hauteur - cote) / 2;
-        std::unique_ptr<cairo_pattern_t, DetruireMotif> m(
-            cairo_pattern_create_for_surface(motif.get()));
-        cairo_pattern_set_filter(m.get(), CAIRO_FILTER_NEAREST);
-        cairo_save(cr.get());
-        cairo_translate(cr.get(), x0, y0);
-        cairo_scale(cr.get(), 72.0 / image.Resolution, 72.0 / image.Resolution);
-        if (image.Genre == GenreImage::NoirBlanc) {
-            cairo_set_source_rgb(cr.get(), 0, 0, 0);
-            cairo_mask(cr.get(), m.get());
-        } else {
-            cairo_set_source(cr.get(), m.get());
-            cairo_rectangle(cr.get(), 0, 0, image.Cote, image.Cote);
-            cairo_fill(cr.get());
-        }
-        cairo_restore(cr.get());
-        if (legende) {
-            cairo_select_font_face(cr.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                                   CAIRO_FONT_WEIGHT_NORMAL);
-            cairo_set_font_size(cr.get(), CorpsLegende);
-            cairo_text_extents_t e;
-            cairo_text_extents(cr.get(), options.Legende.c_str(), &e);
-            cairo_set_source_rgb(cr.get(), 0, 0, 0);
-            cairo_move_to(cr.get(), (page.largeur - e.x_advance) / 2,
-                          y0 + cote + EcartLegende + CorpsLegende);
-            cairo_show_text(cr.get(), options.Legende.c_str());
-        }
-        cairo_show_page(cr.get());
-        Verifier(cairo_status(cr.get()));
-    }
-    cairo_surface_finish(pdf.get());
-    Verifier(cairo_surface_status(pdf.get()));
-    return sortie;
+    FichierPdf f(octets);
+    f.Objet(1);
+    f.Texte("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    f.Objet(2);
+    f.Texte("<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n");
+    f.Objet(3);
+    f.Texte("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Nombre(p.page.largeur) + " " +
+            Nombre(p.page.hauteur) + "] /Resources << /XObject << /Im0 5 0 R >>" +
+            (p.legende ? " /Font << /F0 6 0 R >>" : "") + " >> /Contents 4 0 R >>\nendobj\n");
+    f.Objet(4);
+    f.Flux("", std::vector<uint8_t>(contenu.begin(), contenu.end()));
+    f.Objet(5);
+    const std::string cote = std::to_string(image.Cote);
+    const std::string espace = noirBlanc                          ? "/ImageMask true /BitsPerComponent 1"
+                               : image.Genre == GenreImage::Gris ? "/ColorSpace /DeviceGray /BitsPerComponent 8"
+                                                                 : "/ColorSpace /DeviceRGB /BitsPerComponent 8";
+    // In a mask a 0 sample is painted: the image's 0 is black. The length
+    // follows the stream, which is compressed straight into the file.
+    f.Texte("<< /Type /XObject /Subtype /Image /Width " + cote + " /Height " + cote + " " + espace +
+            " /Interpolate false /Filter /FlateDecode /Length 8 0 R >>\nstream\n");
+    const size_t debut = octets.size();
+    Comprimer(image, octets);
+    const size_t longueur = octets.size() - debut;
+    f.Texte("\nendstream\nendobj\n");
+    f.Objet(6);
+    f.Texte("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\nendobj\n");
+    f.Objet(7);
+    f.Texte("<< /Producer (Zonaplot) /Creator (Zonaplot) /CreationDate " +
+            ChainePdf(DateCreation()) + " >>\nendobj\n");
+    f.Objet(8);
+    f.Texte(std::to_string(longueur) + "\nendobj\n");
+    f.Terminer(1, 7);
+    return octets;
 }
 
 } // namespace zonaplot

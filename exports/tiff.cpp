@@ -2,7 +2,9 @@
 // the directory is written, which a pipe or a device would not allow), then
 // handed to the safe writer. Black and white: 1 bit per pixel, CCITT Group 4,
 // 0 for white as fax machines and film recorders expect; otherwise 8-bit
-// grey or RGB with LZW. The resolution is in dots per inch.
+// grey or RGB with LZW after horizontal differencing (neighbouring pixels of
+// a hologram's fringes are close: the differences compress far better than
+// the levels). The resolution is in dots per inch.
 #include "core/erreurs.h"
 #include "formats.h"
 
@@ -75,9 +77,11 @@ void Liberer(thandle_t, void*, toff_t) {}
 
 } // namespace
 
-std::vector<uint8_t> CoderTiff(const ImageSortie& image) {
+std::vector<uint8_t> CoderTiff(const ImageSortie& image, std::vector<uint8_t> tampon) {
     if (image.Cote < 1) throw Erreur("Image vide : rien à enregistrer");
     FichierMemoire fichier;
+    fichier.octets = std::move(tampon);
+    fichier.octets.clear();
     TIFF* tif = TIFFClientOpen("hologramme", "w", &fichier, Lire, Ecrire, Placer, Fermer, Taille,
                                Projeter, Liberer);
     if (tif == nullptr) throw std::bad_alloc();
@@ -96,6 +100,7 @@ std::vector<uint8_t> CoderTiff(const ImageSortie& image) {
                                : PHOTOMETRIC_MINISBLACK) &&
         TIFFSetField(tif, TIFFTAG_COMPRESSION,
                      noirBlanc ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW) &&
+        (noirBlanc || TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL)) &&
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, noirBlanc ? cote : TIFFDefaultStripSize(tif, 0));
     if (fait && image.Resolution > 0) {
         fait = TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<double>(image.Resolution)) &&

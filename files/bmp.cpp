@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
+#include "cible_ecriture.h"
 #include "ecriture_sure.h"
 #include "erreurs_fichier.h"
 #include "lecture_fichier.h"
@@ -231,6 +234,26 @@ private:
 void EcrireBmpParLignes(const std::filesystem::path& fichier, int largeur, int hauteur,
                         const std::function<void(SortieImage&)>& produire) {
     const std::vector<uint8_t> entetes = EnTetes(largeur, hauteur); // refuses before the file is touched
+    if (ExaminerCible(fichier).Facon == FaconEcriture::EnPlace) {
+        // A file rewritten in its own place would be left cut short by an
+        // interruption or a failed computation: the whole file is made in
+        // memory first (taken now, before the work), then written at once.
+        const uint64_t taille = entetes.size() + uint64_t{OctetsParLigneBmp(largeur)} * static_cast<uint64_t>(hauteur);
+        // One byte more for the null that a memory stream may append.
+        std::vector<uint8_t> octets(static_cast<size_t>(taille) + 1);
+        std::unique_ptr<FILE, int (*)(FILE*)> memoire(::fmemopen(octets.data(), octets.size(), "w"), &std::fclose);
+        if (!memoire) throw std::bad_alloc();
+        std::setvbuf(memoire.get(), nullptr, _IONBF, 0);
+        FluxEcriture flux(memoire.get());
+        flux.Ecrire(entetes);
+        LignesVersFichier lignes(flux, largeur, hauteur);
+        produire(lignes);
+        lignes.Finir();
+        memoire.reset();
+        octets.resize(static_cast<size_t>(taille));
+        EcrireFichierSur(fichier, octets);
+        return;
+    }
     EcrireFichierSur(fichier, [&](FluxEcriture& flux) {
         flux.Ecrire(entetes);
         LignesVersFichier lignes(flux, largeur, hauteur);

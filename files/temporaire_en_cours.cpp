@@ -31,6 +31,28 @@ bool RetenirTemporaire(const char* chemin) noexcept {
 
 void OublierTemporaire() noexcept { etat.store(Libre); }
 
+namespace {
+std::atomic<bool> enPlace{false};
+std::atomic<int> signalDiffere{0};
+static_assert(std::atomic<bool>::is_always_lock_free);
+} // namespace
+
+void DebuterEcritureEnPlace() noexcept {
+    signalDiffere.store(0);
+    enPlace.store(true);
+}
+
+int TerminerEcritureEnPlace() noexcept {
+    enPlace.store(false);
+    return signalDiffere.exchange(0);
+}
+
+bool DiffererInterruption(int signal) noexcept {
+    if (!enPlace.load()) return false;
+    signalDiffere.store(signal);
+    return true;
+}
+
 void SupprimerTemporaireEnCours() noexcept {
     int attendu = Retenu;
     if (etat.compare_exchange_strong(attendu, EnCours)) ::unlink(chemin_);

@@ -20,4 +20,13 @@ void OublierTemporaire() noexcept;
 // signal handler that then ends the program.
 void SupprimerTemporaireEnCours() noexcept;
 
+// While an existing file is rewritten in its own place (it cannot be
+// replaced), an interruption would leave it cut short: a signal handler
+// asks Differer first, which notes the signal and returns true while such
+// a write lasts. TerminerEcritureEnPlace returns the signal noted (0 if
+// none) for the writer to raise once the file is whole.
+void DebuterEcritureEnPlace() noexcept;
+int TerminerEcritureEnPlace() noexcept;
+bool DiffererInterruption(int signal) noexcept;
+
 } // namespace zonaplot

@@ -7,7 +7,7 @@ paquets=(
     qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-dejavu-extra
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev
-    libfftw3-dev libassimp-dev nlohmann-json3-dev libpng-dev libtiff-dev libcairo2-dev
+    libfftw3-dev libassimp-dev nlohmann-json3-dev libpng-dev libtiff-dev zlib1g-dev
     poppler-utils desktop-file-utils shared-mime-info python3 xvfb xauth
 )
 

@@ -11,9 +11,16 @@ namespace zonaplot {
 namespace {
 
 extern "C" void Interrompre(int signal) {
+    // A file being rewritten in place is finished first; the writer raises
+    // the signal again when it is.
+    if (DiffererInterruption(signal)) return;
     SupprimerTemporaireEnCours();
-    // SA_RESETHAND has restored the default action; the signal, blocked
-    // while this handler runs, is delivered again when it returns.
+    // Back to the default action; the signal, blocked while this handler
+    // runs, is delivered again when it returns.
+    struct sigaction parDefaut {};
+    parDefaut.sa_handler = SIG_DFL;
+    sigemptyset(&parDefaut.sa_mask);
+    ::sigaction(signal, &parDefaut, nullptr);
     ::raise(signal);
 }
 
@@ -23,7 +30,7 @@ void NettoyerSurInterruption() {
     struct sigaction action {};
     action.sa_handler = &Interrompre;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = 0;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction avant {};
         // A signal ignored at start (nohup, a background job's SIGINT) stays ignored.

@@ -15,7 +15,9 @@
 #include "core/calcul.h"
 #include "core/pluriel.h"
 #include "files/choix_fichier.h"
+#include "files/document_hol.h"
 #include "files/document_saisie.h"
+#include "files/liste_objets.h"
 #include "import/bilan_modele.h"
 #include "import/importation.h"
 #include "interruption.h"
@@ -40,7 +42,23 @@ constexpr int32_t TailleHoloMax = 16384;
 
 // The scene named on the command line: a document, a point list, or a 3D
 // model imported as the window imports it.
+// A document or a point list sent on standard input, read whole (both are
+// small: 16 bits of points at most).
+FichierScene LireSceneEntree(const OptionsLigne& options) {
+    constexpr size_t Limite = 64u << 20;
+    std::vector<uint8_t> octets;
+    char bloc[65536];
+    while (std::cin.read(bloc, sizeof bloc) || std::cin.gcount() > 0) {
+        octets.insert(octets.end(), bloc, bloc + std::cin.gcount());
+        if (octets.size() > Limite) throw Erreur("La scène lue sur l'entrée standard dépasse 64 Mio");
+    }
+    const bool document = octets.size() >= 2 && octets[0] == 'H' && octets[1] == '1';
+    if (options.SceneListe.value_or(!document)) return ListeObjets{DecoderListe(octets)};
+    return DecoderDocument(octets);
+}
+
 FichierScene LireScene(const OptionsLigne& options) {
+    if (options.Scene == "-") return LireSceneEntree(options);
     if (!EstModele3D(options.Scene)) return LireFichierScene(options.Scene);
     const Modele3D modele = LireModele3D(options.Scene);
     const BilanModele bilan = EtablirBilan(modele);
@@ -111,6 +129,10 @@ int main(int argc, char** argv) {
     }
     if (options.Aide) {
         std::cout << TexteAide();
+        return 0;
+    }
+    if (options.Version) {
+        std::cout << TexteVersion();
         return 0;
     }
     try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -107,6 +108,23 @@ std::string TexteEntier(const char* option, const std::string& valeur) {
     return valeur;
 }
 
+// Beyond 25400 dpi a pixel is smaller than a micrometre, finer than a
+// wavelength can resolve and than any film recorder prints: such a value is
+// a typing slip. Zero and below are left to the computation, which reports
+// them as the window does.
+constexpr int32_t ResolutionMax = 25400;
+
+std::string TexteResolution(const std::string& valeur) {
+    TexteEntier("--resolution", valeur);
+    int32_t n = 0;
+    EssayerEntier(valeur, n);
+    if (n > ResolutionMax) {
+        throw ErreurOption("--resolution attend un entier de 1 à " + std::to_string(ResolutionMax) +
+                           " (points par pouce) : « " + valeur + " »");
+    }
+    return valeur;
+}
+
 std::string TexteDecimal(const char* option, const std::string& valeur) {
     Etendu v = 0;
     if (!EssayerDecimal(valeur, '.', v)) {
@@ -114,6 +132,20 @@ std::string TexteDecimal(const char* option, const std::string& valeur) {
                            valeur + " »");
     }
     return valeur;
+}
+
+const char* const ListeFormats = ".bmp, .png, .tif (ou .tiff), .pdf";
+
+FormatSortie LireFormat(const std::string& valeur) {
+    const std::optional<FormatSortie> f = FormatDepuisExtension("x." + valeur);
+    if (!f) throw ErreurOption("--format attend bmp, png, tif ou pdf : « " + valeur + " »");
+    return *f;
+}
+
+bool LireFormatScene(const std::string& valeur) {
+    if (MemeNom(valeur, "hol")) return false;
+    if (MemeNom(valeur, "loh")) return true;
+    throw ErreurOption("--format-scene attend hol ou loh : « " + valeur + " »");
 }
 
 PagePdf LirePage(const std::string& valeur) {
@@ -126,12 +158,13 @@ PagePdf LirePage(const std::string& valeur) {
 
 OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
     OptionsLigne o;
+    std::optional<FormatSortie> formatDonne;
     using Action = std::function<void(const std::string&)>;
     // Options that take a value.
     const std::map<std::string, Action, std::less<>> avecValeur{
         {"-o", [&](const std::string& v) { o.Sortie = v; }},
         {"--sortie", [&](const std::string& v) { o.Sortie = v; }},
-        {"--resolution", [&](const std::string& v) { o.Resolution = TexteEntier("--resolution", v); }},
+        {"--resolution", [&](const std::string& v) { o.Resolution = TexteResolution(v); }},
         {"--lambda", [&](const std::string& v) { o.Lambda = TexteDecimal("--lambda", v); }},
         {"--taille-z", [&](const std::string& v) { o.TailleZ = TexteDecimal("--taille-z", v); }},
         {"--position-z", [&](const std::string& v) { o.PositionZ = TexteDecimal("--position-z", v); }},
@@ -146,6 +179,8 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--rotation", [&](const std::string& v) { o.Import.QuartsDeTour = LireRotation(v); o.OptionsImportDonnees = true; }},
         {"--scene-sortie", [&](const std::string& v) { o.SceneSortie = v; }},
         {"--page", [&](const std::string& v) { o.Page = LirePage(v); }},
+        {"--format", [&](const std::string& v) { formatDonne = LireFormat(v); }},
+        {"--format-scene", [&](const std::string& v) { o.SceneListe = LireFormatScene(v); }},
     };
     // Switches.
     const std::map<std::string, std::function<void()>, std::less<>> sansValeur{
@@ -169,6 +204,10 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
             return a == "--help" || a == "-h";
         }) != arguments.end()) {
         o.Aide = true;
+        return o;
+    }
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        o.Version = true;
         return o;
     }
 
@@ -219,11 +258,30 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         throw ErreurOption("--miroir ne s'applique pas à --reconstruction (la lumière reconstruite n'est pas "
                            "imprimée)");
     }
-    if ((o.Page || !o.Legende) && FormatDepuisExtension(o.Sortie) != FormatSortie::Pdf) {
+    // A name whose extension names no format is refused rather than
+    // written as a bitmap under a misleading name (".tifff", ".xyz").
+    if (formatDonne) {
+        o.Format = *formatDonne;
+    } else if (o.Sortie != "-" && !std::filesystem::path(o.Sortie).extension().empty()) {
+        const std::optional<FormatSortie> f = FormatDepuisExtension(o.Sortie);
+        if (!f) {
+            throw ErreurOption("Extension inconnue : « " + std::filesystem::path(o.Sortie).extension().string() +
+                               " » ; les formats sont " + ListeFormats +
+                               " (--format FORMAT impose un format quel que soit le nom)");
+        }
+        o.Format = *f;
+    }
+    if (o.Sortie == "-") o.Sortie = "/dev/stdout";
+    if (o.SceneListe && o.Scene != "-") throw ErreurOption("--format-scene ne s'applique qu'à une scène lue sur l'entrée standard (-)");
+    if ((o.Page || !o.Legende) && o.Format != FormatSortie::Pdf) {
         throw ErreurOption(std::string(o.Page ? "--page" : "--sans-legende") +
                            " ne s'applique qu'à une image .pdf");
     }
     return o;
+}
+
+std::string TexteVersion() {
+    return "zonaplot-calcul " ZONAPLOT_VERSION "\n";
 }
 
 std::string TexteAide() {
@@ -234,17 +292,26 @@ Calcule l'hologramme de la scène SCENE (document .hol, liste d'objets .loh ou
 modèle 3D, selon l'extension : exactement ".loh" pour une liste, l'extension
 d'un modèle 3D ci-dessous pour un modèle, sinon un document) comme
 le fait « Calculer », et l'enregistre dans le format que donne l'extension de
-l'image :
-  .bmp                      bitmap 24 bits (aussi pour toute autre extension)
-  .png                      PNG avec sa résolution (gris 8 bits pour le noir
-                            et blanc ou une rampe grise, sinon RVB)
+l'image (ou que donne --format) :
+  .bmp                      bitmap 24 bits (aussi pour un nom sans
+                            extension et pour la sortie standard)
+  .png                      PNG avec sa résolution (gris 1 bit pour le noir
+                            et blanc, gris 8 bits pour une rampe grise,
+                            sinon RVB)
   .tif, .tiff               TIFF avec sa résolution : 1 bit par pixel en
                             CCITT groupe 4 pour le noir et blanc, sinon gris
-                            8 bits ou RVB en LZW
+                            8 bits ou RVB en LZW avec prédicteur horizontal
   .pdf                      une page, l'image à sa taille exacte (N pixels à
-                            R ppp mesurent N / R pouces), centrée, avec une
-                            légende d'une ligne ; le noir et blanc en image
-                            1 bit
+                            R ppp mesurent N / R pouces), centrée sur la
+                            grille de 1/R pouce de la page, avec une légende
+                            d'une ligne ; le noir (image 1 bit du noir et
+                            blanc, légende) en gris 0, noir pur sur une
+                            imprimante CMJN ; une image plus grande que la
+                            page est refusée ; la date du fichier est celle
+                            de SOURCE_DATE_EPOCH si cette variable est
+                            définie
+Une autre extension est refusée. SCENE « - » lit la scène sur l'entrée
+standard, IMAGE « - » écrit l'image sur la sortie standard.
 Pour un flasheur ou un imprimeur : le TIFF 1 bit (avec --noir-blanc) ou le
 PDF, qui gardent la taille physique de l'hologramme.
 
@@ -260,13 +327,19 @@ une virgule.
 
 Options :
   -o, --sortie IMAGE.bmp    image à écrire (obligatoire, sauf avec
-                            --scene-sortie)
-  --resolution N            Résolution (ppp), 600 par défaut
-  --lambda NM               Lambda laser (nm), 632.8 par défaut
+                            --scene-sortie) ; « - » : la sortie standard
+  --format FORMAT           bmp, png, tif ou pdf : impose le format quel que
+                            soit le nom de l'image (bmp par défaut pour la
+                            sortie standard)
+  --format-scene FORMAT     hol ou loh : format de la scène lue sur l'entrée
+                            standard (sans cette option : un document s'il
+                            commence par « H1 », sinon une liste d'objets)
+  --resolution N            Résolution (ppp), de 1 à 25400, 600 par défaut
+  --lambda NM               Lambda laser (nm), positive, 632.8 par défaut
   --taille-z M              Taille Z (m), 0.5 par défaut
-  --position-z M            Position Z (m), 1 par défaut
-  --taille-holo N           Taille holo (pix), 300 par défaut
-  --taille-objet PCT        Taille objet (%), 60 par défaut
+  --position-z M            Position Z (m), positive, 1 par défaut
+  --taille-holo N           Taille holo (pix), de 1 à 16384, 300 par défaut
+  --taille-objet PCT        Taille objet (%), de 0 à 100, 60 par défaut
   --mode MODE               nb-lambdas, rayon-pix ou taille-min-lambda
                             (Nb lambdas par défaut), choisi comme par un
                             clic sur son bouton dans la fenêtre
@@ -299,7 +372,8 @@ Options :
                             (~/.cache/zonaplot/fftw3f-sagesse.txt), plus
                             rapides ; sans elle, plans estimés, résultat
                             identique d'une exécution à l'autre
-  --threads N               nombre de fils de calcul (0 : tous les coeurs)
+  --threads N               nombre de fils de calcul, de 0 à 1024 (0 : tous
+                            les coeurs)
   --page PAGE               page du PDF : A4 (par défaut), A3, Letter, ou
                             image (la page est l'image, sans légende)
   --sans-legende            PDF sans la légende sous l'image
@@ -332,12 +406,14 @@ Import d'un modèle 3D :
                             réglages), avant l'image : il reste si le calcul
                             échoue ; sans -o, seul le document est écrit
   -h, --help                affiche cette aide
+  --version                 affiche la version
 
 En cas de succès, « Terminé (… s) » s'affiche sur la sortie d'erreur et le
 code de retour est 0. En cas d'erreur, le message s'affiche, aucun fichier
 n'est écrit, et le code de retour vaut 1 (2 pour une ligne de commande
 incorrecte). Ctrl+C arrête le calcul sans laisser de fichier ; le code de
-retour vaut alors 130.
+retour vaut alors 130. Un fichier réécrit à sa place (liens physiques,
+dossier en lecture seule) garde son contenu ou reçoit l'image entière.
 
 Zonaplot est un logiciel libre : vous pouvez le redistribuer et le modifier
 selon les termes de la Licence publique générale GNU (GNU GPL) publiée par la

@@ -21,8 +21,15 @@ public:
 
 struct OptionsLigne {
     bool Aide = false;
-    std::string Scene;   // .hol or .loh
-    std::string Sortie;  // -o IMAGE.bmp|.png|.tif|.pdf
+    bool Version = false; // --version
+    std::string Scene;   // .hol or .loh; "-": standard input
+    std::string Sortie;  // -o IMAGE.bmp|.png|.tif|.pdf; "-" becomes /dev/stdout
+    // The output's format: --format FORMAT, or the name's extension (a
+    // bitmap for a name without one or for standard output).
+    FormatSortie Format = FormatSortie::Bmp;
+    // --format-scene hol|loh: how the scene read from standard input is
+    // decoded; without it, a document if it starts with "H1".
+    std::optional<bool> SceneListe;
 
     // Texts that replace those of the settings fields.
     std::optional<std::string> Resolution;   // --resolution N
@@ -67,6 +74,9 @@ struct OptionsLigne {
 // Parses the arguments that follow the program's name. Throws ErreurOption.
 // With --help anywhere, returns at once with Aide set.
 OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments);
+
+// "zonaplot-calcul VERSION", for --version.
+std::string TexteVersion();
 
 // The French help text of --help.
 std::string TexteAide();

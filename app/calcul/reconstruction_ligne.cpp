@@ -33,7 +33,7 @@ namespace {
 // resolution get the computation's.
 void EcrireGris(const OptionsLigne& options, int32_t cote, int32_t resolution,
                 std::vector<uint8_t> gris) {
-    const FormatSortie format = FormatDepuisExtension(options.Sortie).value_or(FormatSortie::Bmp);
+    const FormatSortie format = options.Format;
     if (format == FormatSortie::Bmp) {
         EcrireBmpGris(options.Sortie, cote, cote, gris);
         return;

@@ -20,10 +20,12 @@ void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& pre
 // `image` in the format of the output's extension other than a bitmap:
 // PNG, TIFF, or PDF with the page asked and `legende` under the image
 // (empty: none).
+// `tampon`: the encoder's memory, taken beforehand (ReserverCodage).
 void EcrireImageSortie(const OptionsLigne& options, const ImageSortie& image,
-                       const std::string& legende);
+                       const std::string& legende, std::vector<uint8_t> tampon = {});
 
-// Today's date as dd/mm/yyyy, for the caption of a PDF.
+// Today's date as dd/mm/yyyy, for the caption of a PDF; the day of
+// SOURCE_DATE_EPOCH (UTC) when it is set, for reproducible files.
 std::string DateDuJour();
 
 } // namespace zonaplot

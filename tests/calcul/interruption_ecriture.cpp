@@ -1,6 +1,7 @@
 // Loaded into zonaplot-calcul by the interruption test (LD_PRELOAD): the
-// first successful write into a temporary file ".NAME.tmp-..." raises the
-// signal named by ZONAPLOT_TEST_SIGNAL, so the program is interrupted in the
+// first successful write into a temporary file ".NAME.tmp-...", or into the
+// file named by ZONAPLOT_TEST_CIBLE (a target rewritten in place), raises
+// the signal named by ZONAPLOT_TEST_SIGNAL, so the program is interrupted in the
 // middle of writing its image, every time, at the same point.
 #include <dlfcn.h>
 #include <signal.h>
@@ -12,6 +13,18 @@
 namespace {
 
 using FonctionWrite = ssize_t (*)(int, const void*, size_t);
+
+bool VersLaCible(int fd) {
+    const char* cible = getenv("ZONAPLOT_TEST_CIBLE");
+    if (cible == nullptr) return false;
+    char lien[64];
+    snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+    char chemin[4096];
+    const ssize_t n = readlink(lien, chemin, sizeof chemin - 1);
+    if (n <= 0) return false;
+    chemin[n] = '\0';
+    return strcmp(chemin, cible) == 0;
+}
 
 bool VersUnTemporaire(int fd) {
     char lien[64];
@@ -31,6 +44,6 @@ extern "C" ssize_t write(int fd, const void* octets, size_t taille) {
     static const auto vraie = reinterpret_cast<FonctionWrite>(dlsym(RTLD_NEXT, "write"));
     const ssize_t ecrits = vraie(fd, octets, taille);
     const char* signal = getenv("ZONAPLOT_TEST_SIGNAL");
-    if (ecrits > 0 && signal != nullptr && VersUnTemporaire(fd)) raise(atoi(signal));
+    if (ecrits > 0 && signal != nullptr && (VersUnTemporaire(fd) || VersLaCible(fd))) raise(atoi(signal));
     return ecrits;
 }

@@ -25,7 +25,8 @@ using Interruption = test::DossierTemporaire;
 // Runs zonaplot-calcul with the interrupting library (or, with `apres` set,
 // sends it the signal after that long); gives the wait status.
 int LancerInterrompu(const std::vector<std::string>& arguments, int signal,
-                     std::chrono::milliseconds apres = std::chrono::milliseconds(0)) {
+                     std::chrono::milliseconds apres = std::chrono::milliseconds(0),
+                     const std::string& cible = std::string()) {
     std::vector<std::string> texte{ZONAPLOT_CALCUL};
     texte.insert(texte.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -36,10 +37,13 @@ int LancerInterrompu(const std::vector<std::string>& arguments, int signal,
     if (apres.count() == 0) {
         environnement = {"LD_PRELOAD=" + std::string(ZONAPLOT_INTERRUPTION),
                          "ZONAPLOT_TEST_SIGNAL=" + std::to_string(signal)};
+        if (!cible.empty()) environnement.push_back("ZONAPLOT_TEST_CIBLE=" + cible);
     }
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string v(*e);
-        if (!v.starts_with("LD_PRELOAD=") && !v.starts_with("ZONAPLOT_TEST_SIGNAL=")) environnement.push_back(v);
+        if (!v.starts_with("LD_PRELOAD=") && !v.starts_with("ZONAPLOT_TEST_SIGNAL=") &&
+            !v.starts_with("ZONAPLOT_TEST_CIBLE="))
+            environnement.push_back(v);
     }
     std::vector<char*> envp;
     for (std::string& v : environnement) envp.push_back(v.data());
@@ -105,6 +109,58 @@ TEST_F(Interruption, CtrlCPendantLeCalcul) {
         // Well before the computation's end (minutes).
         EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(20));
         EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"})) << image;
+    }
+}
+
+// A file with another hard link cannot be replaced by a new one without
+// parting the names: it is rewritten in its own place. An interruption then
+// never leaves it cut short: during the computation nothing has been
+// written yet (the old content stays under both names), and once the
+// writing has begun the signal waits for the file to be whole.
+TEST_F(Interruption, CibleRecriteEnPlaceJamaisTronquee) {
+    const std::vector<uint8_t> ancien{'a', 'n', 'c', 'i', 'e', 'n'};
+    // Interrupted at its first write into the target.
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
+    for (const char* image : {"h.bmp", "h.png", "h.tif", "h.pdf"}) {
+        SCOPED_TRACE(image);
+        Ecrire(Chemin(image), ancien);
+        std::filesystem::create_hard_link(Chemin(image), Chemin("lien"));
+        std::vector<std::string> arguments{Chemin("scene.loh").string(), "-o", Chemin(image).string(),
+                                           "--taille-holo", "64", "--page", "image"};
+        if (std::string(image) != "h.pdf") arguments.resize(5);
+        const int statut = LancerInterrompu(arguments, SIGINT, std::chrono::milliseconds(0), Chemin(image).string());
+        ASSERT_TRUE(WIFSIGNALED(statut)) << statut;
+        EXPECT_EQ(WTERMSIG(statut), SIGINT);
+        const std::vector<uint8_t> octets = Lire(Chemin(image));
+        EXPECT_EQ(Lire(Chemin("lien")), octets);
+        // Whole: exactly the file an uninterrupted run writes.
+        std::filesystem::remove(Chemin("lien"));
+        std::filesystem::remove(Chemin(image));
+        const int normal = LancerInterrompu(arguments, 0, std::chrono::milliseconds(1));
+        ASSERT_TRUE(WIFEXITED(normal) && WEXITSTATUS(normal) == 0) << normal;
+        const std::vector<uint8_t> attendu = Lire(Chemin(image));
+        if (std::string(image) != "h.pdf") {
+            EXPECT_EQ(octets, attendu);
+        } else {
+            EXPECT_EQ(octets.size(), attendu.size()); // the creation date may differ
+        }
+        std::filesystem::remove(Chemin(image));
+    }
+    // Ctrl+C during a long computation: the old content under both names.
+    std::vector<uint8_t> points;
+    for (int i = 0; i < 3 * 3000; ++i) points.push_back(static_cast<uint8_t>((i * 37 + i / 3) % 201));
+    Ecrire(Chemin("scene.loh"), points);
+    for (const char* image : {"h.bmp", "h.png"}) {
+        Ecrire(Chemin(image), ancien);
+        std::filesystem::create_hard_link(Chemin(image), Chemin("lien"));
+        const int statut = LancerInterrompu({Chemin("scene.loh").string(), "-o", Chemin(image).string(),
+                                             "--taille-holo", "3000", "--sans-limite", "--threads", "1"},
+                                            SIGINT, std::chrono::milliseconds(300));
+        ASSERT_TRUE(WIFSIGNALED(statut)) << image << " " << statut;
+        EXPECT_EQ(Lire(Chemin(image)), ancien) << image;
+        EXPECT_EQ(Lire(Chemin("lien")), ancien) << image;
+        std::filesystem::remove(Chemin("lien"));
+        std::filesystem::remove(Chemin(image));
     }
 }
 

@@ -336,6 +336,132 @@ TEST_F(Programme, OptionsDuPdfSeulementPourUnPdf) {
     EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"}));
 }
 
+// What the output will need is checked before the computation: memory for
+// the encoder, and a page the image fits on. Nothing is written then.
+TEST_F(Programme, SortieRefuseeAvantLeCalcul) {
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
+    const std::string scene = Chemin("scene.loh").string();
+    struct Cas {
+        std::string Limite; // ulimit -v, in KiB; empty: none
+        std::vector<std::string> Arguments;
+        std::string Erreurs;
+    };
+    // An 8192-pixel colour image (192 MiB) fits within 330 000 KiB of
+    // address space; the file's encoder, as much again, does not.
+    const std::vector<std::string> grande{"--taille-holo", "8192", "--couleurs", "Rouge,Bleu", "--threads", "2"};
+    const auto avec = [&](const char* image, std::vector<std::string> plus) {
+        std::vector<std::string> a{scene, "-o", Chemin(image).string()};
+        a.insert(a.end(), plus.begin(), plus.end());
+        return a;
+    };
+    std::vector<std::string> grandePage = grande;
+    grandePage.insert(grandePage.end(), {"--page", "image"});
+    const std::vector<Cas> table{
+        {"330000", avec("h.pdf", grandePage), "Mémoire insuffisante.\n"},
+        {"330000", avec("h.png", grande), "Mémoire insuffisante.\n"},
+        {"330000", avec("h.tif", grande), "Mémoire insuffisante.\n"},
+        {"", avec("h.pdf", {"--taille-holo", "4961", "--resolution", "600"}),
+         "L'image mesure 4961 pixels à 600 ppp, soit 210 mm de côté : elle ne tient pas sur une page A4 ; "
+         "choisissez une page plus grande, ou la page à la taille de l'image.\n"},
+        {"", avec("h.pdf", {"--taille-holo", "2000", "--resolution", "150", "--page", "Letter"}),
+         "L'image mesure 2000 pixels à 150 ppp, soit 338,7 mm de côté : elle ne tient pas sur une page "
+         "Letter ; choisissez une page plus grande, ou la page à la taille de l'image.\n"},
+    };
+    for (const Cas& c : table) {
+        std::string commande = "ulimit -v " + (c.Limite.empty() ? std::string("unlimited") : c.Limite) +
+                               "; timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "'";
+        for (const std::string& a : c.Arguments) commande += " '" + a + "'";
+        commande += " 2> '" + Chemin("erreurs.txt").string() + "'";
+        const int statut = std::system(commande.c_str());
+        EXPECT_TRUE(WIFEXITED(statut)) << commande;
+        EXPECT_EQ(WEXITSTATUS(statut), 1) << commande;
+        const std::vector<uint8_t> erreurs = Lire(Chemin("erreurs.txt"));
+        EXPECT_EQ(std::string(erreurs.begin(), erreurs.end()), c.Erreurs) << commande;
+        std::filesystem::remove(Chemin("erreurs.txt"));
+        EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"})) << commande;
+    }
+}
+
+// Names: an extension that names no format is refused (a typo would
+// otherwise give a bitmap under a misleading name); --format forces one;
+// "-" is standard input for the scene and standard output for the image.
+TEST_F(Programme, NomsFormatsEtFluxStandard) {
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
+    const std::string scene = Chemin("scene.loh").string();
+    struct Refus {
+        std::vector<std::string> Arguments;
+        std::string Erreurs;
+    };
+    const std::string formats = " ; les formats sont .bmp, .png, .tif (ou .tiff), .pdf (--format FORMAT impose un "
+                                "format quel que soit le nom).\n";
+    const std::vector<Refus> refus{
+        {{scene, "-o", Chemin("h.xyz").string()}, "Extension inconnue : « .xyz »" + formats},
+        {{scene, "-o", Chemin("h.tifff").string()}, "Extension inconnue : « .tifff »" + formats},
+        {{scene, "-o", Chemin("h.png").string(), "--format", "jpg"}, "--format attend bmp, png, tif ou pdf : « jpg ».\n"},
+        {{scene, "-o", Chemin("h.bmp").string(), "--format-scene", "loh"},
+         "--format-scene ne s'applique qu'à une scène lue sur l'entrée standard (-).\n"},
+        {{"-", "-o", Chemin("h.bmp").string(), "--format-scene", "xyz"}, "--format-scene attend hol ou loh : « xyz ».\n"},
+        {{scene, "-o", Chemin("h.bmp").string(), "--resolution", "100000"},
+         "--resolution attend un entier de 1 à 25400 (points par pouce) : « 100000 ».\n"},
+        {{scene, "-o", Chemin("h.bmp").string(), "--resolution", "25401"},
+         "--resolution attend un entier de 1 à 25400 (points par pouce) : « 25401 ».\n"},
+    };
+    for (const Refus& c : refus) {
+        const Resultat r = Lancer(c.Arguments);
+        EXPECT_EQ(r.Code, 2) << c.Erreurs;
+        EXPECT_EQ(r.Erreurs.substr(0, c.Erreurs.size()), c.Erreurs);
+        EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"})) << c.Erreurs;
+    }
+
+    // Forced formats, read back by their own readers.
+    Resultat r = Lancer({scene, "-o", Chemin("h.xyz").string(), "--format", "png", "--taille-holo", "20",
+                         "--resolution", "25400"});
+    ASSERT_EQ(r.Code, 0) << r.Erreurs;
+    EXPECT_EQ(test::LirePngLibpng(Chemin("h.xyz")).Image.Largeur, 20);
+    std::filesystem::remove(Chemin("h.xyz"));
+
+    // Standard input and output: a list, a document, and a list whose first
+    // bytes read "H1" (a document by its look) taken as a list when asked.
+    DocumentHol document;
+    document.Options = BitsOptions::Limiter | BitsOptions::NbLambdas;
+    document.CoteHolo = 24;
+    document.TailleObjet = 60;
+    document.TailleZ = "0.5";
+    document.PositionZ = "1";
+    document.Etendue = "6";
+    document.Points = {{100, 100, 100}};
+    EcrireDocument(Chemin("doc.hol"), document);
+    Ecrire(Chemin("h1.loh"), {'H', '1', 100, 60, 140, 20});
+    struct Flux {
+        std::string Entree, Options;
+        int Cote;
+    };
+    const Flux flux[] = {
+        {"scene.loh", "--taille-holo 20 --format tif", 20},
+        {"doc.hol", "--format tif", 24},
+        {"h1.loh", "--format-scene loh --taille-holo 16 --format tif", 16},
+    };
+    for (const Flux& f : flux) {
+        const std::string commande = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "' - -o - " + f.Options +
+                                     " < '" + Chemin(f.Entree).string() + "' > '" + Chemin("sortie.tif").string() +
+                                     "' 2> /dev/null";
+        const int statut = std::system(commande.c_str());
+        ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << commande;
+        const test::TiffLu tiff = test::LireTiffLibtiff(Chemin("sortie.tif"));
+        EXPECT_EQ(tiff.Image.Largeur, f.Cote) << commande;
+        std::filesystem::remove(Chemin("sortie.tif"));
+    }
+    // Without --format, standard output gets a bitmap.
+    const std::string commande = "timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "' - -o - --taille-holo 20 < '" +
+                                 scene + "' > '" + Chemin("sortie.bmp").string() + "' 2> /dev/null";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    EXPECT_EQ(LireBmp(Chemin("sortie.bmp")).Largeur(), 20);
+
+    r = Lancer({"--version"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_TRUE(std::regex_match(r.Sortie, std::regex("zonaplot-calcul [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << r.Sortie;
+}
+
 TEST_F(Programme, AideEnFrancais) {
     const Resultat r = Lancer({"--help"});
     EXPECT_EQ(r.Code, 0);

@@ -7,6 +7,10 @@
 #include "lecteurs_independants.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -92,7 +96,8 @@ TEST_P(Export, PngRelu) {
     const Cas& c = GetParam();
     EcrirePng(Chemin("h.png"), image);
     const PngLu lu = LirePngLibpng(Chemin("h.png"));
-    EXPECT_EQ(lu.Bits, 8);
+    // Black and white: 1-bit grey, 8 times smaller in a RIP's memory.
+    EXPECT_EQ(lu.Bits, c.genre == GenreImage::NoirBlanc ? 1 : 8);
     EXPECT_EQ(lu.Couleur, c.genre == GenreImage::Couleur ? 2 : 0);
     ComparerPixels(lu.Image);
     // pHYs holds whole pixels per metre: the side read back from it is
@@ -113,6 +118,7 @@ TEST_P(Export, TiffRelu) {
     } else {
         EXPECT_EQ(lu.Bits, 8);
         EXPECT_EQ(lu.Compression, 5); // LZW
+        EXPECT_EQ(lu.Predicteur, 2);  // horizontal differencing
     }
     EXPECT_EQ(lu.Echantillons, c.genre == GenreImage::Couleur ? 3 : 1);
     EXPECT_EQ(lu.Unite, 2); // inch
@@ -164,23 +170,42 @@ TEST_P(Export, PdfA4CentreAvecLegende) {
     TaillePagePdf(Chemin("h.pdf"), largeur, hauteur);
     EXPECT_NEAR(largeur, 210 / 25.4 * 72, 0.01);
     EXPECT_NEAR(hauteur, 297 / 25.4 * 72, 0.01);
-    // The image's placement: after the page's own flip, a square of the
-    // exact side (to 1/100 of a dot), centred.
+    // The image's placement: a square of the exact side (to 1/100 of a
+    // dot), centred to within a dot, its corner on the page's grid of dots
+    // counted from the top-left corner as a RIP counts them.
     const std::vector<std::vector<double>> matrices = MatricesPdf(Chemin("h.pdf"));
-    ASSERT_EQ(matrices.size(), 2u);
-    const std::vector<double>& m = matrices[1];
+    ASSERT_EQ(matrices.size(), 1u);
+    const std::vector<double>& m = matrices[0];
     const double point = 72.0 / c.resolution; // one dot
     EXPECT_NEAR(m[0], c.cote * point, 0.01 * point);
-    EXPECT_NEAR(-m[3], c.cote * point, 0.01 * point);
+    EXPECT_NEAR(m[3], c.cote * point, 0.01 * point);
     EXPECT_EQ(m[1], 0);
     EXPECT_EQ(m[2], 0);
-    EXPECT_NEAR(m[4], (largeur - m[0]) / 2, 0.001);
-    EXPECT_NEAR(hauteur - m[5], (hauteur + m[3]) / 2, 0.001);
+    EXPECT_NEAR(m[4], (largeur - m[0]) / 2, point);
+    // pdfinfo rounds the page's size; A4 is 297 mm high.
+    const double gauche = m[4] / point, haut = (297 / 25.4 * 72 - m[5] - m[3]) / point;
+    EXPECT_NEAR(gauche, std::round(gauche), 1e-3);
+    EXPECT_NEAR(haut, std::round(haut), 1e-3);
     const std::vector<ImagePdf> images = ListerImagesPdf(Chemin("h.pdf"));
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].Interp, "no");
     EXPECT_EQ(images[0].Bits, c.genre == GenreImage::NoirBlanc ? 1 : 8);
     ComparerPixels(ExtraireImagePdf(Chemin("h.pdf"), Dossier()));
+    // Black is DeviceGray 0 (pure K on a CMYK device), for the mask and
+    // the caption alike, and the page has no transparency group.
+    for (const std::string& contenu : ContenusPdf(Chemin("h.pdf"))) {
+        std::istringstream mots(contenu);
+        for (std::string mot; mots >> mot;)
+            EXPECT_TRUE(mot != "rg" && mot != "RG" && mot != "k" && mot != "K" && mot != "cs" && mot != "sc")
+                << mot;
+        if (c.genre == GenreImage::NoirBlanc) {
+            EXPECT_NE(contenu.find("0 g\n/Im0 Do"), std::string::npos) << contenu;
+        }
+        EXPECT_NE(contenu.find("BT\n0 g\n"), std::string::npos) << contenu;
+    }
+    std::ifstream f(Chemin("h.pdf"), std::ios::binary);
+    const std::string octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(octets.find("/Group"), std::string::npos);
     const std::string texte = Sortie("pdftotext " + Guillemets(Chemin("h.pdf")) + " -");
     EXPECT_NE(texte.find("essai.hol"), std::string::npos) << texte;
     EXPECT_NE(texte.find(std::to_string(c.resolution) + " ppp"), std::string::npos) << texte;
@@ -190,9 +215,10 @@ TEST_P(Export, PdfA4CentreAvecLegende) {
 INSTANTIATE_TEST_SUITE_P(Formats, Export, ::testing::ValuesIn(TousLesCas),
                          [](const ::testing::TestParamInfo<Cas>& i) { return Nom(i.param); });
 
-// Without a caption the page holds only the image; an image larger than the
-// page gets a page that holds it, margins included.
-TEST_F(DossierTemporaire, PdfSansLegendeEtPageAgrandie) {
+// Without a caption the page holds only the image. A standard page keeps
+// its size: the margins shrink for an image that nearly fills it, and an
+// image larger than the page is refused.
+TEST_F(DossierTemporaire, PdfPageFixeOuRefus) {
     const ImageSortie petite =
         DepuisImageHolo(Motif(30, GenreImage::NoirBlanc), 30, 600, GenreImage::NoirBlanc, false);
     OptionsPdf options;
@@ -205,21 +231,69 @@ TEST_F(DossierTemporaire, PdfSansLegendeEtPageAgrandie) {
     EXPECT_EQ(Sortie("pdftotext " + Guillemets(Chemin("l.pdf")) + " -").find_first_not_of("\f\n "),
               std::string::npos);
 
-    const ImageSortie grande =
-        DepuisImageHolo(Motif(1000, GenreImage::Gris), 1000, 96, GenreImage::Gris, false);
-    options.Page = PagePdf::A3;
+    struct Page {
+        PagePdf page;
+        double largeur, hauteur; // points
+        int tient, tientPas;     // sides at 60 dpi: the largest that fits, one too many
+    };
+    const Page pages[] = {
+        {PagePdf::A4, 210 / 25.4 * 72, 297 / 25.4 * 72, 496, 497},
+        {PagePdf::A3, 297 / 25.4 * 72, 420 / 25.4 * 72, 701, 702},
+        {PagePdf::Letter, 612, 792, 510, 511},
+    };
     options.Legende = "légende";
-    EcrirePdf(Chemin("g.pdf"), grande, options);
-    TaillePagePdf(Chemin("g.pdf"), largeur, hauteur);
-    EXPECT_NEAR(largeur, 297 / 25.4 * 72, 0.01);
-    EXPECT_NEAR(hauteur, 420 / 25.4 * 72, 0.01);
-    const ImageSortie tresGrande =
-        DepuisImageHolo(Motif(1200, GenreImage::Gris), 1200, 96, GenreImage::Gris, false);
-    options.Page = PagePdf::A4;
-    EcrirePdf(Chemin("t.pdf"), tresGrande, options);
-    TaillePagePdf(Chemin("t.pdf"), largeur, hauteur);
-    EXPECT_NEAR(largeur, 900 + 72, 0.01);
-    EXPECT_NEAR(hauteur, 900 + 10 + 7 + 72, 0.01);
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.largeur);
+        options.Page = p.page;
+        const ImageSortie juste =
+            DepuisImageHolo(Motif(p.tient, GenreImage::Gris), p.tient, 60, GenreImage::Gris, false);
+        EcrirePdf(Chemin("j.pdf"), juste, options);
+        TaillePagePdf(Chemin("j.pdf"), largeur, hauteur);
+        EXPECT_NEAR(largeur, p.largeur, 0.01);
+        EXPECT_NEAR(hauteur, p.hauteur, 0.01);
+        const std::vector<std::vector<double>> m = MatricesPdf(Chemin("j.pdf"));
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_GE(m[0][4], 0);
+        EXPECT_LE(m[0][4] + m[0][0], largeur + 1e-6);
+        EXPECT_NE(Sortie("pdftotext " + Guillemets(Chemin("j.pdf")) + " -").find("légende"),
+                  std::string::npos);
+
+        const ImageSortie trop = DepuisImageHolo(Motif(p.tientPas, GenreImage::Gris), p.tientPas,
+                                                 60, GenreImage::Gris, false);
+        std::filesystem::remove(Chemin("t.pdf"));
+        try {
+            EcrirePdf(Chemin("t.pdf"), trop, options);
+            ADD_FAILURE() << "page agrandie au lieu d'un refus";
+        } catch (const Erreur& e) {
+            EXPECT_NE(std::string(e.what()).find("ne tient pas"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(Chemin("t.pdf")));
+    }
+}
+
+// The same image gives the same bytes; the creation date alone follows
+// the clock, or SOURCE_DATE_EPOCH when it is set.
+TEST(FormatsSortie, PdfReproductible) {
+    const ImageSortie image =
+        DepuisImageHolo(Motif(40, GenreImage::Couleur), 40, 600, GenreImage::Couleur, false);
+    OptionsPdf options;
+    options.Legende = "essai.hol";
+    const auto sansDate = [](std::vector<uint8_t> octets) {
+        std::string t(octets.begin(), octets.end());
+        const size_t d = t.find("/CreationDate (D:");
+        EXPECT_NE(d, std::string::npos);
+        if (d != std::string::npos) t.erase(d, t.find(')', d) - d);
+        return t;
+    };
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    const std::vector<uint8_t> maintenant = CoderPdf(image, options);
+    ::setenv("SOURCE_DATE_EPOCH", "1000000000", 1);
+    const std::vector<uint8_t> fixe = CoderPdf(image, options);
+    EXPECT_EQ(fixe, CoderPdf(image, options));
+    EXPECT_EQ(sansDate(maintenant), sansDate(fixe));
+    const std::string texte(fixe.begin(), fixe.end());
+    EXPECT_NE(texte.find("/CreationDate (D:20010909014640Z)"), std::string::npos);
+    ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
 // The files go through the safe writer: a place that cannot be written

@@ -63,6 +63,9 @@ TiffLu LireTiffLibtiff(const std::filesystem::path& fichier) {
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &echantillons);
     TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
     TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometrie);
+    uint16_t predicteur = 0;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PREDICTOR, &predicteur);
+    lu.Predicteur = predicteur;
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unite);
     TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &lu.ResolutionX);
     TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &lu.ResolutionY);
@@ -128,25 +131,41 @@ void TaillePagePdf(const std::filesystem::path& fichier, double& largeur, double
     }
 }
 
-std::vector<std::vector<double>> MatricesPdf(const std::filesystem::path& fichier) {
+std::vector<std::string> ContenusPdf(const std::filesystem::path& fichier) {
     std::ifstream f(fichier, std::ios::binary);
     const std::string pdf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<std::vector<double>> matrices;
+    std::vector<std::string> contenus;
     for (size_t debut = pdf.find("stream"); debut != std::string::npos;
          debut = pdf.find("stream", debut + 1)) {
         if (debut >= 3 && pdf.compare(debut - 3, 3, "end") == 0) continue;
+        // The stream's dictionary: from the last "obj" before it.
+        const size_t objet = pdf.rfind(" obj", debut);
+        const std::string dictionnaire =
+            pdf.substr(objet == std::string::npos ? 0 : objet, debut - objet);
         size_t d = debut + 6;
         if (pdf[d] == '\r') ++d;
         if (pdf[d] == '\n') ++d;
         const size_t fin = pdf.find("endstream", d);
         if (fin == std::string::npos) break;
-        // Only the page's content streams inflate to text with "cm".
+        if (dictionnaire.find("/Image") != std::string::npos) continue;
+        if (dictionnaire.find("/FlateDecode") == std::string::npos) {
+            contenus.push_back(pdf.substr(d, fin - d));
+            continue;
+        }
         std::string texte(1 << 20, '\0');
         uLongf n = texte.size();
         if (uncompress(reinterpret_cast<Bytef*>(texte.data()), &n,
                        reinterpret_cast<const Bytef*>(pdf.data() + d), fin - d) != Z_OK)
             continue;
         texte.resize(n);
+        contenus.push_back(texte);
+    }
+    return contenus;
+}
+
+std::vector<std::vector<double>> MatricesPdf(const std::filesystem::path& fichier) {
+    std::vector<std::vector<double>> matrices;
+    for (const std::string& texte : ContenusPdf(fichier)) {
         std::istringstream mots(texte);
         std::vector<std::string> pile;
         for (std::string mot; mots >> mot;) {
@@ -168,7 +187,15 @@ ImageLue ExtraireImagePdf(const std::filesystem::path& fichier,
     int statut = 0;
     Sortie("pdfimages -png " + Guillemets(fichier) + " " + Guillemets(racine), &statut);
     if (statut != 0) throw std::runtime_error("pdfimages a échoué");
-    return LirePngLibpng(dossier / "extrait-000.png").Image;
+    ImageLue image = LirePngLibpng(dossier / "extrait-000.png").Image;
+    // pdfimages writes a stencil mask's samples with the painted ones
+    // white; the page shows them black.
+    const std::vector<ImagePdf> images = ListerImagesPdf(fichier);
+    if (!images.empty() && images[0].Type == "stencil") {
+        for (Couleur& c : image.Pixels)
+            c = c == 0 ? 0xFFFFFFu : 0;
+    }
+    return image;
 }
 
 } // namespace zonaplot::test

@@ -31,6 +31,7 @@ PngLu LirePngLibpng(const std::filesystem::path& fichier);
 struct TiffLu {
     ImageLue Image;
     int Bits = 0, Echantillons = 0, Compression = 0, Photometrie = 0, Unite = 0;
+    int Predicteur = 0; // 1 none, 2 horizontal differencing
     float ResolutionX = 0, ResolutionY = 0;
 };
 TiffLu LireTiffLibtiff(const std::filesystem::path& fichier);
@@ -48,6 +49,8 @@ struct ImagePdf {
 std::vector<ImagePdf> ListerImagesPdf(const std::filesystem::path& fichier);
 // "Page size:" of pdfinfo, in points.
 void TaillePagePdf(const std::filesystem::path& fichier, double& largeur, double& hauteur);
+// The page's content streams (not the images), inflated when compressed.
+std::vector<std::string> ContenusPdf(const std::filesystem::path& fichier);
 // The placement matrices ("a b c d e f cm") of the page's content streams,
 // inflated with zlib.
 std::vector<std::vector<double>> MatricesPdf(const std::filesystem::path& fichier);

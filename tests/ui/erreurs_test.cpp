@@ -34,7 +34,7 @@ TEST(Proteger, LErreurVaALaMessagerieEtLeProgrammeContinue) {
 TEST(Proteger, LeManqueDeMemoireEstDitEnFrancais) {
     MessagerieEnregistree messagerie;
     Proteger(messagerie, nullptr, [] { throw std::bad_alloc(); });
-    EXPECT_EQ(messagerie.erreurs, QStringList({QString::fromUtf8("Il n'y a pas assez de mémoire.")}));
+    EXPECT_EQ(messagerie.erreurs, QStringList({QString::fromUtf8("Mémoire insuffisante.")}));
 }
 
 class ObjetFautif : public QObject {

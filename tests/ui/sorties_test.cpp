@@ -238,6 +238,21 @@ TEST_F(Exporter, ParTypeAvecLExtensionDuType) {
     EXPECT_EQ(scripte.demandes.front().Filtre.split('|').size(), 8);
 }
 
+// A page too small for the image is refused with a message, never grown:
+// no file is written.
+TEST_F(Exporter, PdfPlusGrandQueLaPageRefuse) {
+    Saisir(f->edResImp, "5"); // 75 pixels at 5 dpi: 15 inches
+    Valider(f->edResImp);
+    f->cbEpsilon->setChecked(false); // every point over the whole plate
+    Calculer(false);
+    scripte.pdf = ChoixPdf{PagePdf::A4, true};
+    Exporter_("grand.pdf", 3);
+    ASSERT_EQ(messagerie.erreurs.size(), 1);
+    EXPECT_TRUE(messagerie.erreurs[0].contains(QString::fromUtf8("ne tient pas sur une page A4")))
+        << messagerie.erreurs[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Nom("grand.pdf")));
+}
+
 TEST_F(Exporter, PdfAvecSesOptions) {
     Calculer(true);
     scripte.pdf = ChoixPdf{PagePdf::A3, false};

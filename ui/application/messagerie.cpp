@@ -26,7 +26,7 @@ QString AvecPointFinal(QString message) {
 QString TexteErreur(const std::exception& erreur) {
     // The library's own message for a failed allocation is not for the user.
     if (dynamic_cast<const std::bad_alloc*>(&erreur) != nullptr)
-        return AvecPointFinal(QStringLiteral("Il n'y a pas assez de mémoire"));
+        return AvecPointFinal(QStringLiteral("Mémoire insuffisante"));
     return AvecPointFinal(QString::fromUtf8(erreur.what()));
 }
 
