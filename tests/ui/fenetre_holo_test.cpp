@@ -1,5 +1,6 @@
 // The hologram window: size probing at start, right-button drag, left click,
 // scroll bars within the screen's free area.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -165,6 +166,30 @@ TEST_F(FenetreHologramme, LeClicGaucheCacheLaFenetreEtGardeLImage) {
     QTest::mouseClick(image1, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(fholo->isVisible());
     EXPECT_EQ(fholo->Image().Pixel(150, 150), avant);
+    Activer();
+    Cliquer(f->btnMontrer);
+    EXPECT_TRUE(fholo->isVisible());
+}
+
+// Esc closes the window from the keyboard, whichever of its controls has the
+// focus; other keys leave it open, and Esc in the main window does not reach it.
+TEST_F(FenetreHologramme, EchapFermeLaFenetre) {
+    struct Cas {
+        Qt::Key touche;
+        bool dansLaFenetre;
+        bool fermee;
+    };
+    for (const Cas& cas : {Cas{Qt::Key_A, true, false}, Cas{Qt::Key_Space, true, false},
+                           Cas{Qt::Key_Escape, false, false}, Cas{Qt::Key_Escape, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << cas.touche << (cas.dansLaFenetre ? " in FHolo" : " in F"));
+        QWidget* fenetre = cas.dansLaFenetre ? static_cast<QWidget*>(fholo) : f;
+        fenetre->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre));
+        QWidget* cible = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : fenetre;
+        QTest::keyClick(cible, cas.touche);
+        EXPECT_EQ(fholo->isVisible(), !cas.fermee);
+    }
+    // Its image stays, as after a click.
     Activer();
     Cliquer(f->btnMontrer);
     EXPECT_TRUE(fholo->isVisible());

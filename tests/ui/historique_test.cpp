@@ -135,7 +135,7 @@ TEST_F(Historique, MenuEditionEntreFichierEtActions) {
     QStringList menus;
     for (QAction* a : f->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, QStringList({"&Fichier", "&Edition", "Ac&tions", "&Aide"}));
+    EXPECT_EQ(menus, QStringList({"&Fichier", "&Edition", "Ac&tions", "Affic&hage", "&Aide"}));
     EXPECT_EQ(Controle<QMenu>("miEdition")->actions(),
               QList<QAction*>({Controle<QAction>("miAnnuler"), Controle<QAction>("miRetablir")}));
     EXPECT_EQ(f->miAnnuler->text(), "&Annuler");

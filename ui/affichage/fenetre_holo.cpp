@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -70,6 +71,27 @@ private:
 
 ImageHolo ImageBlanche(int largeur, int hauteur) { return ImageHolo(largeur, hauteur, Blanc); }
 
+// Esc closes the window as a click on the image does, whichever of its
+// controls has the focus (the scroll area passes on the keys it does not
+// use). A filter keeps this key apart from the window's designed handlers.
+class EchapFerme : public QObject {
+public:
+    explicit EchapFerme(QWidget& fenetre) : QObject(&fenetre), fenetre_(fenetre) {}
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (objet == &fenetre_ && evenement->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Escape) {
+            fenetre_.close();
+            return true;
+        }
+        return QObject::eventFilter(objet, evenement);
+    }
+
+private:
+    QWidget& fenetre_;
+};
+
 } // namespace
 
 TFHolo::TFHolo(Messagerie& messagerie, FabriqueImage fabrique)
@@ -84,6 +106,7 @@ TFHolo::TFHolo(Messagerie& messagerie, FabriqueImage fabrique)
     saHolo_->setFrameShape(QFrame::NoFrame);
     image1_ = new TImage1(*this, image_, messagerie_);
     saHolo_->setWidget(image1_);
+    installEventFilter(new EchapFerme(*this));
     FixerTailleClient(200, 200);
     move(354, 141);
     FormCreate();

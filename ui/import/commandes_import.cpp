@@ -86,8 +86,12 @@ void TF::miImporterModeleClick() {
         LibererFocus();
         return;
     }
-    const std::filesystem::path chemin = CheminFichier(*nom);
-    const QString nomModele = QFileInfo(*nom).fileName();
+    ImporterModele(*nom);
+}
+
+void TF::ImporterModele(const QString& nom) {
+    const std::filesystem::path chemin = CheminFichier(nom);
+    const QString nomModele = QFileInfo(nom).fileName();
     // Read off the window's thread: ErreurImport names the file and the
     // reason; a cancel, like a refusal, leaves everything as it was.
     // What the model says about its import (faces that disagree, isolated
@@ -149,7 +153,7 @@ void TF::miImporterModeleClick() {
         etape += demande.Bilan.PointsIsoles == 1
                      ? QStringLiteral(" (1 point isolé ignoré)")
                      : QStringLiteral(" (%1 points isolés ignorés)").arg(demande.Bilan.PointsIsoles);
-    RemplacerParPointsImportes(std::move(points.Points), *nom, etape);
+    RemplacerParPointsImportes(std::move(points.Points), nom, etape);
 }
 
 void TF::RemplacerParPointsImportes(std::vector<THoloObj> points, const QString& nomModele,

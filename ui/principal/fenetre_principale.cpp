@@ -162,6 +162,9 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
     ConstruireReglages();
     ConstruireBarreEtat();
     ConstruireMenu();
+    ConstruireMenuAffichage();
+    // Files dropped on the window open or import as their menu commands do.
+    setAcceptDrops(true);
     // Not resizable: the client area keeps its designed size under the menu.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     for (QWidget* c : Client->findChildren<QWidget*>())

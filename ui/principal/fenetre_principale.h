@@ -4,6 +4,7 @@
 // Its handlers are spread over several files by concern; this header is the
 // one place that lists them.
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,8 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
@@ -261,6 +264,26 @@ public:
     // The list as QSettings holds it, shown in the menu.
     void AfficherRecents();
 
+    // ---- Zoom of the views (zoom_vues.cpp). Each cube position shows as a
+    // square of ZoomVues() screen pixels; both views, their panel and the
+    // window grow with it, the settings panel stays centred below.
+    int ZoomVues() const;
+    void FixerZoomVues(int zoom);
+    QMenu* miAffichage = nullptr;
+    QActionGroup* ZoomsVues = nullptr;  // the checkable "Zoom des vues" items, x1 first
+    QAction* miAgrandirVues = nullptr;
+    QAction* miReduireVues = nullptr;
+
+    // ---- Files dropped on the window (depot_fichiers.cpp): a document or
+    // a point list is opened, a 3D model imported, as their menu commands
+    // do once the name is picked.
+    // What a dropped file would do; nothing for a file of no known kind.
+    enum class GenreDepot { Aucun, Ouvrir, Importer };
+    static GenreDepot GenreFichierDepose(const QString& nom);
+    void DeposerFichier(const QString& nom);
+    // "Importer un modèle 3D ..." once the model's name is known.
+    void ImporterModele(const QString& nom);
+
     // ---- Printing, help and the about box.
     void btnImprimerClick();
     // "Rubriques d'aide": the help text in a window of the program, read
@@ -355,6 +378,8 @@ protected:
     bool event(QEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
+    void dragEnterEvent(QDragEnterEvent* evenement) override;
+    void dropEvent(QDropEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
@@ -431,6 +456,11 @@ private:
     // ---- Recent documents (private).
     // The entries shown and their separator.
     std::vector<QAction*> articlesRecents_;
+
+    // ---- Zoom of the views (private).
+    void ConstruireMenuAffichage();
+    // Where the controls that move with the zoom lie at x1.
+    std::vector<std::pair<QWidget*, QRect>> geometriesZoom1_;
 
     // ---- Printing, help and the about box (private).
     void ConnecterSorties();

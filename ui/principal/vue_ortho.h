@@ -1,6 +1,7 @@
 #pragma once
-// One orthographic view on screen: paints its 201 x 201 raster one pixel per
-// pixel and reports the mouse in view pixels.
+// One orthographic view on screen: paints its 201 x 201 raster with each
+// raster pixel as a square of `Zoom()` screen pixels, and reports the mouse
+// in raster pixels (cube positions), whatever the zoom.
 #include <QPoint>
 #include <QWidget>
 
@@ -13,6 +14,14 @@ class TVueOrtho : public QWidget {
 public:
     TVueOrtho(const VueRaster& raster, QWidget* parent);
     const VueRaster& Raster() const { return raster_; }
+
+    static constexpr int ZoomMax = 4;
+    int Zoom() const { return zoom_; }
+    // 1 to ZoomMax; the widget becomes 201 * zoom pixels square.
+    void FixerZoom(int zoom);
+    // The raster pixel that shows at widget position `p` (outside the view
+    // too, for drags carried past its edges).
+    QPoint PositionRaster(QPointF p) const;
 
 signals:
     void Appui(Qt::MouseButton bouton, QPoint position);
@@ -28,6 +37,7 @@ protected:
 
 private:
     const VueRaster& raster_;
+    int zoom_ = 1;
 };
 
 } // namespace zonaplot::ui
