@@ -106,8 +106,16 @@ TEST(LectureIsolee, UnLecteurTropGourmandEstRefusePourSaMemoire) {
          },
          "lu"},
     };
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer a refused allocation ends the process instead
+    // of throwing, and its shadow memory counts in the address space that
+    // the limit bounds: the limit cannot be seen at work there.
+    (void)table;
+    (void)limites;
+#else
     for (const Cas& c : table)
         EXPECT_EQ(Raison(c.Lire, limites), c.Raison) << c.Nom;
+#endif
 
     // The limits given for a file: at least a gibibyte, about eight times
     // the file, a minute of processor and more for a large file.
