@@ -60,6 +60,7 @@ void TF::btnImprimerClick() {
     } else {
         ImprimerHologramme(imprimante, FHolo->Image(), etat.TailleHolo, etat.ResImp, decalX, decalY);
     }
+    AnnoncerDocument(QStringLiteral("Imprimé"));
     LibererFocus();
 }
 
