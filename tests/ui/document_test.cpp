@@ -24,6 +24,7 @@
 
 #include "outils_fenetres.h"
 #include "ui/application/reglages_programme.h"
+#include "ui/apropos/fenetre_texte.h"
 #include "ui/principal/barre_etat.h"
 
 namespace zonaplot::ui::test {
@@ -103,9 +104,12 @@ TEST_F(Document, LeTitreNommeLeDocumentEtSuitLaQuestion) {
         // naming it the same way.
         const std::optional<QString> question = NomDeLaQuestion();
         EXPECT_EQ(question.has_value(), f->isWindowModified());
-        if (question) EXPECT_EQ(question->toStdString(), e.document);
-        if (e.etat != nullptr)
+        if (question) {
+            EXPECT_EQ(question->toStdString(), e.document);
+        }
+        if (e.etat != nullptr) {
             EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape).toStdString(), e.etat);
+        }
     }
 }
 
@@ -123,9 +127,10 @@ TEST_F(Document, UnNomAvecLeMarqueurDeQtResteTelQuel) {
 
 // The keys of the views: no menu command may take them.
 bool ToucheDesVues(const QKeySequence& s) {
-    static const QSet<int> touches = {Qt::Key_Escape, Qt::Key_Left,     Qt::Key_Right,  Qt::Key_Up,
-                                      Qt::Key_Down,   Qt::Key_PageUp,   Qt::Key_PageDown, Qt::Key_Delete,
-                                      int(Qt::Key_Plus | Qt::KeypadModifier), int(Qt::Key_Minus | Qt::KeypadModifier)};
+    static const QSet<int> touches = {
+        Qt::Key_Escape, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+        Qt::Key_Delete, QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus).toCombined(),
+        QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus).toCombined()};
     return s.count() == 1 && touches.contains(s[0].toCombined());
 }
 
@@ -156,23 +161,28 @@ TEST_F(Document, ChaqueToucheAtteintSaCommandeEtSAfficheDansLeMenu) {
     f->Modele().Modifie = false;  // Nouveau and Quitter then ask nothing
     for (const CasTouche& c : Touches()) {
         SCOPED_TRACE(c.touche.toString().toStdString());
-        auto* action = Controle<QAction>(c.action);
-        ASSERT_NE(action, nullptr);
-        EXPECT_TRUE(action->shortcuts().contains(c.touche)) << "shown beside the menu item";
-        // Enabled again after "Nouveau" disabled the scene's commands.
-        RemplacerPoints(*f, {{10, 20, 30}});
-        f->Modele().Modifie = false;
-        Activer();
-        QSignalSpy declenchements(action, &QAction::triggered);
-        // Whether a field or nothing has the focus.
-        QTest::keySequence(f, c.touche);
-        EXPECT_EQ(declenchements.count(), 1);
-        Activer();
-        QTest::mouseClick(f->edLambda, Qt::LeftButton);
-        QTest::keySequence(f->edLambda, c.touche);
-        EXPECT_EQ(declenchements.count(), 2) << "from a field too";
-        if (c.touche == QKeySequence(Qt::CTRL | Qt::Key_Q)) CreerAvec(scripte);
-        if (f->FAide != nullptr) f->FAide->close();
+        // Whether nothing or a field has the focus.
+        for (const bool dansUnChamp : {false, true}) {
+            SCOPED_TRACE(dansUnChamp ? "champ" : "vues");
+            auto* action = Controle<QAction>(c.action);
+            ASSERT_NE(action, nullptr);
+            EXPECT_TRUE(action->shortcuts().contains(c.touche)) << "shown beside the menu item";
+            // Enabled again after "Nouveau" disabled the scene's commands.
+            RemplacerPoints(*f, {{10, 20, 30}});
+            f->Modele().Modifie = false;
+            Activer();
+            QSignalSpy declenchements(action, &QAction::triggered);
+            QWidget* cible = f;
+            if (dansUnChamp) {
+                QTest::mouseClick(f->edLambda, Qt::LeftButton);
+                cible = f->edLambda;
+            }
+            QTest::keySequence(cible, c.touche);
+            EXPECT_EQ(declenchements.count(), 1);
+            if (f->FAide != nullptr) f->FAide->close();
+            // "Quitter" closed the window: the program starts again.
+            if (!f->isVisible()) CreerAvec(scripte);
+        }
     }
     ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
 }
