@@ -177,11 +177,22 @@ TEST_F(Document, ChaqueToucheAtteintSaCommandeEtSAfficheDansLeMenu) {
                 QTest::mouseClick(f->edLambda, Qt::LeftButton);
                 cible = f->edLambda;
             }
+            // "Quitter" asks about unsaved changes, answered Annuler: the
+            // program goes on (ending it would end the tests' own loops).
+            const bool quitter = action == f->miQuitter;
+            if (quitter) {
+                f->Modele().Modifie = true;
+                scripte.reponse = ReponseEnregistrer::Annuler;
+                scripte.questions.clear();
+            }
             QTest::keySequence(cible, c.touche);
             EXPECT_EQ(declenchements.count(), 1);
+            if (quitter) {
+                EXPECT_EQ(scripte.questions.size(), 1) << "the close was asked for";
+                EXPECT_TRUE(f->isVisible());
+                scripte.reponse = ReponseEnregistrer::Non;
+            }
             if (f->FAide != nullptr) f->FAide->close();
-            // "Quitter" closed the window: the program starts again.
-            if (!f->isVisible()) CreerAvec(scripte);
         }
     }
     ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
@@ -269,10 +280,15 @@ TEST_F(Document, LaBulleNeSertPasDeTexteDeRetour) {
 
 class ReglagesRetenus : public Document {
 public:
-    // The program ends (nothing to save) and starts again.
-    void Redemarrer() {
+    // The program ends (nothing to save) and starts again. What closing the
+    // window keeps, without its end of the event loop, which would end the
+    // next test's loops at once.
+    void Fermer() {
         f->Modele().Modifie = false;
-        f->close();
+        f->RetenirReglages();
+    }
+    void Redemarrer() {
+        Fermer();
         CreerAvec(scripte);
     }
     void VerifierDefauts() {
@@ -344,8 +360,7 @@ TEST_F(ReglagesRetenus, LesReglagesParDefautRemettentLesValeursDOrigine) {
     action->trigger();
     VerifierDefauts();
     // Forgotten as well: the next start is as the first one.
-    f->Modele().Modifie = false;
-    f->close();
+    Fermer();
     // Not by the close above: it wrote the designed values.
     CreerAvec(scripte);
     VerifierDefauts();
@@ -370,8 +385,7 @@ TEST_F(ReglagesRetenus, UnFichierIllisibleLaisseLesValeursDOrigine) {
         VerifierDefauts();
         EXPECT_TRUE(messagerie.erreurs.isEmpty());
         // And the program ends normally, writing what it keeps.
-        f->Modele().Modifie = false;
-        f->close();
+        Fermer();
     }
     QFile::remove(fichier);
 }
@@ -395,8 +409,7 @@ TEST_F(ReglagesRetenus, UnDossierEnLectureSeuleEstSignaleUneFois) {
     f->EcrireFichier(dossier.filePath("b.hol"));
     EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), QString::fromUtf8("Enregistré : b.hol"));
     EXPECT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
-    f->Modele().Modifie = false;
-    f->close();
+    Fermer();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, racine);
     ASSERT_EQ(ReglagesProgramme()->fileName(), fichier);
 }
