@@ -29,7 +29,9 @@ using Demarrage = FenetresTest;
 
 TEST_F(Demarrage, LesTroisFenetresExistentEtSeulLaPrincipaleEstVisible) {
     EXPECT_EQ(f->objectName(), "F");
-    EXPECT_EQ(f->windowTitle(), "Zonaplot - Calcul et impression d'un hologramme");
+    // The caption names the document, untitled at start, with no changes.
+    EXPECT_EQ(f->windowTitle(), "Sans titre[*] - Zonaplot");
+    EXPECT_FALSE(f->isWindowModified());
     EXPECT_EQ(QCoreApplication::applicationName(), "Zonaplot");
     ASSERT_NE(fenetres.FHolo, nullptr);
     ASSERT_NE(fenetres.AboutBox, nullptr);

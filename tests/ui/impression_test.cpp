@@ -234,7 +234,9 @@ TEST_F(Imprimer, UneSecondeImpressionNeCalculeRienEtGardeLAncienCote) {
 
     f->miImprimer->trigger();
     ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
-    EXPECT_EQ(Etape(), QStringLiteral("repère")) << "nothing was computed";
+    // Printed without a computation: the status bar goes from the mark
+    // straight to the document printed.
+    EXPECT_EQ(Etape(), QString::fromUtf8("Imprimé : Sans titre")) << "nothing was computed";
     EXPECT_EQ(f->Modele().etat.TailleHolo, Cote);
     EXPECT_EQ(fenetres.FHolo->Image().Pixels(), avant.Pixels());
     EXPECT_EQ(pdf.appels, 2);

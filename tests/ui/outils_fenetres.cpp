@@ -1,6 +1,7 @@
 #include "outils_fenetres.h"
 
 #include <QApplication>
+#include "ui/application/reglages_programme.h"
 #include <new>
 
 namespace zonaplot::ui::test {
@@ -32,7 +33,18 @@ FabriqueImage FabriqueLimitee(int coteMax) {
     };
 }
 
-void FenetresTest::SetUp() { CreerAvec(dialogues); }
+void OublierReglagesRetenus() {
+    const auto r = ReglagesProgramme();
+    for (const char* groupe : {"Reglages", "Fenetres", "Dossiers"}) r->remove(QString::fromLatin1(groupe));
+    r->sync();
+}
+
+void FenetresTest::SetUp() {
+    // Each test starts as the program's first run, whatever the tests
+    // before it left when they closed the window.
+    OublierReglagesRetenus();
+    CreerAvec(dialogues);
+}
 
 void FenetresTest::CreerAvec(Dialogues& autres) {
     fenetres = Fenetres();

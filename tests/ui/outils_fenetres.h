@@ -76,6 +76,10 @@ void AjouterPointSelectionne(TF& f, THoloObj p);
 // points are enabled, as after opening a file.
 void RemplacerPoints(TF& f, const std::vector<THoloObj>& points);
 
+// Forgets the settings, window places and dialog folders that a window
+// closed before kept: the next window starts with the designed ones.
+void OublierReglagesRetenus();
+
 // An image maker that has no room above `coteMax` pixels of side.
 FabriqueImage FabriqueLimitee(int coteMax);
 

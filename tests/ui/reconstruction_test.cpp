@@ -559,13 +559,13 @@ TEST_F(Reconstruction, UneAutreSceneLaisseLHologrammeDeLAutreDocument) {
              scripte.nomsOuvrir.push_back(hol);
              f.miOuvrir->trigger();
          },
-         ""},
+         "Ouvert"},
         {"OuvrirListe",
          [&](TF& f) {
              scripte.nomsOuvrir.push_back(loh);
              f.miOuvrir->trigger();
          },
-         ""},
+         "Ouvert"},
         {"Importer",
          [&](TF& f) {
              scripte.nomsOuvrir.push_back(QStringLiteral(ZONAPLOT_MODELES "/cube.glb"));

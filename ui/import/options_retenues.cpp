@@ -1,4 +1,5 @@
 #include "options_retenues.h"
+#include "ui/application/reglages_programme.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -13,9 +14,7 @@ const QString Groupe = QStringLiteral("ImportModele3D");
 const char* const Rotations[3] = {"RotationX", "RotationY", "RotationZ"};
 
 std::unique_ptr<QSettings> Reglages() {
-    auto r = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                         QCoreApplication::organizationName(),
-                                         QCoreApplication::applicationName());
+    auto r = ReglagesProgramme();
     r->beginGroup(Groupe);
     return r;
 }

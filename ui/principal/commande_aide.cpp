@@ -12,8 +12,10 @@ void TF::miRubrAideClick() {
     // Read before anything shows: a missing file is said, and a window
     // already open keeps the text it had.
     const QString texte = LireAide(FichierAide.isEmpty() ? CheminAide() : FichierAide);
-    if (FAide == nullptr)
+    if (FAide == nullptr) {
         FAide = new TFTexte(QStringLiteral("FAide"), QStringLiteral("Aide de Zonaplot"), this);
+        RestaurerPlace(FAide);
+    }
     FAide->FixerTexte(texte);
     FAide->show();
     FAide->raise();

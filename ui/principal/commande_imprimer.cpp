@@ -47,7 +47,8 @@ void TF::btnImprimerClick() {
     // the settings panel stays enabled while it runs. Once it has completed
     // the new hologram is there as after "Calculer", before anything is
     // printed (a print that fails leaves it so).
-    if (!etat.Couleurs.HoloNoirBlanc) {
+    const bool calcule = !etat.Couleurs.HoloNoirBlanc;
+    if (calcule) {
         CocherCommeUnClic(rbNoirBlanc, true);
         // Stopped on request: nothing to print.
         if (!CalculerDansFenetres()) return;
@@ -60,6 +61,8 @@ void TF::btnImprimerClick() {
     } else {
         ImprimerHologramme(imprimante, FHolo->Image(), etat.TailleHolo, etat.ResImp, decalX, decalY);
     }
+    // A computation run for the print keeps its own report ("Terminé").
+    if (!calcule) AnnoncerDocument(QStringLiteral("Imprimé"));
     LibererFocus();
 }
 

@@ -31,7 +31,10 @@ void TF::miReconstructionClick() {
     if (FHolo == nullptr || etat.TailleHolo < 1 || !miMontrer->isEnabled()) {
         throw Erreur("Aucun hologramme n'a encore été calculé : lancez « Calculer » d'abord");
     }
-    if (FReconstruction == nullptr) FReconstruction = new TFReconstruction(this);
+    if (FReconstruction == nullptr) {
+        FReconstruction = new TFReconstruction(this);
+        RestaurerPlace(FReconstruction);
+    }
     ChargerReconstruction(std::nullopt);
     FReconstruction->show();
     FReconstruction->raise();

@@ -42,6 +42,7 @@ void TF::EcrireFichier(const QString& nom) {
     // The hologram shown is of this scene: its caption names the file now.
     if (miMontrer->isEnabled()) nomDocumentHolo_ = nom;
     MarquerEnregistre();
+    AnnoncerDocument(QStringLiteral("Enregistré"), nom);
     RetenirDocument(nom);
     LibererFocus();
 }
@@ -57,6 +58,7 @@ void TF::miEnregistrerSousClick() {
     nomDocument_ = *nom;
     nomPropose_.clear();
     Modele().FichierNomme = true;
+    ActualiserTitre();
     miEnregistrer->setEnabled(true);
 }
 

@@ -56,6 +56,15 @@ void Preparer(QFileDialog& dialogue, const DemandeFichier& demande) {
     dialogue.setIconProvider(const_cast<TypesEnFrancais*>(types));
 }
 
+// The name offered at first; a folder alone opens the dialog there.
+void Offrir(QFileDialog& dialogue, const QString& nom) {
+    if (nom.isEmpty()) return;
+    if (nom.endsWith(QLatin1Char('/')) && QFileInfo(nom).isDir())
+        dialogue.setDirectory(nom);
+    else
+        dialogue.selectFile(nom);
+}
+
 } // namespace
 
 void PreparerDialogueFichier(QFileDialog& dialogue, const DemandeFichier& demande, SensFichier sens) {
@@ -65,14 +74,15 @@ void PreparerDialogueFichier(QFileDialog& dialogue, const DemandeFichier& demand
     dialogue.setFileMode(ouvrir ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialogue.setNameFilter(FiltreQt(demande.Filtre));
     if (!demande.ExtensionParDefaut.isEmpty()) dialogue.setDefaultSuffix(demande.ExtensionParDefaut);
-    if (!demande.NomInitial.isEmpty()) dialogue.selectFile(demande.NomInitial);
+    Offrir(dialogue, demande.NomInitial);
 }
 
 namespace {
 std::optional<QString> Executer(QWidget* parent, const DemandeFichier& demande, SensFichier sens) {
     QFileDialog dialogue(parent);
-    PreparerDialogueFichier(dialogue, demande, sens);
+    PreparerDialogueFichier(dialogue, AvecDossierRetenu(demande), sens);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return std::nullopt;
+    RetenirDossier(demande, dialogue.selectedFiles().constFirst());
     return dialogue.selectedFiles().constFirst();
 }
 } // namespace
@@ -95,14 +105,15 @@ void PreparerDialogueEnregistrement(QFileDialog& dialogue, const DemandeFichier&
                      [&dialogue, filtres, extension](const QString& filtre) {
                          dialogue.setDefaultSuffix(extension(filtres.indexOf(filtre)));
                      });
-    if (!demande.NomInitial.isEmpty()) dialogue.selectFile(demande.NomInitial);
+    Offrir(dialogue, demande.NomInitial);
 }
 
 std::optional<ChoixEnregistrement> DialoguesQt::NomEtTypeEnregistrer(QWidget* parent,
                                                                     const DemandeFichier& demande) {
     QFileDialog dialogue(parent);
-    PreparerDialogueEnregistrement(dialogue, demande);
+    PreparerDialogueEnregistrement(dialogue, AvecDossierRetenu(demande));
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return std::nullopt;
+    RetenirDossier(demande, dialogue.selectedFiles().constFirst());
     const qsizetype type = dialogue.nameFilters().indexOf(dialogue.selectedNameFilter());
     return ChoixEnregistrement{dialogue.selectedFiles().constFirst(),
                                static_cast<int>(std::max<qsizetype>(0, type))};

@@ -107,6 +107,12 @@ public:
 // "A (*.a);;B (*.b *.c)".
 QString FiltreQt(const QString& filtre);
 
+// The folder each file dialog (told by its title) showed when a name was
+// last picked in it, kept between sessions. A request that offers no folder
+// of its own starts there, as long as that folder still exists.
+DemandeFichier AvecDossierRetenu(const DemandeFichier& demande);
+void RetenirDossier(const DemandeFichier& demande, const QString& nomChoisi);
+
 // Sets up a file dialog as the real dialogs show it, before it is run: the
 // types of `demande` and its names, to open a file or to save one.
 enum class SensFichier { Ouvrir, Enregistrer };

@@ -5,6 +5,7 @@
 
 #include "fenetre_principale.h"
 #include "files/erreurs_fichier.h"
+#include "ui/application/reglages_programme.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,18 +24,16 @@ const QString Cle = QStringLiteral("DocumentsRecents");
 // Characters of a file name the menu shows at most.
 constexpr qsizetype LongueurAffichee = 48;
 
-std::unique_ptr<QSettings> Reglages() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QCoreApplication::organizationName(),
-                                       QCoreApplication::applicationName());
-}
+std::unique_ptr<QSettings> Reglages() { return ReglagesProgramme(); }
 
 QString CheminComplet(const QString& chemin) {
     return QDir::cleanPath(QFileInfo(chemin).absoluteFilePath());
 }
 
-void Ecrire(const QStringList& liste) {
-    Reglages()->setValue(Cle, liste);
+bool Ecrire(const QStringList& liste) {
+    const auto reglages = Reglages();
+    reglages->setValue(Cle, liste);
+    return EcrireReglages(*reglages);
 }
 
 } // namespace
@@ -47,27 +46,27 @@ QStringList DocumentsRecents::Liste() {
     return liste;
 }
 
-void DocumentsRecents::Ajouter(const QString& chemin) {
+bool DocumentsRecents::Ajouter(const QString& chemin) {
     const QString complet = CheminComplet(chemin);
     QStringList liste = Liste();
     liste.removeAll(complet);
     liste.prepend(complet);
     while (liste.size() > Nombre)
         liste.removeLast();
-    Ecrire(liste);
+    return Ecrire(liste);
 }
 
-void DocumentsRecents::Retirer(const QString& chemin) {
+bool DocumentsRecents::Retirer(const QString& chemin) {
     QStringList liste = Liste();
     liste.removeAll(chemin);
     liste.removeAll(CheminComplet(chemin));
-    Ecrire(liste);
+    return Ecrire(liste);
 }
 
 // ---- In the window --------------------------------------------------------
 
 void TF::RetenirDocument(const QString& nom) {
-    DocumentsRecents::Ajouter(nom);
+    if (!DocumentsRecents::Ajouter(nom)) SignalerReglagesNonEcrits();
     AfficherRecents();
 }
 
@@ -119,7 +118,7 @@ void TF::OuvrirRecent(const QString& nom) {
     // A file that has gone changes nothing: said at once, before asking
     // about unsaved changes that nothing would replace.
     if (!QFileInfo::exists(nom)) {
-        DocumentsRecents::Retirer(nom);
+        if (!DocumentsRecents::Retirer(nom)) SignalerReglagesNonEcrits();
         AfficherRecents();
         LibererFocus();
         throw Efichier(nom.toStdString(), "n'existe plus ; il est retiré de la liste des documents récents");

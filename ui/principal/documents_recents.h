@@ -13,8 +13,9 @@ public:
     // Most recent first, at most Nombre, full paths.
     static QStringList Liste();
     // `chemin` goes to the top (once), the oldest beyond Nombre is dropped.
-    static void Ajouter(const QString& chemin);
-    static void Retirer(const QString& chemin);
+    // Both false when the list could not be written.
+    static bool Ajouter(const QString& chemin);
+    static bool Retirer(const QString& chemin);
 };
 
 } // namespace zonaplot::ui

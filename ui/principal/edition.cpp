@@ -150,7 +150,10 @@ void TF::AppliquerChangements(const Changements& ch) {
     Ecrire(StatusBar, 3, ch.CurseurY);
     Ecrire(StatusBar, 5, ch.CurseurZ);
     if (ch.Vues) RafraichirVues();
-    if (ch.Points) Modele().Modifie = true;
+    if (ch.Points) {
+        Modele().Modifie = true;
+        ActualiserTitre();
+    }
 }
 
 } // namespace zonaplot::ui

@@ -150,7 +150,7 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
       messagerie_(messagerie), dialogues_(dialogues), modele_(std::make_unique<ModelePrincipal>([this] { return LireSaisieProfondeur(); })),
       separateur_(SeparateurLocal()) {
     setObjectName(QStringLiteral("F"));
-    setWindowTitle(QStringLiteral("Zonaplot - Calcul et impression d'un hologramme"));
+    // The caption names the document: set with the history, below.
     setFont(PoliceFenetre());
 
     Client = new QWidget(this);
@@ -171,12 +171,15 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
         if (qobject_cast<QLabel*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c))
             LaisserLaPlaceAuTexte(c);
 
+    PoserBulles();
     FormCreate();
     NouvelHistorique();
     AfficherRecents();
     // Wired after the defaults: loading the layout runs no handler.
     ConnecterCommandes();
     ConnecterReglages();
+    // As a user would set them: the rules between the options run.
+    RestaurerReglagesRetenus();
 }
 
 TF::~TF() {
@@ -355,6 +358,8 @@ void TF::ConstruireMenu() {
     miRubrAide = Article(miAide, this, "miRubrAide", QStringLiteral("Rubriques d'&aide"));
     miApropos = Article(miAide, this, "miApropos", QStringLiteral("A &propos ..."));
 
+    FixerRaccourcis();
+
     for (QAction* a :
          {miEnregistrer, miEnregistrerSous, miEnregHolo, miExporterPoints, miMontrer, miImprimer, miCalculer})
         a->setEnabled(false);
@@ -371,6 +376,7 @@ void TF::ConstruireMenu() {
                        miExporterPoints, miAnnuler, miRetablir, miMontrer, miImprimer, miCalculer,
                        miReconstruction, miApropos})
         CommandesHorsCalcul->addAction(a);
+    ConstruireReglagesDefaut();
 }
 
 void TF::ConnecterCommandes() {
@@ -406,6 +412,8 @@ void TF::Relier(TFHolo& fholo, TAboutBox& aboutBox) {
     FHolo = &fholo;
     AboutBox = &aboutBox;
     modele_->TailleMax = fholo.TailleMax();
+    AfficherBorneCoteHolo();
+    RestaurerPlace(&fholo);
 }
 
 // ---- Start and end -------------------------------------------------------
@@ -486,6 +494,7 @@ void TF::closeEvent(QCloseEvent* evenement) {
         return;
     }
     evenement->accept();
+    RetenirReglages();
     // Closing the main window ends the program, whatever else is shown. exit()
     // ends the running loop at once; quit() would post one more quit request,
     // which a later loop (a modal dialog, a test) would receive.

@@ -184,6 +184,12 @@ public:
     // or the user chose not to); false after Annuler or a save that did not
     // happen.
     bool ProposerEnregistrement();
+    // The caption names the document and carries the modified marker
+    // (titre_document.cpp); run whenever the name or the flag may change.
+    void ActualiserTitre();
+    // "Enregistré : nom.hol" in the status bar: `action` done on the file
+    // `nom` (the document's own name when empty).
+    void AnnoncerDocument(const QString& action, const QString& nom = QString());
 
     // ---- Reconstruction: the light the printed hologram would give.
     // Enabled with "&Montrer holo"; opens TFReconstruction on the image of
@@ -283,6 +289,20 @@ public:
     void DeposerFichier(const QString& nom);
     // "Importer un modèle 3D ..." once the model's name is known.
     void ImporterModele(const QString& nom);
+
+    // ---- Settings kept between sessions (reglages_retenus.cpp).
+    // The remembered settings and the window's place, at start.
+    void RestaurerReglagesRetenus();
+    // Writes them and the windows' places, when the program ends.
+    void RetenirReglages();
+    // Puts a window where it was last time, if it was anywhere.
+    void RestaurerPlace(QWidget* fenetre);
+    // "Réglages par défaut": the settings no document holds come back to
+    // their designed values, and are no longer remembered.
+    void miReglagesDefautClick();
+    // The settings file could not be written: said once in the status bar.
+    void SignalerReglagesNonEcrits();
+    QAction* miReglagesDefaut = nullptr;
 
     // ---- Printing, help and the about box.
     void btnImprimerClick();
@@ -387,6 +407,12 @@ private:
     void ConstruireReglages();
     void ConstruireBarreEtat();
     void ConstruireMenu();
+    // The settings panel's tooltips (bulles_reglages.cpp); the hologram
+    // side's names TailleMax once it is known.
+    void PoserBulles();
+    void AfficherBorneCoteHolo();
+    // The standard keys of the menu commands (raccourcis.cpp).
+    void FixerRaccourcis();
     void ConnecterCommandes();
     void ConnecterReglages();
     void AttacherChamp(QLineEdit* champ);
@@ -452,6 +478,10 @@ private:
     int profondeurEdition_ = 0;
     EtatEdition avantEdition_;
     std::optional<GenreEdition> geste_;
+
+    // ---- Settings kept (private).
+    void ConstruireReglagesDefaut();
+    bool reglagesNonEcritsSignale_ = false;
 
     // ---- Recent documents (private).
     // The entries shown and their separator.

@@ -68,6 +68,7 @@ void TF::OuvrirFichier(const QString& nom) {
     nomDocument_ = nom;
     ModelePrincipal& m = Modele();
     m.FichierNomme = false;
+    ActualiserTitre();
 
     // Efichier leaves the scene, the views and the settings as they were.
     FichierScene lu = LireFichierScene(CheminFichier(nom));
@@ -97,6 +98,7 @@ void TF::OuvrirFichier(const QString& nom) {
     // document's before.
     m.etat.Couleurs.HoloNoirBlanc = false;
     OublierHologramme();
+    AnnoncerDocument(QStringLiteral("Ouvert"), nom);
     LibererFocus();
     RetenirDocument(nom);
 }

@@ -224,6 +224,7 @@ void TF::RestaurerNomDocument(const EtatNomDocument& etat) {
     Modele().FichierNomme = etat.Nomme;
     nomPropose_ = etat.Propose;
     StatusBar->FixerTexte(PanneauEtape, etat.Etape);
+    ActualiserTitre();
 }
 
 // ---- Undo, redo, clean state ---------------------------------------------
@@ -260,6 +261,7 @@ void TF::MarquerEnregistre() {
 
 void TF::MettreAJourModifie() {
     Modele().Modifie = Modele().ReglagesModifies || !PileAnnulation->isClean();
+    ActualiserTitre();
 }
 
 } // namespace zonaplot::ui

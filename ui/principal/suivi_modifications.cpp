@@ -25,6 +25,7 @@ void TF::ConnecterSuiviModifications() {
         connect(champ, &QLineEdit::textEdited, this, [this] {
             Modele().ReglagesModifies = true;
             Modele().Modifie = true;
+            ActualiserTitre();
         });
     // pressed and clicked come from the user's mouse or keys, never from
     // setChecked, which opening a document uses. A click on the radio button
@@ -35,7 +36,9 @@ void TF::ConnecterSuiviModifications() {
         connect(bouton, &QAbstractButton::pressed, this,
                 [bouton, avant] { *avant = bouton->isChecked(); });
         connect(bouton, &QAbstractButton::clicked, this, [this, bouton, avant] {
-            if (bouton->isChecked() != *avant) Modele().ReglagesModifies = Modele().Modifie = true;
+            if (bouton->isChecked() == *avant) return;
+            Modele().ReglagesModifies = Modele().Modifie = true;
+            ActualiserTitre();
         });
     }
 }
