@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
@@ -118,6 +119,39 @@ INSTANTIATE_TEST_SUITE_P(
                       s.TailleObjet = "80";
                   }}),
     [](const ::testing::TestParamInfo<CasCalcul>& info) { return std::string(info.param.nom); });
+
+TEST_F(Calculer, NiveauxEcretesCommeLeCoeurEtLeurPartDansLaBarreDEtat) {
+    std::vector<THoloObj> beaucoup;
+    for (uint8_t i = 0; i < 60; ++i) beaucoup.push_back({uint8_t(i * 3), uint8_t(200 - i * 2), uint8_t(i * 3 % 201)});
+    AjouterPoints(beaucoup);
+    Saisir(f->edCoteHolo, "96");
+    Valider(f->edCoteHolo);
+    f->cbNiveaux->setCurrentIndex(2);
+    f->edSigmas->setValue(2);
+    Cliquer(f->btnCalculer);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
+
+    SaisieReglages saisie;
+    saisie.CoteHolo = "96";
+    SaisieCouleurs couleurs;
+    couleurs.Niveaux = ReglesNiveaux::Ecretes;
+    couleurs.Sigmas = 2;
+    ImageHolo attendue(96, 96);
+    EtatHologramme etat;
+    SuiviCalcul suivi;
+    CalculerHologramme(beaucoup, saisie, couleurs, etat, attendue, suivi);
+    ASSERT_GT(etat.Niveaux.Ecretes, 0);
+    const ImageHolo& image = fenetres.FHolo->Image();
+    int differences = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) differences += image.Pixel(x, y) != attendue.Pixel(x, y);
+    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(f->Modele().etat.Niveaux.Ecretes, etat.Niveaux.Ecretes);
+    // The share of clipped pixels, after the time.
+    EXPECT_TRUE(Etape().startsWith(QString::fromUtf8("Terminé ("))) << Etape().toStdString();
+    EXPECT_TRUE(Etape().endsWith(QString::fromStdString(TexteNiveaux(etat.Niveaux, f->Separateur()))))
+        << Etape().toStdString();
+}
 
 TEST_F(Calculer, UneErreurDeConversionEstMontreeEtLePanneauRevient) {
     AjouterPoints(Points);

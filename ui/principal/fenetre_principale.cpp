@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QUndoStack>
 #include <algorithm>
@@ -155,7 +156,7 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
 
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
-    Client->setFixedSize(632, 434);
+    Client->setFixedSize(632, 460);
     setCentralWidget(Client);
 
     ConstruireSaisieHolo();
@@ -238,7 +239,7 @@ void TF::ConstruireSaisieHolo() {
 }
 
 void TF::ConstruireReglages() {
-    plReglages = Placer(new QFrame(Client), "plReglages", 0, 245, 632, 170);
+    plReglages = Placer(new QFrame(Client), "plReglages", 0, 245, 632, 196);
     plReglages->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QWidget* p = plReglages;
 
@@ -305,13 +306,25 @@ void TF::ConstruireReglages() {
     btnMontrer->setEnabled(false);
     btnImprimer->setEnabled(false);
     btnCalculer->setEnabled(false);
+
+    // A row of its own under the groups: the rule of the 256 levels, and k
+    // for the clipped one.
+    Etiquette(p, "lbNiveaux", QStringLiteral("Niveaux :"), 20, 170);
+    cbNiveaux = Placer(new QComboBox(p), "cbNiveaux", 70, 166, 110, 21);
+    cbNiveaux->addItems({QStringLiteral("Normalisés"), QStringLiteral("Étirés"), QStringLiteral("Écrêtés à ± k σ")});
+    cbNiveaux->setCurrentIndex(0);
+    Etiquette(p, "lbSigmas", QStringLiteral("k :"), 192, 170);
+    edSigmas = Placer(new QSpinBox(p), "edSigmas", 208, 166, 40, 21);
+    edSigmas->setRange(SigmasMin, SigmasMax);
+    edSigmas->setValue(SigmasDefaut);
+    edSigmas->setEnabled(false);
 }
 
 void TF::ConstruireBarreEtat() {
     StatusBar = new TBarreEtat(Client);
-    StatusBar->setGeometry(0, 415, 632, 19);
+    StatusBar->setGeometry(0, 441, 632, 19);
     // Over panel 6, above the status bar.
-    ProgressBar = Placer(new QProgressBar(Client), "ProgressBar", 245, 417, 265, 17);
+    ProgressBar = Placer(new QProgressBar(Client), "ProgressBar", 245, 443, 265, 17);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);

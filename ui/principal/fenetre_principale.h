@@ -25,6 +25,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
@@ -141,6 +142,8 @@ public:
     void rbEpsClick();
     void cbEpsilonClick();
     void rbCouleurClick();
+    // The levels' rule changed: k only matters when clipping.
+    void cbNiveauxChange();
 
     // ---- Scene editing: the views' mouse, the keys, the selection panel.
     // The views report positions in view pixels; a press acts at the cursor
@@ -294,6 +297,9 @@ public:
     QRadioButton* rb256niv = nullptr;
     QComboBox* cbCouleur1 = nullptr;
     QComboBox* cbCouleur2 = nullptr;
+    // How the 256 levels are drawn from the sums, and k of the clipped rule.
+    QComboBox* cbNiveaux = nullptr;
+    QSpinBox* edSigmas = nullptr;
     QGroupBox* gbMateriel = nullptr;
     QLineEdit* edLambda = nullptr;
     QLineEdit* edResImp = nullptr;
