@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
@@ -28,6 +27,9 @@ protected:
         RemplacerPoints(*f, points);
     }
     QString Etape() const { return f->StatusBar->Texte(TF::PanneauEtape); }
+    // For the tests that answer a question; TearDown drops the windows
+    // before it goes.
+    DialoguesScriptes scripte;
 
     // The top-left taille x taille square of the window's image against the
     // reference image.
@@ -121,13 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasCalcul>& info) { return std::string(info.param.nom); });
 
 TEST_F(Calculer, NiveauxEcretesCommeLeCoeurEtLeurPartDansLaBarreDEtat) {
+    scripte.sigmas.push_back(2);
+    CreerAvec(scripte);
     std::vector<THoloObj> beaucoup;
     for (uint8_t i = 0; i < 60; ++i) beaucoup.push_back({uint8_t(i * 3), uint8_t(200 - i * 2), uint8_t(i * 3 % 201)});
     AjouterPoints(beaucoup);
     Saisir(f->edCoteHolo, "96");
     Valider(f->edCoteHolo);
-    f->cbNiveaux->setCurrentIndex(2);
-    f->edSigmas->setValue(2);
+    // Menus cannot be clicked offscreen: the item is triggered as a click does.
+    f->miNiveauxEcretes->trigger();
+    ASSERT_EQ(scripte.sigmasProposes.size(), 1u);
     Cliquer(f->btnCalculer);
     ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
 

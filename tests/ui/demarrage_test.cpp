@@ -42,9 +42,9 @@ TEST_F(Demarrage, LesTroisFenetresExistentEtSeulLaPrincipaleEstVisible) {
     EXPECT_EQ(f->Modele().TailleMax, CoteMaxTest);
 }
 
-TEST_F(Demarrage, ZoneClienteFixeDe632Sur460) {
+TEST_F(Demarrage, ZoneClienteFixeDe632Sur434) {
     QWidget* client = f->centralWidget();
-    EXPECT_EQ(client->size(), QSize(632, 460));
+    EXPECT_EQ(client->size(), QSize(632, 434));
     EXPECT_EQ(f->minimumSize(), f->maximumSize()) << "the window is not resizable";
     EXPECT_FALSE(f->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
@@ -62,7 +62,7 @@ TEST_F(Demarrage, ChaqueControleEstASaPlace) {
         {"Shape2", 512, 12, 1, 10},       {"Shape5", 512, 225, 1, 10},     {"Shape8", 401, 123, 10, 1},
         {"Shape10", 614, 123, 10, 1},
         {"gbSelection", 249, 107, 136, 108}, {"edSelX", 10, 39, 33, 21},   {"edSelY", 52, 39, 33, 21},
-        {"edSelZ", 93, 39, 33, 21},       {"edSelZf", 82, 77, 44, 21},     {"plReglages", 0, 245, 632, 196},
+        {"edSelZ", 93, 39, 33, 21},       {"edSelZf", 82, 77, 44, 21},     {"plReglages", 0, 245, 632, 170},
         {"gbCouleur", 15, 7, 165, 76},    {"rbNoirBlanc", 10, 22, 72, 17}, {"rb256niv", 86, 23, 62, 17},
         {"cbCouleur1", 10, 45, 69, 21},   {"cbCouleur2", 86, 45, 69, 21},  {"gbMateriel", 15, 87, 165, 74},
         {"edLambda", 111, 15, 38, 21},    {"edResImp", 111, 44, 38, 21},   {"gbEchelleZ", 192, 7, 138, 154},
@@ -73,8 +73,7 @@ TEST_F(Demarrage, ChaqueControleEstASaPlace) {
         {"cbPhiPi", 10, 28, 106, 17},     {"gbDecalImpr", 480, 7, 137, 58}, {"edDecalX", 29, 27, 32, 21},
         {"edDecalY", 90, 27, 32, 21},     {"bvMontrer", 480, 77, 70, 43},  {"btnMontrer", 482, 79, 66, 39},
         {"bvImprimer", 548, 77, 70, 43},  {"btnImprimer", 550, 79, 66, 39}, {"bvCalculer", 480, 118, 138, 43},
-        {"btnCalculer", 482, 120, 134, 39}, {"StatusBar", 0, 441, 632, 19}, {"ProgressBar", 245, 443, 265, 17},
-        {"cbNiveaux", 70, 166, 110, 21},  {"edSigmas", 208, 166, 40, 21},
+        {"btnCalculer", 482, 120, 134, 39}, {"StatusBar", 0, 415, 632, 19}, {"ProgressBar", 245, 417, 265, 17},
     };
     for (const Place& p : places) {
         QWidget* c = Controle(p.nom);
@@ -104,8 +103,7 @@ TEST_F(Demarrage, ChaqueControleEstASaPlace) {
         {"lbSelZ", 106, 21, 0, 0},  {"lbSelZf", 47, 80, 0, 0},  {"lbLambda", 9, 18, 0, 0},
         {"lbResImp", 18, 47, 0, 0}, {"lbEpsilon", 27, 76, 0, 0}, {"lbDecalX", 14, 30, 0, 0},
         {"lbDecalY", 75, 30, 0, 0}, {"lbEchTZ", 29, 31, 58, 0}, {"lbEchPZ", 17, 62, 70, 0},
-        {"lbTaille", 13, 94, 74, 0}, {"lbCoteHolo", 11, 126, 76, 0}, {"lbNiveaux", 20, 170, 0, 0},
-        {"lbSigmas", 192, 170, 0, 0},
+        {"lbTaille", 13, 94, 74, 0}, {"lbCoteHolo", 11, 126, 76, 0},
     };
     // A caption may need more room in another font than the designed one:
     // its box then grows, a right-aligned label toward the left.

@@ -5,9 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSpinBox>
-
-#include <functional>
 
 #include "outils_fenetres.h"
 
@@ -76,57 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasSortie{"edCoteHolo", "12.5", false, "lbCoteHolo"},
                       CasSortie{"edEpsilon", "2.5", true, "lbEpsilon"}, CasSortie{"edEpsilon", "2,5", true, "lbEpsilon"},
                       CasSortie{"edEpsilon", "", false, "lbEpsilon"}));
-
-TEST_F(PanneauReglages, NiveauxEn256NiveauxEtKPourLesEcretesSeulement) {
-    QComboBox* niveaux = f->findChild<QComboBox*>(QStringLiteral("cbNiveaux"));
-    QSpinBox* k = f->findChild<QSpinBox*>(QStringLiteral("edSigmas"));
-    ASSERT_NE(niveaux, nullptr);
-    ASSERT_NE(k, nullptr);
-    QStringList items;
-    for (int i = 0; i < niveaux->count(); ++i) items << niveaux->itemText(i);
-    EXPECT_EQ(items, (QStringList{QStringLiteral("Normalisés"), QStringLiteral("Étirés"),
-                                  QString::fromUtf8("Écrêtés à ± k σ")}));
-    EXPECT_EQ(niveaux->currentIndex(), 0);
-    EXPECT_EQ(k->value(), 3);
-    EXPECT_EQ(k->minimum(), 1);
-    EXPECT_EQ(k->maximum(), 6);
-    // k can only be typed within its range.
-    k->setValue(9);
-    EXPECT_EQ(k->value(), 6);
-    k->setValue(3);
-
-    struct Etat {
-        const char* action;
-        std::function<void()> faire;
-        bool listeActive, kActif;
-    };
-    const Etat suite[] = {
-        {"start", [] {}, true, false},
-        {"clipped", [&] { niveaux->setCurrentIndex(2); }, true, true},
-        {"black and white", [&] { Cliquer(f->rbNoirBlanc); }, false, false},
-        {"256 levels again", [&] { Cliquer(f->rb256niv); }, true, true},
-        {"stretched", [&] { niveaux->setCurrentIndex(1); }, true, false},
-        {"black and white, then clipped", [&] {
-             Cliquer(f->rbNoirBlanc);
-             niveaux->setCurrentIndex(2);
-         }, false, false},
-    };
-    for (const Etat& e : suite) {
-        e.faire();
-        EXPECT_EQ(niveaux->isEnabled(), e.listeActive) << e.action;
-        EXPECT_EQ(k->isEnabled(), e.kActif) << e.action;
-    }
-    // What the computation reads.
-    Cliquer(f->rb256niv);
-    k->setValue(5);
-    const SaisieCouleurs c = f->LireSaisieCouleurs();
-    EXPECT_EQ(c.Niveaux, ReglesNiveaux::Ecretes);
-    EXPECT_EQ(c.Sigmas, 5);
-    niveaux->setCurrentIndex(1);
-    EXPECT_EQ(f->LireSaisieCouleurs().Niveaux, ReglesNiveaux::Etires);
-    niveaux->setCurrentIndex(0);
-    EXPECT_EQ(f->LireSaisieCouleurs().Niveaux, ReglesNiveaux::Normalises);
-}
 
 TEST_F(PanneauReglages, EpsilonEntierSeulementEnModeRayon) {
     Cliquer(f->rbPix);

@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QStyle>
 #include <QUndoStack>
 #include <algorithm>
@@ -156,7 +155,7 @@ TF::TF(Messagerie& messagerie, Dialogues& dialogues)
 
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
-    Client->setFixedSize(632, 460);
+    Client->setFixedSize(632, 434);
     setCentralWidget(Client);
 
     ConstruireSaisieHolo();
@@ -239,7 +238,7 @@ void TF::ConstruireSaisieHolo() {
 }
 
 void TF::ConstruireReglages() {
-    plReglages = Placer(new QFrame(Client), "plReglages", 0, 245, 632, 196);
+    plReglages = Placer(new QFrame(Client), "plReglages", 0, 245, 632, 170);
     plReglages->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QWidget* p = plReglages;
 
@@ -306,25 +305,13 @@ void TF::ConstruireReglages() {
     btnMontrer->setEnabled(false);
     btnImprimer->setEnabled(false);
     btnCalculer->setEnabled(false);
-
-    // A row of its own under the groups: the rule of the 256 levels, and k
-    // for the clipped one.
-    Etiquette(p, "lbNiveaux", QStringLiteral("Niveaux :"), 20, 170);
-    cbNiveaux = Placer(new QComboBox(p), "cbNiveaux", 70, 166, 110, 21);
-    cbNiveaux->addItems({QStringLiteral("Normalisés"), QStringLiteral("Étirés"), QStringLiteral("Écrêtés à ± k σ")});
-    cbNiveaux->setCurrentIndex(0);
-    Etiquette(p, "lbSigmas", QStringLiteral("k :"), 192, 170);
-    edSigmas = Placer(new QSpinBox(p), "edSigmas", 208, 166, 40, 21);
-    edSigmas->setRange(SigmasMin, SigmasMax);
-    edSigmas->setValue(SigmasDefaut);
-    edSigmas->setEnabled(false);
 }
 
 void TF::ConstruireBarreEtat() {
     StatusBar = new TBarreEtat(Client);
-    StatusBar->setGeometry(0, 441, 632, 19);
+    StatusBar->setGeometry(0, 415, 632, 19);
     // Over panel 6, above the status bar.
-    ProgressBar = Placer(new QProgressBar(Client), "ProgressBar", 245, 443, 265, 17);
+    ProgressBar = Placer(new QProgressBar(Client), "ProgressBar", 245, 417, 265, 17);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
@@ -358,6 +345,7 @@ void TF::ConstruireMenu() {
     miCalculer = Article(miActions, this, "miCalculer", QStringLiteral("&Calculer"));
     miArreterCalcul = Article(miActions, this, "miArreterCalcul", QStringLiteral("Arrêter le calcul"));
     miReconstruction = Article(miActions, this, "miReconstruction", QStringLiteral("&Reconstruction"));
+    ConstruireMenuNiveaux();
     ConstruireMenuEdition();
 
     miAide = barre->addMenu(QStringLiteral("&Aide"));
@@ -379,7 +367,7 @@ void TF::ConstruireMenu() {
     CommandesHorsCalcul->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     for (QAction* a : {miNouveau, miOuvrir, miImporterModele, miEnregistrer, miEnregistrerSous, miEnregHolo,
                        miExporterPoints, miAnnuler, miRetablir, miMontrer, miImprimer, miCalculer,
-                       miReconstruction, miApropos})
+                       miReconstruction, miNiveaux->menuAction(), miApropos})
         CommandesHorsCalcul->addAction(a);
 }
 
@@ -404,6 +392,7 @@ void TF::ConnecterCommandes() {
     ConnecterSuiviModifications();
     ConnecterReconstruction();
     ConnecterImport();
+    ConnecterNiveaux();
 
     // A mouse release over these leaves no control with the focus.
     relachementsLiberentFocus_ = {plSaisieHolo, plReglages, gbCouleur, gbEchelleZ, gbEpsilon,

@@ -2,17 +2,15 @@
 // edit field (Esc brings it back, Enter commits it), the check of each field
 // when it is left, the memory of the three emission-limit modes, and the
 // rules by which the colour and emission options enable one another.
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVariant>
 
 #include "core/conversions.h"
@@ -75,7 +73,6 @@ void TF::ConnecterReglages() {
         });
     }
     connect(cbEpsilon, &QCheckBox::toggled, this, [this] { Proteger([this] { cbEpsilonClick(); }); });
-    connect(cbNiveaux, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { cbNiveauxChange(); }); });
 }
 
 bool TF::FiltrerChamp(QLineEdit* champ, QEvent* evenement) {
@@ -230,14 +227,8 @@ void TF::rbCouleurClick() {
     cbCouleur1->setEnabled(couleurs);
     cbCouleur2->setEnabled(couleurs);
     // The levels' rule only applies to 256 levels.
-    cbNiveaux->setEnabled(couleurs);
-    edSigmas->setEnabled(couleurs && cbNiveaux->currentIndex() == 2);
+    miNiveaux->menuAction()->setEnabled(couleurs);
     RegleFond(cbFondBl, rb256niv, cbEpsilon);
-    LibererFocus();
-}
-
-void TF::cbNiveauxChange() {
-    edSigmas->setEnabled(rb256niv->isChecked() && cbNiveaux->currentIndex() == 2);
     LibererFocus();
 }
 
@@ -273,10 +264,8 @@ SaisieCouleurs TF::LireSaisieCouleurs() const {
     c.NoirBlanc = rbNoirBlanc->isChecked();
     c.Couleur1 = cbCouleur1->currentIndex();
     c.Couleur2 = cbCouleur2->currentIndex();
-    // In the list's order.
-    constexpr ReglesNiveaux regles[] = {ReglesNiveaux::Normalises, ReglesNiveaux::Etires, ReglesNiveaux::Ecretes};
-    c.Niveaux = regles[std::clamp(cbNiveaux->currentIndex(), 0, 2)];
-    c.Sigmas = edSigmas->value();
+    c.Niveaux = niveaux_;
+    c.Sigmas = sigmas_;
     return c;
 }
 
