@@ -134,7 +134,8 @@ TEST_F(FenetresTest, EchapSansCalculGardeSonSens) {
     QStringList ordre;
     for (QAction* a : f->miActions->actions())
         ordre << a->objectName();
-    EXPECT_EQ(ordre, QStringList({"miMontrer", "miImprimer", "miCalculer", "miArreterCalcul", "miReconstruction"}));
+    EXPECT_EQ(ordre, QStringList({"miMontrer", "miImprimer", "miCalculer", "miArreterCalcul", "miReconstruction",
+                                  "miNiveauxMenu"}));
     EXPECT_EQ(f->miArreterCalcul->text(), QString::fromUtf8("Arrêter le calcul"));
     EXPECT_EQ(f->miArreterCalcul->shortcut(), QKeySequence(Qt::Key_Escape));
     int touches = 0;
