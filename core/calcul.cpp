@@ -11,6 +11,7 @@
 #include "moteur/moteur.h"
 #include "moteur/moteur_fils.h"
 #include "moteur/moteur_memoire.h"
+#include "moteur/moteur_releve.h"
 
 namespace zonaplot {
 
@@ -26,6 +27,13 @@ std::string TexteTermine(uint32_t millisecondes, char separateur) {
 }
 
 namespace {
+
+// Drops every row: the pass that only gathers the sums' statistics.
+class SortieNulle final : public SortieImage {
+public:
+    size_t MemoireAPrendre(int32_t) const override { return 0; }
+    void Ligne(int32_t, const Couleur*, int32_t) override {}
+};
 
 // Row y of the computation is row taille - 1 - y of the output.
 class SortieRetournee final : public SortieImage {
@@ -153,6 +161,37 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     }
     verifierArret();
 
+    // The rules that spread the image's own sums need them all before the
+    // first level: a first pixel pass gathers their statistics (the
+    // normalised rule, the usual one, goes without).
+    ReleveNiveaux releve;
+    releve.Regle = couleurs.Niveaux;
+    releve.Sigmas = couleurs.Sigmas;
+    std::atomic<int64_t> ecretes{0};
+    if (!plan.NoirBlanc && couleurs.Niveaux != ReglesNiveaux::Normalises) {
+        moteur::ReleveLignes lignes(taille);
+        plan.Releve = &lignes;
+        suivi.ProgressionAZero();
+        SortieNulle nulle;
+        passes.Peindre(nulle, ligne);
+        plan.Releve = nullptr;
+        releve.Sommes = lignes.Total();
+        double bas = 0, haut = 0;
+        if (IntervalleNiveaux(couleurs.Niveaux, couleurs.Sigmas, releve.Sommes, bas, haut)) {
+            // Level = (Somme - bas) * 256 / (haut - bas): the same form as
+            // the normalised one, so the colour pass is unchanged; 256 and
+            // beyond show as 255, below 0 as 0.
+            plan.Norme = -bas;
+            plan.Facteur = VersDouble(Diviser(256.0L, static_cast<Etendu>(haut) - bas));
+            plan.Borner = true;
+            if (couleurs.Niveaux == ReglesNiveaux::Ecretes) plan.Ecretes = &ecretes;
+            releve.Applique = true;
+            releve.Bas = bas;
+            releve.Haut = haut;
+        }
+        verifierArret();
+    }
+
     suivi.AvantEcriture(taille);
     suivi.Etape("Calcul");
     suivi.ProgressionAZero();
@@ -167,9 +206,12 @@ void CalculerHologramme(const std::vector<THoloObj>& points, const SaisieReglage
     etat.Couleurs = couleursCalcul;
     etat.Reglages = plan.Reglages;
     etat.Points = points;
+    releve.Ecretes = ecretes.load();
+    releve.Pixels = releve.Applique ? int64_t{taille} * taille : 0;
+    etat.Niveaux = releve;
 
     const uint32_t ecoule = suivi.TopMs() - debut; // modulo 2^32
-    suivi.Etape(TexteTermine(ecoule, saisie.Separateur));
+    suivi.Etape(TexteTermine(ecoule, saisie.Separateur) + TexteNiveaux(releve, saisie.Separateur));
     suivi.ProgressionAZero();
     suivi.Termine();
 }

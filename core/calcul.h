@@ -1,5 +1,6 @@
 #pragma once
 // The hologram computation: from the scene and the settings to the image.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "arret_calcul.h"
 #include "couleurs.h"
 #include "image_holo.h"
+#include "niveaux.h"
 #include "reglages.h"
 #include "scene.h"
 #include "sortie_image.h"
@@ -21,11 +23,16 @@ struct SaisieCouleurs {
     bool NoirBlanc = false;  // "Noir blanc" rather than "256 niv."
     int Couleur1 = 0;        // position in the first list ("Noir")
     int Couleur2 = 1;        // position in the second list ("Blanc")
+    // How the sums become the 256 levels ("Niveaux"); not used in black
+    // and white. Sigmas is the k of "Écrêtés à ± k σ".
+    ReglesNiveaux Niveaux = ReglesNiveaux::Normalises;
+    int Sigmas = SigmasDefaut;
 };
 
 // State that outlives one computation and that other commands read.
 namespace moteur {
 struct Reserve;
+class ReleveLignes;
 }
 
 // Each of these, but the reserve, describes the image of the last computation
@@ -40,6 +47,8 @@ struct EtatHologramme {
     // reconstruction reads its pitch, wavelength and depths).
     ReglagesHolo Reglages;
     std::vector<THoloObj> Points;
+    // The levels' rule and what it did (the clipped share).
+    ReleveNiveaux Niveaux;
     // Threads and memory kept from one computation to the next (empty
     // while a computation holds them).
     std::shared_ptr<moteur::Reserve> Reserve;
@@ -69,6 +78,13 @@ struct PlanCalcul {
     TChgtCoul Rouge, Vert, Bleu;
     double Norme = 0;
     double Facteur = 0;
+    // With a rule other than the normalised one: levels outside 0..255 are
+    // brought back to them, and, when Ecretes is set, counted there.
+    bool Borner = false;
+    std::atomic<int64_t>* Ecretes = nullptr;
+    // Set for the pass that gathers the sums' statistics: the pixel pass
+    // then fills it instead of colouring anything.
+    moteur::ReleveLignes* Releve = nullptr;
     // Looked at inside the rows of the passes (see VeilleCalcul).
     VeilleCalcul Veille;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <utility>
 #include <string_view>
 
 #include "core/conversions.h"
@@ -46,6 +47,38 @@ void LireCouleurs(const std::string& valeur, OptionsLigne& o) {
     }
     o.Couleur1 = PositionCouleur(valeur.substr(0, virgule));
     o.Couleur2 = PositionCouleur(valeur.substr(virgule + 1));
+}
+
+// normalises, etires, ecretes or ecretes:K (K whole, 1 to 6); the accented
+// spellings are read as well.
+void LireNiveaux(const std::string& valeur, OptionsLigne& o) {
+    const std::string attendu = "--niveaux attend normalises, etires ou ecretes[:K] (K entier de " +
+                                std::to_string(SigmasMin) + " à " + std::to_string(SigmasMax) + ") : « " + valeur +
+                                " »";
+    const size_t deuxPoints = valeur.find(':');
+    std::string nom = MinusculesAscii(valeur.substr(0, deuxPoints));
+    // É and Ê, the capitals these names may hold, in UTF-8.
+    for (const auto& [capitale, minuscule] : {std::pair{"\xC3\x89", "\xC3\xA9"}, std::pair{"\xC3\x8A", "\xC3\xAA"}}) {
+        for (size_t i = nom.find(capitale); i != std::string::npos; i = nom.find(capitale, i)) nom.replace(i, 2, minuscule);
+    }
+    if (nom == "normalises" || nom == "normalisés") {
+        o.Niveaux = ReglesNiveaux::Normalises;
+    } else if (nom == "etires" || nom == "étirés") {
+        o.Niveaux = ReglesNiveaux::Etires;
+    } else if (nom == "ecretes" || nom == "écrêtés") {
+        o.Niveaux = ReglesNiveaux::Ecretes;
+    } else {
+        throw ErreurOption(attendu);
+    }
+    if (deuxPoints == std::string::npos) return;
+    int32_t k = 0;
+    if (o.Niveaux != ReglesNiveaux::Ecretes) {
+        throw ErreurOption("--niveaux : seul « ecretes » prend un nombre d'écarts-types : « " + valeur + " »");
+    }
+    if (!EssayerEntier(valeur.substr(deuxPoints + 1), k) || k < SigmasMin || k > SigmasMax) {
+        throw ErreurOption(attendu);
+    }
+    o.Sigmas = k;
 }
 
 int LireFils(const std::string& valeur) {
@@ -173,6 +206,7 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--etendue", [&](const std::string& v) { o.Etendue = TexteDecimal("--etendue", v); }},
         {"--mode", [&](const std::string& v) { o.Mode = ModeDepuisNom(v); }},
         {"--couleurs", [&](const std::string& v) { LireCouleurs(v, o); }},
+        {"--niveaux", [&](const std::string& v) { LireNiveaux(v, o); }},
         {"--threads", [&](const std::string& v) { o.Fils = LireFils(v); }},
         {"--reconstruction", [&](const std::string& v) { o.Reconstruction = LireReconstruction(v); }},
         {"--points", [&](const std::string& v) { o.Import.Points = LirePoints(v); o.OptionsImportDonnees = true; }},
@@ -360,6 +394,15 @@ Options :
   --noir-blanc              image en noir et blanc (256 niveaux par défaut)
   --couleurs C1,C2          couleurs écran : Noir, Blanc, Rouge, Vert, Bleu,
                             Jaune, Violet, Turquoise (Noir,Blanc par défaut)
+  --niveaux REGLE            niveaux de l'image en 256 niveaux : normalises
+                            (par défaut : la somme divisée par sa plus
+                            grande valeur possible), etires (le minimum et
+                            le maximum de l'image donnent 0 et 255) ou
+                            ecretes[:K] (la moyenne ± K écarts-types donne
+                            0 à 255, le reste est écrêté ; K de 1 à 6, 3
+                            par défaut) ; la part des pixels écrêtés
+                            s'affiche à la fin. Sans effet en noir et
+                            blanc ; jamais enregistré dans un document
   --reconstruction D        écrit, au lieu de l'hologramme, l'intensité de la
                             lumière à D mètres derrière la plaque imprimée
                             éclairée par le laser (image en 256 gris,

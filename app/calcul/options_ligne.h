@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/erreurs.h"
+#include "core/niveaux.h"
 #include "core/reglages.h"
 #include "import/options_import.h"
 #include "exports/formats.h"
@@ -45,6 +46,9 @@ struct OptionsLigne {
     std::optional<bool> FondBlanc;           // --fond-blanc / --sans-fond-blanc
     bool NoirBlanc = false;                  // --noir-blanc
     std::optional<int> Couleur1, Couleur2;   // --couleurs C1,C2 (list positions)
+    // --niveaux normalises|etires|ecretes[:K]; K (1..6) when given.
+    std::optional<ReglesNiveaux> Niveaux;
+    std::optional<int> Sigmas;
 
     // --reconstruction D: the light at D metres behind the plate instead
     // of the hologram (positive; its upper bound depends on the plate).

@@ -65,6 +65,8 @@ CalculPrepare Preparer(const FichierScene& fichier, const OptionsLigne& o) {
     c.Couleurs.NoirBlanc = o.NoirBlanc;
     if (o.Couleur1) c.Couleurs.Couleur1 = *o.Couleur1;
     if (o.Couleur2) c.Couleurs.Couleur2 = *o.Couleur2;
+    if (o.Niveaux) c.Couleurs.Niveaux = *o.Niveaux;
+    if (o.Sigmas) c.Couleurs.Sigmas = *o.Sigmas;
 
     // The messages name each setting by its caption and by its option.
     s.Noms.Noms = {"« Résolution (ppp) » (--resolution)", "« Taille Z (m) » (--taille-z)",

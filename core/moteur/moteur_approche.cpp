@@ -11,6 +11,7 @@
 #include "moteur_bandes.h"
 #include "moteur_couleurs.h"
 #include "moteur_produits.h"
+#include "moteur_releve.h"
 #include "moteur_tables.h"
 
 namespace zonaplot::moteur {
@@ -432,12 +433,21 @@ bool PeintreApproche::Peindre(SortieImage& image, const std::function<void()>& l
     const double phase = plan_.Reglages.PhasePi;
     // The colour of a sum of no term: large images of few points are mostly
     // made of it.
-    const Couleur horsDisques = palette.Exacte(0.0);
+    const Couleur horsDisques = palette.Exacte(0.0, false);
+    const bool horsDisquesEcretes = palette.Ecretee(0.0);
+    ReleveLignes* const releve = plan_.Releve;
     PeindreParBandesColorees(
         taille_, hauteur_, image, ligneTerminee, equipe_, reserve_,
         [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
             if (!passe_.Couverte(y0, y1)) {
+                if (releve != nullptr) {
+                    for (int32_t y = y0; y < y1; ++y) releve->AjouterZeros(y, taille_);
+                    return;
+                }
                 std::fill(sortie, sortie + static_cast<size_t>(y1 - y0) * largeur, horsDisques);
+                if (horsDisquesEcretes && plan_.Ecretes != nullptr) {
+                    plan_.Ecretes->fetch_add(int64_t{y1 - y0} * taille_, std::memory_order_relaxed);
+                }
                 return;
             }
             int32_t* const liste = incertains[static_cast<size_t>(f)].data();
@@ -450,6 +460,14 @@ bool PeintreApproche::Peindre(SortieImage& image, const std::function<void()>& l
             }
             const double* sommesBande = sommes_ + place * parBandeSommes_;
             int32_t* const comptesBande = comptes_ + place * parBandeComptes_;
+            if (releve != nullptr) {
+                // The sums within the pass's bound of the exact ones, which
+                // is far below what moves a level of these rules.
+                for (int32_t y = y0; y < y1; ++y) {
+                    releve->Ajouter(y, sommesBande + static_cast<size_t>(y - y0) * passe_.Pas(), taille_);
+                }
+                return;
+            }
             for (int32_t y = y0; y < y1; ++y, sortie += largeur) {
                 const double* ligne = sommesBande + static_cast<size_t>(y - y0) * passe_.Pas();
                 const int32_t* compte = tous.data();

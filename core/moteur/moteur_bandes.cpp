@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "moteur_couleurs.h"
+#include "moteur_releve.h"
 
 namespace zonaplot::moteur {
 
@@ -50,6 +51,12 @@ void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, S
                              [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
                                  double* s = sommes + static_cast<size_t>(f) * hauteur * largeur;
                                  bande(y0, y1, s, f);
+                                 if (plan.Releve != nullptr) {
+                                     for (int32_t y = y0; y < y1; ++y) {
+                                         plan.Releve->Ajouter(y, s + static_cast<size_t>(y - y0) * largeur, taille);
+                                     }
+                                     return;
+                                 }
                                  palette.Colorer(s, static_cast<int32_t>(static_cast<size_t>(y1 - y0) * largeur),
                                                  sortie);
                              });

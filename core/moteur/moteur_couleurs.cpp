@@ -11,7 +11,8 @@ namespace zonaplot::moteur {
 
 Palette::Palette(const PlanCalcul& plan)
     : noirBlanc_(plan.NoirBlanc), seuil_(plan.Reglages.Seuil), norme_(plan.Norme), facteur_(plan.Facteur),
-      rouge_(plan.Rouge), vert_(plan.Vert), bleu_(plan.Bleu) {
+      borner_(plan.Borner && !plan.NoirBlanc), ecretes_(plan.Ecretes), rouge_(plan.Rouge), vert_(plan.Vert),
+      bleu_(plan.Bleu) {
     for (int k = 0; k < 256; ++k) parUnite_[k] = CouleurNiveau(k + 0.5, rouge_, vert_, bleu_);
     // Each channel rises, falls or stays by one per level: unless a channel
     // leaves 0..255 (a start colour changed alone), the colour of unit
@@ -22,10 +23,24 @@ Palette::Palette(const PlanCalcul& plan)
     for (int k = 0; k < 256; ++k) lineaire_ &= base_ + k * pas_ == int64_t{parUnite_[k]};
 }
 
-Couleur Palette::Exacte(double somme) const {
+Couleur Palette::Exacte(double somme, bool compter) const {
     if (noirBlanc_) return somme >= seuil_ ? Blanc : Noir;
-    const double niveau = static_cast<double>((static_cast<Etendu>(somme) + norme_) * facteur_);
+    double niveau = static_cast<double>((static_cast<Etendu>(somme) + norme_) * facteur_);
+    if (borner_) {
+        // Facteur is positive: a level below 0 is a sum below the rule's
+        // lowest, exactly; 256 is the highest's level.
+        if (niveau < 0 || niveau > 256) {
+            if (compter && ecretes_ != nullptr) ecretes_->fetch_add(1, std::memory_order_relaxed);
+        }
+        niveau = std::clamp(niveau, 0.0, 255.0);
+    }
     return CouleurNiveau(niveau, rouge_, vert_, bleu_);
+}
+
+bool Palette::Ecretee(double somme) const {
+    if (noirBlanc_ || !borner_) return false;
+    const double niveau = static_cast<double>((static_cast<Etendu>(somme) + norme_) * facteur_);
+    return niveau < 0 || niveau > 256;
 }
 
 namespace {

@@ -6,10 +6,13 @@
 // holds the level (Sens is -1, 0 or 1 and Base an integer), so the colour of
 // every k is computed once. A pixel's level is first formed in double
 // arithmetic, within 2^-43 of the exact one; only a level within 2^-30 of an
-// integer, or outside 0..256, goes through the exact evaluation.
+// integer, or outside 0..256, goes through the exact evaluation; which is
+// also where the rules other than the normalised one clip and count the
+// levels beyond 0..256.
 //
 // The same test serves sums known only within a bound: a pixel's colour is
 // certain when every sum within the bound gives the same one.
+#include <atomic>
 #include <cstdint>
 
 #include "core/calcul.h"
@@ -36,12 +39,17 @@ public:
     // number returned.
     int32_t ColorerApproche(const double* sommes, const int32_t* comptes, BorneSommes borne, int32_t n,
                             Couleur* sortie, int32_t* incertains) const;
-    // The exact colour of one sum.
-    Couleur Exacte(double somme) const;
+    // The exact colour of one sum; with a bounded rule, a level outside
+    // 0..256 is counted as clipped unless `compter` is false.
+    Couleur Exacte(double somme, bool compter = true) const;
+    // Whether a bounded rule clips this sum.
+    bool Ecretee(double somme) const;
 
 private:
     bool noirBlanc_;
     double seuil_, norme_, facteur_;
+    bool borner_;
+    std::atomic<int64_t>* ecretes_;
     TChgtCoul rouge_, vert_, bleu_;
     Couleur parUnite_[256];
     // parUnite_[k] = base_ + k pas_ for every k, when lineaire_.

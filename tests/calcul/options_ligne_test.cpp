@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,26 @@ TEST(AnalyserOptions, ParDefautRienNeRemplaceLesReglages) {
     EXPECT_EQ(AnalyserOptions({"-o", "b.bmp", "--", "-scene.hol"}).Scene, "-scene.hol");
 }
 
+TEST(AnalyserOptions, NiveauxEtLeurK) {
+    struct Cas {
+        std::string valeur;
+        ReglesNiveaux regle;
+        std::optional<int> sigmas;
+    };
+    for (const Cas& c : {Cas{"normalises", ReglesNiveaux::Normalises, std::nullopt},
+                         Cas{"etires", ReglesNiveaux::Etires, std::nullopt},
+                         Cas{"Étirés", ReglesNiveaux::Etires, std::nullopt},
+                         Cas{"ecretes", ReglesNiveaux::Ecretes, std::nullopt},
+                         Cas{"ECRETES:1", ReglesNiveaux::Ecretes, 1}, Cas{"écrêtés:6", ReglesNiveaux::Ecretes, 6}}) {
+        const OptionsLigne o = AnalyserOptions({"a.hol", "-o", "b.bmp", "--niveaux", c.valeur});
+        EXPECT_EQ(o.Niveaux, c.regle) << c.valeur;
+        EXPECT_EQ(o.Sigmas, c.sigmas) << c.valeur;
+    }
+    EXPECT_EQ(AnalyserOptions({"a.hol", "-o", "b.bmp", "--niveaux=ecretes:4"}).Sigmas, 4);
+    const OptionsLigne sans = AnalyserOptions({"a.hol", "-o", "b.bmp"});
+    EXPECT_FALSE(sans.Niveaux || sans.Sigmas);
+}
+
 TEST(AnalyserOptions, AidePartout) {
     EXPECT_TRUE(AnalyserOptions({"--help"}).Aide);
     EXPECT_TRUE(AnalyserOptions({"--option-inconnue", "-h"}).Aide);
@@ -90,6 +111,19 @@ TEST(AnalyserOptions, LignesIncorrectes) {
          "--couleurs attend deux couleurs séparées par une virgule, par exemple Noir,Blanc"},
         {{"a.hol", "-o", "c.bmp", "--couleurs", "Noir,Rose"},
          "Couleur inconnue : « Rose » (Noir, Blanc, Rouge, Vert, Bleu, Jaune, Violet ou Turquoise)"},
+        {{"a.hol", "-o", "c.bmp", "--niveaux", "contraste"},
+         "--niveaux attend normalises, etires ou ecretes[:K] (K entier de 1 à 6) : « contraste »"},
+        {{"a.hol", "-o", "c.bmp", "--niveaux", "ecretes:0"},
+         "--niveaux attend normalises, etires ou ecretes[:K] (K entier de 1 à 6) : « ecretes:0 »"},
+        {{"a.hol", "-o", "c.bmp", "--niveaux", "ecretes:7"},
+         "--niveaux attend normalises, etires ou ecretes[:K] (K entier de 1 à 6) : « ecretes:7 »"},
+        {{"a.hol", "-o", "c.bmp", "--niveaux", "ecretes:2.5"},
+         "--niveaux attend normalises, etires ou ecretes[:K] (K entier de 1 à 6) : « ecretes:2.5 »"},
+        {{"a.hol", "-o", "c.bmp", "--niveaux", "ecretes:"},
+         "--niveaux attend normalises, etires ou ecretes[:K] (K entier de 1 à 6) : « ecretes: »"},
+        {{"a.hol", "-o", "c.bmp", "--niveaux", "etires:3"},
+         "--niveaux : seul « ecretes » prend un nombre d'écarts-types : « etires:3 »"},
+        {{"a.hol", "-o", "c.bmp", "--niveaux"}, "L'option --niveaux attend une valeur"},
         {{"a.hol", "-o", "c.bmp", "--threads", "-2"}, "--threads attend un nombre de fils entre 0 et 1024 : « -2 »"},
         {{"a.hol", "-o", "c.bmp", "--threads", "deux"},
          "--threads attend un nombre de fils entre 0 et 1024 : « deux »"},

@@ -147,6 +147,37 @@ TEST_F(Programme, EmissionNonLimiteeEnCouleursAvecProgression) {
                   a);
 }
 
+TEST_F(Programme, NiveauxEcretesDisentLaPartEcretee) {
+    std::vector<uint8_t> liste;
+    for (uint8_t i = 0; i < 40; ++i) liste.insert(liste.end(), {uint8_t(i * 5), uint8_t(200 - i * 3), uint8_t(i * 4)});
+    Ecrire(Chemin("scene.loh"), liste);
+    Attendu a;
+    for (size_t i = 0; i < liste.size(); i += 3) a.Points.push_back({liste[i], liste[i + 1], liste[i + 2]});
+    a.Reglages.CoteHolo = "48";
+    a.Couleurs.Niveaux = ReglesNiveaux::Ecretes;
+    a.Couleurs.Sigmas = 2;
+    ImageHolo coeur;
+    EtatHologramme etat;
+    SuiviImage suivi(coeur);
+    CalculerHologramme(a.Points, a.Reglages, a.Couleurs, etat, coeur, suivi);
+    ASSERT_TRUE(etat.Niveaux.Applique);
+    ASSERT_GT(etat.Niveaux.Ecretes, 0);
+
+    const auto image = Chemin("holo.bmp");
+    const Resultat r = Lancer({Chemin("scene.loh").string(), "--taille-holo", "48", "--niveaux", "ecretes:2", "-o",
+                               image.string()});
+    ASSERT_EQ(r.Code, 0) << r.Erreurs;
+    EXPECT_EQ(LireBmp(image).Pixels(), coeur.Pixels());
+    EXPECT_TRUE(std::regex_search(r.Erreurs, std::regex("Terminé \\([0-9]+(\\.[0-9])?\u00A0s\\)" +
+                                                        TexteNiveaux(etat.Niveaux, '.') + "\n$")))
+        << r.Erreurs;
+    // Without the option, the levels and the last line are as always.
+    const Resultat normal = Lancer({Chemin("scene.loh").string(), "--taille-holo", "48", "-o", image.string()});
+    ASSERT_EQ(normal.Code, 0) << normal.Erreurs;
+    EXPECT_EQ(normal.Erreurs.find("écrêtés"), std::string::npos);
+    EXPECT_NE(LireBmp(image).Pixels(), coeur.Pixels());
+}
+
 TEST_F(Programme, LesErreursNEcriventRienEtDonnentLeMessageDeLaFenetre) {
     const std::vector<uint8_t> abime{'H', '1', 0x0A, 0x2C, 0x01};
     Ecrire(Chemin("abime.hol"), abime);

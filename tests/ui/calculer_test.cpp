@@ -27,6 +27,9 @@ protected:
         RemplacerPoints(*f, points);
     }
     QString Etape() const { return f->StatusBar->Texte(TF::PanneauEtape); }
+    // For the tests that answer a question; TearDown drops the windows
+    // before it goes.
+    DialoguesScriptes scripte;
 
     // The top-left taille x taille square of the window's image against the
     // reference image.
@@ -118,6 +121,42 @@ INSTANTIATE_TEST_SUITE_P(
                       s.TailleObjet = "80";
                   }}),
     [](const ::testing::TestParamInfo<CasCalcul>& info) { return std::string(info.param.nom); });
+
+TEST_F(Calculer, NiveauxEcretesCommeLeCoeurEtLeurPartDansLaBarreDEtat) {
+    scripte.sigmas.push_back(2);
+    CreerAvec(scripte);
+    std::vector<THoloObj> beaucoup;
+    for (uint8_t i = 0; i < 60; ++i) beaucoup.push_back({uint8_t(i * 3), uint8_t(200 - i * 2), uint8_t(i * 3 % 201)});
+    AjouterPoints(beaucoup);
+    Saisir(f->edCoteHolo, "96");
+    Valider(f->edCoteHolo);
+    // Menus cannot be clicked offscreen: the item is triggered as a click does.
+    f->miNiveauxEcretes->trigger();
+    ASSERT_EQ(scripte.sigmasProposes.size(), 1u);
+    Cliquer(f->btnCalculer);
+    ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join(' ').toStdString();
+
+    SaisieReglages saisie;
+    saisie.CoteHolo = "96";
+    SaisieCouleurs couleurs;
+    couleurs.Niveaux = ReglesNiveaux::Ecretes;
+    couleurs.Sigmas = 2;
+    ImageHolo attendue(96, 96);
+    EtatHologramme etat;
+    SuiviCalcul suivi;
+    CalculerHologramme(beaucoup, saisie, couleurs, etat, attendue, suivi);
+    ASSERT_GT(etat.Niveaux.Ecretes, 0);
+    const ImageHolo& image = fenetres.FHolo->Image();
+    int differences = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) differences += image.Pixel(x, y) != attendue.Pixel(x, y);
+    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(f->Modele().etat.Niveaux.Ecretes, etat.Niveaux.Ecretes);
+    // The share of clipped pixels, after the time.
+    EXPECT_TRUE(Etape().startsWith(QString::fromUtf8("Terminé ("))) << Etape().toStdString();
+    EXPECT_TRUE(Etape().endsWith(QString::fromStdString(TexteNiveaux(etat.Niveaux, f->Separateur()))))
+        << Etape().toStdString();
+}
 
 TEST_F(Calculer, UneErreurDeConversionEstMontreeEtLePanneauRevient) {
     AjouterPoints(Points);

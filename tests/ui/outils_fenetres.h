@@ -65,8 +65,16 @@ public:
         enregistrements.push_back(demande);
         return Prendre(nomsEnregistrer);
     }
+    // k of the clipped levels: the value offered is recorded, the queue
+    // answers (empty: cancelled).
+    std::optional<int> SigmasEcretes(QWidget*, int initial) override {
+        sigmasProposes.push_back(initial);
+        return Prendre(sigmas);
+    }
     std::deque<QString> nomsOuvrir, nomsEnregistrer;
     std::vector<DemandeFichier> ouvertures, enregistrements;
+    std::deque<int> sigmas;
+    std::vector<int> sigmasProposes;
 };
 
 // Adds a point and selects it, with the command states that adding a point

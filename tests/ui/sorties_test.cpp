@@ -134,9 +134,10 @@ TEST_F(FenetresTest, EchapSansCalculGardeSonSens) {
     QStringList ordre;
     for (QAction* a : f->miActions->actions())
         ordre << a->objectName();
-    // "Réglages par défaut" after a separator closes the menu.
-    EXPECT_EQ(ordre, QStringList({"miMontrer", "miImprimer", "miCalculer", "miArreterCalcul", "miReconstruction", "",
-                                  "miReglagesDefaut"}));
+    // The levels' submenu follows the reconstruction; "Réglages par défaut"
+    // after a separator closes the menu.
+    EXPECT_EQ(ordre, QStringList({"miMontrer", "miImprimer", "miCalculer", "miArreterCalcul", "miReconstruction",
+                                  "miNiveauxMenu", "", "miReglagesDefaut"}));
     EXPECT_EQ(f->miArreterCalcul->text(), QString::fromUtf8("Arrêter le calcul"));
     EXPECT_EQ(f->miArreterCalcul->shortcut(), QKeySequence(Qt::Key_Escape));
     int touches = 0;

@@ -5,12 +5,14 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
 #include <algorithm>
 
+#include "core/niveaux.h"
 #include "ui/sorties/dialogue_pdf.h"
 
 #include "ui/import/dialogue_import.h"
@@ -152,6 +154,26 @@ ReponseEnregistrer DialoguesQt::DemanderEnregistrer(QWidget* parent, const QStri
     case QMessageBox::No: return ReponseEnregistrer::Non;
     default: return ReponseEnregistrer::Annuler;
     }
+}
+
+void PreparerDialogueSigmas(QInputDialog& dialogue, int initial) {
+    dialogue.setObjectName(QStringLiteral("dlgSigmas"));
+    dialogue.setWindowTitle(QString::fromUtf8("Niveaux écrêtés"));
+    dialogue.setLabelText(QString::fromUtf8(
+        "Écrêter à ± k écarts-types autour de la moyenne.\nk (de %1 à %2) :").arg(SigmasMin).arg(SigmasMax));
+    dialogue.setInputMode(QInputDialog::IntInput);
+    dialogue.setIntRange(SigmasMin, SigmasMax);
+    dialogue.setIntStep(1);
+    dialogue.setIntValue(std::clamp(initial, SigmasMin, SigmasMax));
+    dialogue.setOkButtonText(QStringLiteral("OK"));
+    dialogue.setCancelButtonText(QStringLiteral("Annuler"));
+}
+
+std::optional<int> DialoguesQt::SigmasEcretes(QWidget* parent, int initial) {
+    QInputDialog dialogue(parent);
+    PreparerDialogueSigmas(dialogue, initial);
+    if (dialogue.exec() != QDialog::Accepted) return std::nullopt;
+    return dialogue.intValue();
 }
 
 std::optional<OptionsImport> Dialogues::OptionsImportModele(QWidget*, const DemandeImport&) { return std::nullopt; }

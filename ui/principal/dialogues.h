@@ -16,6 +16,7 @@
 #include "exports/formats.h"
 
 class QFileDialog;
+class QInputDialog;
 class QPrinter;
 class QWidget;
 
@@ -89,6 +90,10 @@ public:
     // The PDF's page and caption, starting from `initial`; nothing when the
     // user cancels. Unless replaced, `initial` as it is.
     virtual std::optional<ChoixPdf> OptionsPdf(QWidget* /*parent*/, const ChoixPdf& initial) { return initial; }
+    // The k of the levels clipped at ± k standard deviations, from 1 to 6,
+    // `initial` offered; nothing when the user cancels. A stand-in that does
+    // not answer it cancels.
+    virtual std::optional<int> SigmasEcretes(QWidget* /*parent*/, int /*initial*/) { return std::nullopt; }
 };
 
 // The real dialogs.
@@ -101,7 +106,11 @@ public:
     std::optional<OptionsImport> OptionsImportModele(QWidget* parent, const DemandeImport& demande) override;
     std::optional<ChoixEnregistrement> NomEtTypeEnregistrer(QWidget* parent, const DemandeFichier& demande) override;
     std::optional<ChoixPdf> OptionsPdf(QWidget* parent, const ChoixPdf& initial) override;
+    std::optional<int> SigmasEcretes(QWidget* parent, int initial) override;
 };
+
+// Sets up the question of SigmasEcretes, in French, `initial` offered.
+void PreparerDialogueSigmas(QInputDialog& dialogue, int initial);
 
 // "A (*.a)|*.a|B (*.b;*.c)|*.b;*.c" as Qt's name filters
 // "A (*.a);;B (*.b *.c)".

@@ -351,6 +351,7 @@ void TF::ConstruireMenu() {
     miCalculer = Article(miActions, this, "miCalculer", QStringLiteral("&Calculer"));
     miArreterCalcul = Article(miActions, this, "miArreterCalcul", QStringLiteral("Arrêter le calcul"));
     miReconstruction = Article(miActions, this, "miReconstruction", QStringLiteral("&Reconstruction"));
+    ConstruireMenuNiveaux();
     ConstruireMenuEdition();
 
     miAide = barre->addMenu(QStringLiteral("&Aide"));
@@ -374,7 +375,7 @@ void TF::ConstruireMenu() {
     CommandesHorsCalcul->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     for (QAction* a : {miNouveau, miOuvrir, miImporterModele, miEnregistrer, miEnregistrerSous, miEnregHolo,
                        miExporterPoints, miAnnuler, miRetablir, miMontrer, miImprimer, miCalculer,
-                       miReconstruction, miApropos})
+                       miReconstruction, miNiveaux->menuAction(), miApropos})
         CommandesHorsCalcul->addAction(a);
     ConstruireReglagesDefaut();
 }
@@ -400,6 +401,7 @@ void TF::ConnecterCommandes() {
     ConnecterSuiviModifications();
     ConnecterReconstruction();
     ConnecterImport();
+    ConnecterNiveaux();
 
     // A mouse release over these leaves no control with the focus.
     relachementsLiberentFocus_ = {plSaisieHolo, plReglages, gbCouleur, gbEchelleZ, gbEpsilon,

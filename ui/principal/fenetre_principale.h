@@ -17,6 +17,7 @@
 #include "ui/application/messagerie.h"
 #include "ui/application/protection.h"
 #include "core/arret_calcul.h"
+#include "core/niveaux.h"
 #include "import/modele_3d.h"
 #include "modele_principal.h"
 #include "dialogues.h"
@@ -144,6 +145,15 @@ public:
     void rbEpsClick();
     void cbEpsilonClick();
     void rbCouleurClick();
+
+    // ---- The levels of 256-level images (Actions > Niveaux). The rule and
+    // k the next computation reads; k is the last one accepted, offered
+    // again when the clipped rule is chosen anew.
+    ReglesNiveaux Niveaux() const { return niveaux_; }
+    int Sigmas() const { return sigmas_; }
+    void ConstruireMenuNiveaux();
+    void ConnecterNiveaux();
+    void miNiveauxClick(QAction* article);
 
     // ---- Scene editing: the views' mouse, the keys, the selection panel.
     // The views report positions in view pixels; a press acts at the cursor
@@ -386,6 +396,12 @@ public:
     QAction* miCalculer = nullptr;
     QAction* miReconstruction = nullptr;
     QAction* miArreterCalcul = nullptr;  // "Arrêter le calcul" (Esc), enabled while one runs
+    // How the 256 levels are drawn from the sums: one rule checked at a
+    // time; the clipped one asks its k.
+    QMenu* miNiveaux = nullptr;
+    QAction* miNiveauxNormalises = nullptr;
+    QAction* miNiveauxEtires = nullptr;
+    QAction* miNiveauxEcretes = nullptr;
     QMenu* miAide = nullptr;
     QAction* miRubrAide = nullptr;
     QAction* miApropos = nullptr;
@@ -429,6 +445,8 @@ private:
     std::unique_ptr<ModelePrincipal> modele_;
     char separateur_ = '.';
     bool calculEnCours_ = false;
+    ReglesNiveaux niveaux_ = ReglesNiveaux::Normalises;
+    int sigmas_ = SigmasDefaut;
     // Focus moves made by the window itself, which are not the user
     // entering or leaving a field.
     bool focusSansControle_ = false;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
 #include <QVariant>
@@ -225,6 +226,8 @@ void TF::rbCouleurClick() {
     const bool couleurs = rb256niv->isChecked();
     cbCouleur1->setEnabled(couleurs);
     cbCouleur2->setEnabled(couleurs);
+    // The levels' rule only applies to 256 levels.
+    miNiveaux->menuAction()->setEnabled(couleurs);
     RegleFond(cbFondBl, rb256niv, cbEpsilon);
     LibererFocus();
 }
@@ -261,6 +264,8 @@ SaisieCouleurs TF::LireSaisieCouleurs() const {
     c.NoirBlanc = rbNoirBlanc->isChecked();
     c.Couleur1 = cbCouleur1->currentIndex();
     c.Couleur2 = cbCouleur2->currentIndex();
+    c.Niveaux = niveaux_;
+    c.Sigmas = sigmas_;
     return c;
 }
 
