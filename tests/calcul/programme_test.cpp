@@ -399,6 +399,11 @@ TEST_F(Programme, SortieRefuseeAvantLeCalcul) {
          "Letter ; choisissez une page plus grande, ou la page à la taille de l'image.\n"},
     };
     for (const Cas& c : table) {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer reserves its shadow memory at start, far beyond
+        // any address-space limit: the program could not even begin.
+        if (!c.Limite.empty()) continue;
+#endif
         std::string commande = "ulimit -v " + (c.Limite.empty() ? std::string("unlimited") : c.Limite) +
                                "; timeout -s KILL 60 '" + std::string(ZONAPLOT_CALCUL) + "'";
         for (const std::string& a : c.Arguments) commande += " '" + a + "'";

@@ -256,8 +256,9 @@ void TFReconstruction::ArreterMesure() {
     grillesTentees_.erase(grilleMesuree_);
     p->disconnect(this);
     // SIGKILL: gone at once, whatever FFTW was doing; the process object
-    // reaps it when it sees it end.
-    p->setParent(nullptr);
+    // reaps it when it sees it end. It outlives the window, but not the
+    // program: the application deletes it at the latest when it ends.
+    p->setParent(QCoreApplication::instance());
     if (p->state() == QProcess::NotRunning) {
         p->deleteLater();
         return;
