@@ -41,10 +41,8 @@ class DepotFichiers : public FenetresTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
-        // No import options kept from another test.
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                  QCoreApplication::applicationName())
-            .remove(QStringLiteral("ImportModele3D"));
+        // No settings or import options kept from another test.
+        OublierReglagesRetenus();
         CreerAvec(scripte);
     }
     static std::unique_ptr<QMimeData> Adresses(const QStringList& fichiers) {

@@ -55,10 +55,8 @@ class Import : public FenetresTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
-        // No options kept from another test.
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                  QCoreApplication::applicationName())
-            .remove(QStringLiteral("ImportModele3D"));
+        // No settings or import options kept from another test.
+        OublierReglagesRetenus();
         CreerAvec(scripte);
     }
     void Importer(const QString& nom, std::optional<OptionsImport> options) {

@@ -35,7 +35,7 @@ FabriqueImage FabriqueLimitee(int coteMax) {
 
 void OublierReglagesRetenus() {
     const auto r = ReglagesProgramme();
-    for (const char* groupe : {"Reglages", "Fenetres", "Dossiers"}) r->remove(QString::fromLatin1(groupe));
+    for (const char* groupe : {"Reglages", "Fenetres", "Dossiers", "ImportModele3D"}) r->remove(QString::fromLatin1(groupe));
     r->sync();
 }
 
