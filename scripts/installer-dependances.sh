@@ -8,6 +8,7 @@ paquets=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev
     libfftw3-dev libassimp-dev nlohmann-json3-dev libpng-dev libtiff-dev zlib1g-dev
+    openmpi-bin libopenmpi-dev libtiff-tools
     poppler-utils desktop-file-utils shared-mime-info python3 xvfb xauth
 )
 
