@@ -2,6 +2,7 @@
 
 #include "exports/formats.h"
 #include "exports/image_sortie.h"
+#include "core/erreurs.h"
 #include "files/bmp.h"
 
 #include <charconv>
@@ -38,19 +39,28 @@ void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& pre
                            const ReglagesHolo& reglages, int32_t cote, SuiviCalcul& suivi,
                            const OptionsCalcul& calcul) {
     EtatHologramme etat;
+    EcrireSortieParLignes(options, prepare, reglages, cote, cote, [&](SortieImage& sortie, bool deBasEnHaut) {
+        OptionsCalcul ordre = calcul;
+        ordre.DeBasEnHaut = deBasEnHaut;
+        CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat, sortie, suivi, ordre);
+    });
+}
+
+void EcrireSortieParLignes(const OptionsLigne& options, const CalculPrepare& prepare,
+                           const ReglagesHolo& reglages, int32_t largeur, int32_t hauteur,
+                           const ProducteurLignes& produire) {
     const FormatSortie format = options.Format;
     if (format == FormatSortie::Bmp) {
         // Rows go to the file as they come, bottom first: no image in memory.
-        OptionsCalcul deBasEnHaut = calcul;
-        deBasEnHaut.DeBasEnHaut = true;
-        EcrireBmpParLignes(options.Sortie, cote, cote, [&](SortieImage& sortie) {
+        EcrireBmpParLignes(options.Sortie, largeur, hauteur, [&](SortieImage& sortie) {
             SortieMiroir miroir(sortie);
-            SortieImage& destination = options.Miroir ? static_cast<SortieImage&>(miroir) : sortie;
-            CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat,
-                               destination, suivi, deBasEnHaut);
+            produire(options.Miroir ? static_cast<SortieImage&>(miroir) : sortie, true);
         });
         return;
     }
+    if (largeur != hauteur)
+        throw Erreur("Seul le format BMP accepte une image qui n'est pas carrée");
+    const int32_t cote = largeur;
     // The other formats take the whole image, packed as the file will hold
     // it (1 bit per pixel for black and white): the colours the computation
     // will prepare decide the kind.
@@ -64,8 +74,7 @@ void CalculerDansLeFichier(const OptionsLigne& options, const CalculPrepare& pre
     // is reported at once, not after it.
     std::vector<uint8_t> tampon = ReserverCodage(format, image);
     SortieVersImageSortie versImage(image, options.Miroir);
-    CalculerHologramme(prepare.Points, prepare.Reglages, prepare.Couleurs, etat, versImage, suivi,
-                       calcul);
+    produire(versImage, false);
     std::string legende;
     if (options.Legende) {
         const std::string nom =

@@ -7,9 +7,22 @@
 #include "preparation.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zonaplot {
+
+// Pushes every row of the image into the output it is given, in order:
+// from the bottom row up when `deBasEnHaut` is set, from the top otherwise.
+using ProducteurLignes = std::function<void(SortieImage& sortie, bool deBasEnHaut)>;
+
+// Writes the largeur x hauteur image whose rows `produire` pushes into the
+// file the options name, in their format (mirrored when they ask). Every
+// output that computes the plate (one process, a region, several ranks)
+// goes through here, so they all write the same bytes.
+void EcrireSortieParLignes(const OptionsLigne& options, const CalculPrepare& prepare,
+                           const ReglagesHolo& reglages, int32_t largeur, int32_t hauteur,
+                           const ProducteurLignes& produire);
 
 // `reglages` are the settings as read (for the resolution and the
 // wavelength); `cote` the side they give.
