@@ -26,7 +26,7 @@ double LireDistance(std::string_view texte) {
 
 void VerifierOptique(const Optique& o) {
     if (o.Cote < 1 || !(o.Pas > 0) || !std::isfinite(o.Pas) || !(o.Lambda > 0) ||
-        !std::isfinite(o.Lambda)) {
+        !std::isfinite(o.Lambda) || !(o.Source >= 0) || !std::isfinite(o.Source)) {
         throw ErreurReconstruction(
             "L'hologramme ne peut pas être reconstruit : il faut une taille, une résolution et une "
             "longueur d'onde positives");
@@ -103,8 +103,10 @@ std::string TextePlage(const Optique& o, char separateur, double distance) {
     // At least as many digits as the distance refused, so that it never
     // reads as one of the ends.
     const int chiffres = std::isfinite(distance) ? std::max(4, ChiffresUtiles(distance)) : 4;
+    const double haut = DistanceMax(o);
     return "entre " + Ecrire(DistanceMin(o), chiffres, Arrondi::Haut, separateur) + " et " +
-           Ecrire(DistanceMax(o), chiffres, Arrondi::Bas, separateur);
+           (std::isfinite(haut) ? Ecrire(haut, chiffres, Arrondi::Bas, separateur)
+                                : std::string("l'infini"));
 }
 
 void VerifierDistance(double distance, const Optique& o, char separateur) {

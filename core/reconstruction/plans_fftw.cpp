@@ -39,8 +39,8 @@ void InitialiserFftw() {
 size_t Elements(int32_t cote) {
     return static_cast<size_t>(cote) * static_cast<size_t>(cote);
 }
-size_t ElementsSpectre(int32_t cote) {
-    return static_cast<size_t>(cote) * static_cast<size_t>(cote / 2 + 1);
+size_t ElementsSpectre(int32_t cote, bool complexe = false) {
+    return static_cast<size_t>(cote) * static_cast<size_t>(complexe ? cote : cote / 2 + 1);
 }
 
 Complexe* Allouer(size_t n) {
@@ -49,7 +49,12 @@ Complexe* Allouer(size_t n) {
     return p;
 }
 
-fftwf_plan PlanDirect(int32_t n, Complexe* travail, Complexe* spectre, unsigned drapeaux) {
+fftwf_plan PlanDirect(int32_t n, Complexe* travail, Complexe* spectre, unsigned drapeaux,
+                      bool complexe = false) {
+    if (complexe) {
+        return fftwf_plan_dft_2d(n, n, reinterpret_cast<fftwf_complex*>(travail),
+                                 reinterpret_cast<fftwf_complex*>(spectre), FFTW_FORWARD, drapeaux);
+    }
     return fftwf_plan_dft_r2c_2d(n, n, reinterpret_cast<float*>(travail),
                                  reinterpret_cast<fftwf_complex*>(spectre), drapeaux);
 }
@@ -60,16 +65,16 @@ fftwf_plan PlanInverse(int32_t n, Complexe* travail, unsigned drapeaux) {
 
 } // namespace
 
-size_t PlansFftw::Memoire(int32_t cote) {
-    return (Elements(cote) + ElementsSpectre(cote)) * sizeof(Complexe);
+size_t PlansFftw::Memoire(int32_t cote, bool complexe) {
+    return (Elements(cote) + ElementsSpectre(cote, complexe)) * sizeof(Complexe);
 }
 
-PlansFftw::PlansFftw(int32_t cote, int fils) : cote_(cote) {
+PlansFftw::PlansFftw(int32_t cote, int fils, bool complexe) : cote_(cote), complexe_(complexe) {
     if (cote < 1) throw std::invalid_argument("PlansFftw: empty image");
     InitialiserFftw();
     try {
         travail_ = Allouer(Elements(cote));
-        spectre_ = Allouer(ElementsSpectre(cote));
+        spectre_ = Allouer(ElementsSpectre(cote, complexe));
         std::lock_guard verrou(VerrouPlanificateur());
         fils_ = fils < 1 ? 1 : fils;
         fftwf_plan_with_nthreads(fils_);
@@ -77,9 +82,10 @@ PlansFftw::PlansFftw(int32_t cote, int fils) : cote_(cote) {
         // From wisdom when this process has some for this grid (measured, or
         // read from the cache), otherwise estimated at once, which costs
         // nothing and never touches the arrays.
-        directe_ = PlanDirect(cote, travail_, spectre_, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+        directe_ = PlanDirect(cote, travail_, spectre_, FFTW_MEASURE | FFTW_WISDOM_ONLY, complexe);
         directeMesuree_ = directe_ != nullptr;
-        if (directe_ == nullptr) directe_ = PlanDirect(cote, travail_, spectre_, FFTW_ESTIMATE);
+        if (directe_ == nullptr)
+            directe_ = PlanDirect(cote, travail_, spectre_, FFTW_ESTIMATE, complexe);
         inverse_ = PlanInverse(cote, travail_, FFTW_MEASURE | FFTW_WISDOM_ONLY);
         inverseMesuree_ = inverse_ != nullptr;
         if (inverse_ == nullptr) inverse_ = PlanInverse(cote, travail_, FFTW_ESTIMATE);
@@ -114,7 +120,8 @@ void PlansFftw::SuivreSagesse() {
     // Planning from wisdom only never runs a transform: the spectrum and the
     // light in the arrays stay.
     if (!directeMesuree_) {
-        if (fftwf_plan p = PlanDirect(cote_, travail_, spectre_, FFTW_MEASURE | FFTW_WISDOM_ONLY)) {
+        if (fftwf_plan p =
+                PlanDirect(cote_, travail_, spectre_, FFTW_MEASURE | FFTW_WISDOM_ONLY, complexe_)) {
             fftwf_destroy_plan(static_cast<fftwf_plan>(directe_));
             directe_ = p;
             directeMesuree_ = true;

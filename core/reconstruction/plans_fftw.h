@@ -19,43 +19,51 @@ using Complexe = std::complex<float>;
 class PlansFftw {
   public:
     // Arrays and plans for a cote x cote image, transforms on `fils`
-    // threads. Throws std::bad_alloc when the arrays cannot be had.
-    PlansFftw(int32_t cote, int fils);
+    // threads; for a complex plate (`complexe`), the forward transform is a
+    // complex one and the spectrum whole. Throws std::bad_alloc when the
+    // arrays cannot be had.
+    PlansFftw(int32_t cote, int fils, bool complexe = false);
     ~PlansFftw();
     PlansFftw(const PlansFftw&) = delete;
     PlansFftw& operator=(const PlansFftw&) = delete;
 
     int32_t Cote() const { return cote_; }
-    // Columns of the half spectrum: cote / 2 + 1.
-    int32_t ColonnesSpectre() const { return cote_ / 2 + 1; }
+    bool EstComplexe() const { return complexe_; }
+    // Columns of the spectrum: cote / 2 + 1 (half spectrum of a real
+    // plate), cote for a complex one.
+    int32_t ColonnesSpectre() const { return complexe_ ? cote_ : cote_ / 2 + 1; }
 
     // The working array: cote x cote complex values, or, before the forward
     // transform, cote x cote real values at its start.
     Complexe* Travail() { return travail_; }
     float* TravailReel() { return reinterpret_cast<float*>(travail_); }
-    // Half spectrum of the real plate (cote rows x ColonnesSpectre()).
+    // Spectrum of the plate (cote rows x ColonnesSpectre()).
     Complexe* Spectre() { return spectre_; }
     const Complexe* Spectre() const { return spectre_; }
 
-    // TravailReel() -> Spectre(), unnormalised.
+    // TravailReel() (Travail() for a complex plate) -> Spectre(),
+    // unnormalised.
     void Directe();
     // Travail() -> Travail(), inverse, unnormalised.
     void Inverse();
 
-    // Both plans are FFTW's measured ones (from wisdom).
-    bool PlansMesures() const { return directeMesuree_ && inverseMesuree_; }
+    // Both plans are FFTW's measured ones (from wisdom). The complex
+    // forward transform, made once per plate, is not measured: only the
+    // inverse, made at each distance, counts then.
+    bool PlansMesures() const { return inverseMesuree_ && (complexe_ || directeMesuree_); }
     // Takes measured plans from the process's wisdom when some came since
     // the plans were made (see ImporterSagesse, MesurerPlans); cheap
     // otherwise. The arrays are left as they are.
     void SuivreSagesse();
 
     // Bytes held for a cote x cote grid.
-    static size_t Memoire(int32_t cote);
+    static size_t Memoire(int32_t cote, bool complexe = false);
 
   private:
     void Liberer();
 
     int32_t cote_;
+    bool complexe_ = false;
     int fils_ = 1;
     bool directeMesuree_ = false;
     bool inverseMesuree_ = false;

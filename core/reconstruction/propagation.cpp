@@ -11,13 +11,41 @@ int32_t Grille(const Optique& o) {
     return o.Periodique ? o.Cote : 2 * o.Cote;
 }
 
+namespace {
+
+// The distance whose equivalent one is `equivalente`: z = d s / (s - d).
+double DistanceDepuisEquivalente(double equivalente, const Optique& o) {
+    if (!(o.Source > 0)) return equivalente;
+    if (equivalente >= o.Source) return std::numeric_limits<double>::infinity();
+    return equivalente * o.Source / (o.Source - equivalente);
+}
+
+} // namespace
+
+double DistanceEquivalente(double distance, const Optique& o) {
+    if (!(o.Source > 0)) return distance;
+    return distance * o.Source / (o.Source + distance);
+}
+
+double Grandissement(double distance, const Optique& o) {
+    if (!(o.Source > 0)) return 1;
+    return 1 + distance / o.Source;
+}
+
+double DistanceImage(double distance, double lambdaCalcul, const Optique& vue) {
+    const double f = distance * lambdaCalcul / vue.Lambda;
+    if (!(vue.Source > 0)) return f;
+    // 0 (a collimated image) gives infinity; below 0, a virtual image.
+    return 1 / (1 / f - 1 / vue.Source);
+}
+
 double DistanceMin(const Optique& o) {
-    return o.Lambda;
+    return DistanceDepuisEquivalente(o.Lambda, o);
 }
 
 double DistanceMax(const Optique& o) {
     const double largeur = Grille(o) * o.Pas;
-    return largeur * largeur / (16 * o.Lambda);
+    return DistanceDepuisEquivalente(largeur * largeur / (16 * o.Lambda), o);
 }
 
 Foyer FoyerDUneZone(double lambda, double distance, double rayon) {

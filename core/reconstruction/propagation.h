@@ -26,6 +26,18 @@
 // Limits: the distances allowed run from one wavelength to DistanceMax,
 // where the band limit still keeps 8 frequency samples of the grid on each
 // side of zero; far beyond it the picture is a blur of a few samples.
+//
+// The viewing beam: Lambda is the wavelength the plate is lit with, which
+// need not be the one it was computed for. A beam diverging from a point at
+// the distance s before the plate, on the axis through its centre, is taken
+// with a parabolic wavefront (the paraxial approximation, as for every angle
+// a plate of such pixels diffracts: below a degree at 600 dpi). Its light at
+// z is then exactly that of the plane wave at z_eq = z s / (s + z), spread
+// by the magnification m = 1 + z / s about the axis and divided by m^2 (the
+// Fresnel scaling of a spherical illumination): the intensity at the plate's
+// point x is the plane wave's at the axis + (x - axis) / m, at z_eq, read
+// between the pixels linearly. A zone that focuses a plane wave at f then
+// focuses at z with 1/z = 1/f - 1/s (a lens's law), spread by m.
 #include <cstdint>
 
 namespace zonaplot::reconstruction {
@@ -36,16 +48,36 @@ struct Optique {
     double Lambda = 0; // metres
     // The plate repeats itself instead of ending at its edges (see above).
     bool Periodique = false;
+    // s, metres: the viewing beam diverges from a point that far before the
+    // plate; 0 for a plane wave.
+    double Source = 0;
 };
+
+// The distance at which the plane wave's light gives that of the beam at
+// `distance` (itself for a plane wave), and the magnification (1 for a plane
+// wave).
+double DistanceEquivalente(double distance, const Optique& o);
+double Grandissement(double distance, const Optique& o);
+
+// Where the beam `vue` focuses the light of a zone computed for
+// `lambdaCalcul` to focus at `distance`: the zone's focal length scales as
+// 1 / wavelength, f = distance lambdaCalcul / vue.Lambda, and the diverging
+// beam follows 1/z = 1/f - 1/s. Infinity when the light leaves the zone
+// parallel, less than 0 when the image is virtual (the beam diverges faster
+// than the zone focuses).
+double DistanceImage(double distance, double lambdaCalcul, const Optique& vue);
 
 // M, the side of the transforms' grid: 2 N, or N for a periodic plate.
 int32_t Grille(const Optique& o);
 
 // Smallest distance shown: one wavelength (closer, the plate's pixels are
-// no longer a model of anything).
+// no longer a model of anything); with a diverging beam, the distance whose
+// equivalent one is a wavelength.
 double DistanceMin(const Optique& o);
 
-// Largest distance the sampling allows: (M p)^2 / (16 lambda).
+// Largest distance the sampling allows: (M p)^2 / (16 lambda); with a
+// diverging beam, the distance whose equivalent one is that, infinity when
+// the equivalent distance never reaches it (s at most that).
 double DistanceMax(const Optique& o);
 
 // The focus that one point's zone can give. The zone is a disc of radius R
