@@ -215,6 +215,10 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--page", [&](const std::string& v) { o.Page = LirePage(v); }},
         {"--format", [&](const std::string& v) { formatDonne = LireFormat(v); }},
         {"--format-scene", [&](const std::string& v) { o.SceneListe = LireFormatScene(v); }},
+        {"--lambda-vue", [&](const std::string& v) { o.Vue.Lambda = LireLambdaVue(v); }},
+        {"--source-divergente", [&](const std::string& v) { o.Vue.Source = LireSourceDivergente(v); }},
+        {"--plaque", [&](const std::string& v) { o.Vue.Plaque = LirePlaque(v); }},
+        {"--engraissement", [&](const std::string& v) { o.Vue.Engraissement = LireEngraissement(v); }},
     };
     // Switches.
     const std::map<std::string, std::function<void()>, std::less<>> sansValeur{
@@ -288,6 +292,10 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
                            "seule, la reconstruction ne serait écrite nulle part)");
     }
     if (o.Sagesse && !o.Reconstruction) throw ErreurOption("--sagesse ne s'applique qu'à --reconstruction");
+    if (o.Vue.Donnee() && !o.Reconstruction) {
+        throw ErreurOption("--lambda-vue, --source-divergente, --plaque et --engraissement ne "
+                           "s'appliquent qu'à --reconstruction (l'hologramme calculé n'en dépend pas)");
+    }
     if (o.Miroir && o.Reconstruction) {
         throw ErreurOption("--miroir ne s'applique pas à --reconstruction (la lumière reconstruite n'est pas "
                            "imprimée)");
@@ -415,6 +423,28 @@ Options :
                             (~/.cache/zonaplot/fftw3f-sagesse.txt), plus
                             rapides ; sans elle, plans estimés, résultat
                             identique d'une exécution à l'autre
+  --lambda-vue NM           avec --reconstruction : longueur d'onde du laser
+                            qui éclaire la plaque, de 200 à 2000 nm (par
+                            exemple 405, 532 ou 650 ; par défaut « Lambda
+                            laser », celle du calcul) ; la plaque ne change
+                            pas, le foyer d'un point calculé à z se forme
+                            vers z × lambda / NM
+  --source-divergente M     avec --reconstruction : faisceau qui diverge
+                            d'un point à M mètres devant la plaque, sur son
+                            axe, de 0,01 à 100000 m (onde plane par
+                            défaut) ; un foyer de focale f se forme alors à
+                            z, 1/z = 1/f - 1/M, agrandi de 1 + z/M
+  --plaque MODELE           avec --reconstruction : comment l'impression
+                            module la lumière : amplitude (par défaut :
+                            transmittance en amplitude = niveau / 255),
+                            intensite (film, transparent : transmittance en
+                            intensité = niveau / 255) ou phase (impression
+                            blanchie : déphasage pi × niveau / 255) ; le
+                            rapport pic / moyenne de l'image s'affiche à la
+                            fin pour comparer
+  --engraissement F         avec --reconstruction : l'encre de chaque point
+                            noir déborde de F pixel de chaque côté
+                            (imprimante laser), de 0 (par défaut) à 0,5
   --threads N               nombre de fils de calcul, de 0 à 1024 (0 : tous
                             les coeurs)
   --page PAGE               page du PDF : A4 (par défaut), A3, Letter, ou

@@ -11,6 +11,7 @@
 #include "core/reglages.h"
 #include "import/options_import.h"
 #include "exports/formats.h"
+#include "options_vue.h"
 
 namespace zonaplot {
 
@@ -57,6 +58,10 @@ struct OptionsLigne {
     // the window (faster); without it, estimated plans, the same bits from
     // one run to the next.
     bool Sagesse = false;
+    // How the reconstructed print is viewed (--lambda-vue, --source-divergente,
+    // --plaque, --engraissement); unset: the computation's laser, a plane
+    // wave, the level as amplitude.
+    OptionsVue Vue;
     // The output's format comes from its extension (a bitmap for any other).
     std::optional<PagePdf> Page;  // --page A4|A3|Letter|image (PDF only)
     bool Legende = true;          // --sans-legende: no caption under a PDF's image

@@ -2,6 +2,7 @@
 
 #include "core/calcul.h"
 #include "core/reconstruction/distance.h"
+#include "core/reconstruction/modele_plaque.h"
 #include "core/reconstruction/niveaux_imprimes.h"
 #include "core/reconstruction/plans_fftw.h"
 #include "core/reconstruction/reconstructeur.h"
@@ -51,7 +52,12 @@ void EcrireGris(const OptionsLigne& options, int32_t cote, int32_t resolution,
 void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prepare,
                           const ReglagesHolo& reglages, int32_t cote) {
     const double distance = *options.Reconstruction;
-    const reconstruction::Optique optique{cote, reglages.Pas, reglages.Lambda};
+    // The plate as computed, lit by the viewing beam.
+    reconstruction::Optique optique{cote, reglages.Pas, options.Vue.Lambda.value_or(reglages.Lambda)};
+    optique.Source = options.Vue.Source.value_or(0);
+    reconstruction::Impression impression;
+    impression.Modele = options.Vue.Plaque.value_or(reconstruction::ModelePlaque::Amplitude);
+    impression.Engraissement = options.Vue.Engraissement.value_or(0);
     reconstruction::VerifierDistance(distance, optique, ',');
 
     // The image, then the plate as printed; the image goes before the
@@ -79,11 +85,12 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
     }
     {
         reconstruction::Reconstructeur r(options.Fils);
-        r.Charger(niveaux, optique);
+        r.Charger(niveaux, optique, impression);
         niveaux = {};
         r.Intensite(distance, intensite);
         mesures = r.PlansMesures();
     }
+    const double picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
     std::vector<uint8_t> gris(intensite.size());
     reconstruction::RendreGris(intensite, {}, gris);
     intensite = {};
@@ -92,7 +99,9 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
               << "Reconstruction à " << reconstruction::TexteDistance(distance, ',')
               << " (plaque finie de " << cote << " pixels au pas de "
               << reconstruction::TexteLongueur(optique.Pas, ',') << ", plans "
-              << (mesures ? "mesurés" : "estimés") << ")\n";
+              << (mesures ? "mesurés" : "estimés") << ")\n"
+              << "Vue : " << TexteVue(optique.Lambda, optique.Source, impression, ',')
+              << " ; pic / moyenne de l'image : " << FormaterDecimal(picSurMoyenne, 1, ',') << '\n';
 }
 
 } // namespace zonaplot
