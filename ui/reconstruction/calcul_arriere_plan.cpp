@@ -54,6 +54,7 @@ void CalculArrierePlan::Boucle() {
     // The distance of `intensite`, when it holds one.
     double distanceCalculee = 0;
     bool intensiteValide = false;
+    double picSurMoyenne = -1;
     for (;;) {
         DemandeReconstruction d;
         {
@@ -67,10 +68,16 @@ void CalculArrierePlan::Boucle() {
         r.Numero = d.Numero;
         r.Distance = d.Distance;
         try {
-            if (d.plaque != plaqueChargee) {
-                plaqueChargee.reset();
+            const reconstruction::Optique vue = d.Vue.Cote > 0 ? d.Vue : d.plaque->Optique;
+            const reconstruction::Optique& avant = reconstructeur.optique();
+            if (d.plaque != plaqueChargee || avant.Lambda != vue.Lambda || avant.Source != vue.Source ||
+                !(reconstructeur.impression() == d.Impression))
                 intensiteValide = false;
-                reconstructeur.Charger(d.plaque->Niveaux, d.plaque->Optique);
+            // Another beam reuses the plate's spectrum; another print or
+            // plate is transformed anew.
+            if (d.plaque != plaqueChargee || !reconstructeur.Eclairer(vue, d.Impression)) {
+                plaqueChargee.reset();
+                reconstructeur.Charger(d.plaque->Niveaux, vue, d.Impression);
                 plaqueChargee = d.plaque;
             }
             if (!intensiteValide || distanceCalculee != d.Distance) {
@@ -78,7 +85,10 @@ void CalculArrierePlan::Boucle() {
                 reconstructeur.Intensite(d.Distance, intensite);
                 distanceCalculee = d.Distance;
                 intensiteValide = true;
+                picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
             }
+            r.PicSurMoyenne = picSurMoyenne;
+            r.Impression = d.Impression;
             const int cote = d.plaque->Optique.Cote;
             QImage image(cote, cote, QImage::Format_Grayscale8);
             // QImage reports a failed allocation by being null.

@@ -7,6 +7,7 @@
 // thread; the window posts them to its own. The plans it uses are the
 // measured ones as soon as the process has them (read from the cache at
 // start, or brought in by the window's measuring process).
+#include "core/reconstruction/modele_plaque.h"
 #include "core/reconstruction/propagation.h"
 #include "core/reconstruction/rendu_intensite.h"
 
@@ -36,6 +37,10 @@ struct DemandeReconstruction {
     std::shared_ptr<const Plaque> plaque;
     double Distance = 0;
     reconstruction::Rendu Rendu;
+    // The beam the plate is viewed with (its side and pitch are the
+    // plate's; no side: the plate's own optics) and how it is printed.
+    reconstruction::Optique Vue;
+    reconstruction::Impression Impression;
 };
 
 struct ResultatReconstruction {
@@ -46,6 +51,9 @@ struct ResultatReconstruction {
     // The transforms' grid, and whether its plans are measured ones.
     int32_t Grille = 0;
     bool PlansMesures = false;
+    // The picture's peak over mean (see PicSurMoyenne), and the print.
+    double PicSurMoyenne = -1;
+    reconstruction::Impression Impression;
 };
 
 // The cache of measured plans, read and written as every file of the

@@ -185,6 +185,8 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     tout->addLayout(haut);
     tout->addWidget(lbPlage);
     tout->addLayout(reglages);
+    reglagesVue = new TReglagesVue(this);
+    tout->addWidget(reglagesVue);
     tout->addWidget(saImage, 1);
     tout->addWidget(lbInfos);
     tout->addWidget(lbMessage);
@@ -196,6 +198,7 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     connect(spGamma, &QDoubleSpinBox::valueChanged, this, &TFReconstruction::cbContrasteChange);
     connect(spDecades, &QDoubleSpinBox::valueChanged, this, &TFReconstruction::cbContrasteChange);
     connect(cbZoom, &QComboBox::currentIndexChanged, this, &TFReconstruction::cbZoomChange);
+    connect(reglagesVue, &TReglagesVue::Change, this, &TFReconstruction::VueChange);
     cbContrasteChange();
 
     attenteMesure_ = new QTimer(this);
@@ -291,7 +294,7 @@ TFReconstruction::~TFReconstruction() {
     // deletes them; the distance field, losing its focus then, would still
     // call its handler on a freed plate.
     for (QObject* controle : std::initializer_list<QObject*>{slDistance, edDistance, cbContraste,
-                                                             spGamma, spDecades, cbZoom})
+                                                             spGamma, spDecades, cbZoom, reglagesVue})
         controle->disconnect(this);
 }
 
@@ -314,21 +317,9 @@ void TFReconstruction::Charger(SourceReconstruction source) {
     if (source_.ProfondeurMax < source_.ProfondeurMin)
         std::swap(source_.ProfondeurMin, source_.ProfondeurMax);
     const char sep = source_.Separateur;
-    const auto& o = source_.plaque->Optique;
-    lbPlage->setText(Texte("Profondeurs du cube : " + TexteDistance(source_.ProfondeurMin, sep) +
-                           " à " + TexteDistance(source_.ProfondeurMax, sep) +
-                           " ; distances permises : " + reconstruction::TextePlage(o, sep)));
-    {
-        miseAJourReglette_ = true;
-        const bool plage = source_.ProfondeurMax > source_.ProfondeurMin;
-        slDistance->setRange(0, plage ? Pas : 0);
-        slDistance->setEnabled(plage);
-        std::vector<int> marques;
-        for (const double p : source_.Profondeurs)
-            marques.push_back(ValeurReglette(p));
-        slDistance->FixerMarques(std::move(marques));
-        miseAJourReglette_ = false;
-    }
+    reglagesVue->FixerCalcul(source_.plaque->Optique.Lambda, sep);
+    const auto o = OptiqueVue();
+    AppliquerVue();
     EffacerSignal();
     double d = source_.DistanceInitiale;
     try {
@@ -337,7 +328,7 @@ void TFReconstruction::Charger(SourceReconstruction source) {
         // The point's depth is not one the plate allows (a negative
         // "Position Z"): the nearest allowed end of the range instead.
         Signaler(Texte(e.what()));
-        d = std::clamp(source_.ProfondeurMin, reconstruction::DistanceMin(o),
+        d = std::clamp(regletteMin_, reconstruction::DistanceMin(o),
                        reconstruction::DistanceMax(o));
     }
     FixerDistance(d, false);
@@ -360,6 +351,7 @@ void TFReconstruction::Vider(const QString& raison) {
     }
     for (QWidget* c : std::initializer_list<QWidget*>{slDistance, edDistance, cbContraste, spGamma, spDecades})
         c->setEnabled(false);
+    reglagesVue->FixerPicSurMoyenne(-1, reconstruction::ModelePlaque::Amplitude);
     edDistance->clear();
     lbPlage->clear();
     lbInfos->clear();
@@ -377,14 +369,13 @@ void TFReconstruction::EffacerSignal() {
 }
 
 int TFReconstruction::ValeurReglette(double d) const {
-    const double largeur = source_.ProfondeurMax - source_.ProfondeurMin;
+    const double largeur = regletteMax_ - regletteMin_;
     if (!(largeur > 0)) return 0;
-    return static_cast<int>(
-        std::lround(std::clamp((d - source_.ProfondeurMin) / largeur, 0.0, 1.0) * Pas));
+    return static_cast<int>(std::lround(std::clamp((d - regletteMin_) / largeur, 0.0, 1.0) * Pas));
 }
 
 double TFReconstruction::DistanceReglette(int valeur) const {
-    return source_.ProfondeurMin + (source_.ProfondeurMax - source_.ProfondeurMin) * valeur / Pas;
+    return regletteMin_ + (regletteMax_ - regletteMin_) * valeur / Pas;
 }
 
 void TFReconstruction::FixerDistance(double d, bool depuisReglette) {
@@ -402,7 +393,7 @@ void TFReconstruction::AfficherDistance() {
     const char sep = source_.Separateur;
     edDistance->setText(Texte(FormaterDecimal(distance_, 4, sep)));
     if (!source_.plaque) return;
-    const auto& o = source_.plaque->Optique;
+    const auto o = OptiqueVue();
     std::string infos = "Distance : " + TexteDistance(distance_, sep) + " ; plaque de " +
                         Compter(static_cast<uint64_t>(std::max(o.Cote, 0)), "pixel", "pixels") +
                         " au pas de " + TexteLongueur(o.Pas, sep) + ", bordée de noir";
@@ -410,8 +401,18 @@ void TFReconstruction::AfficherDistance() {
         // What the selected point's zone gives at its own depth: the width
         // of its spot where the light is half the peak, and the distances
         // over which the peak keeps half its best.
-        const auto foyer = reconstruction::FoyerDUneZone(o.Lambda, source_.ProfondeurChoisie,
-                                                         source_.RayonChoisi);
+        // Where this beam focuses it: its zone's focal length scales as
+        // 1 / wavelength, and a diverging beam pushes the focus away.
+        const double image = reconstruction::DistanceImage(
+            source_.ProfondeurChoisie, source_.plaque->Optique.Lambda, o);
+        if (!(image > 0) || !std::isfinite(image)) {
+            infos += "\nPoint choisi (zone de rayon " + TexteLongueur(source_.RayonChoisi, sep) +
+                     ") : ce faisceau diverge plus que sa zone ne converge, il n'a pas de foyer "
+                     "derrière la plaque";
+            lbInfos->setText(Texte(infos));
+            return;
+        }
+        const auto foyer = reconstruction::FoyerDUneZone(o.Lambda, image, source_.RayonChoisi);
         infos += "\nPoint choisi (zone de rayon " + TexteLongueur(source_.RayonChoisi, sep) +
                  ") : tache de " + TexteLongueur(foyer.Tache, sep) + " (" +
                  FormaterDecimal(foyer.Tache / o.Pas, 1, sep) +
@@ -429,7 +430,7 @@ void TFReconstruction::slDistanceChange(int valeur) {
     if (miseAJourReglette_ || !source_.plaque) return;
     const double d = DistanceReglette(valeur);
     try {
-        reconstruction::VerifierDistance(d, source_.plaque->Optique, source_.Separateur);
+        reconstruction::VerifierDistance(d, OptiqueVue(), source_.Separateur);
     } catch (const reconstruction::ErreurReconstruction& e) {
         Signaler(Texte(e.what()));
         return;
@@ -444,7 +445,7 @@ void TFReconstruction::edDistanceExit() {
     if (!source_.plaque || !edDistance->isModified()) return;
     try {
         const double d = reconstruction::LireDistance(edDistance->text().toStdString());
-        reconstruction::VerifierDistance(d, source_.plaque->Optique, source_.Separateur);
+        reconstruction::VerifierDistance(d, OptiqueVue(), source_.Separateur);
         EffacerSignal();
         if (d != distance_) FixerDistance(d, false);
     } catch (const reconstruction::ErreurReconstruction& e) {
@@ -589,6 +590,8 @@ void TFReconstruction::Demander() {
     d.plaque = source_.plaque;
     d.Distance = distance_;
     d.Rendu = RenduChoisi();
+    d.Vue = OptiqueVue();
+    d.Impression = reglagesVue->ImpressionChoisie();
     calcul_->Demander(std::move(d));
     if (affiche_ != demande_) setCursor(Qt::BusyCursor);
 }
@@ -611,6 +614,7 @@ void TFReconstruction::Recevoir(ResultatReconstruction r) {
             },
             CentreVue());
         distanceAffichee_ = r.Distance;
+        reglagesVue->FixerPicSurMoyenne(r.PicSurMoyenne, r.Impression.Modele);
         grille_ = r.Grille;
         plansMesures_ = r.PlansMesures;
         // Measured once the user has left the window alone for a moment.

@@ -5,6 +5,7 @@
 // field. The light is computed off this window's thread; the picture
 // follows as fast as the transforms allow, the latest distance winning.
 #include "calcul_arriere_plan.h"
+#include "reglages_vue.h"
 
 #include <QImage>
 #include <QSlider>
@@ -121,6 +122,8 @@ class TFReconstruction : public QWidget {
     TVueIntensite* imIntensite = nullptr;
     QLabel* lbInfos = nullptr;
     QLabel* lbMessage = nullptr;
+    // The viewing laser, beam and print.
+    TReglagesVue* reglagesVue = nullptr;
 
   signals:
     // A result reached the window (tests wait on it).
@@ -149,6 +152,14 @@ class TFReconstruction : public QWidget {
     int ValeurReglette(double d) const;
     double DistanceReglette(int valeur) const;
     reconstruction::Rendu RenduChoisi() const;
+    // The plate's optics lit by the chosen beam: the distances allowed and
+    // the foci follow it.
+    reconstruction::Optique OptiqueVue() const;
+    // The beam or the print changed: the slider's range and marks become
+    // the cube's depths as this beam focuses them, the distance is checked
+    // again, and the light computed anew from the same plate.
+    void VueChange();
+    void AppliquerVue();
     // The zoom of the list's choice; "Ajuster" fits the picture in the view.
     double ZoomChoisi() const;
     // Applies `changer` (which may resize the picture) keeping the picture's
@@ -162,6 +173,9 @@ class TFReconstruction : public QWidget {
     void MesureFinie(int code);
 
     SourceReconstruction source_;
+    // The distances the slider spans.
+    double regletteMin_ = 0;
+    double regletteMax_ = 0;
     double distance_ = 0;
     double distanceAffichee_ = 0;
     uint64_t demande_ = 0;
