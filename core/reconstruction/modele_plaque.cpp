@@ -48,4 +48,15 @@ float TransmittanceReelle(float clarte, ModelePlaque modele) {
     return modele == ModelePlaque::Intensite ? std::sqrt(clarte) : clarte;
 }
 
+double PicSurMoyenne(std::span<const float> intensite) {
+    double somme = 0;
+    float pic = 0;
+    for (const float v : intensite) {
+        somme += v;
+        pic = std::max(pic, v);
+    }
+    if (intensite.empty() || !(somme > 0)) return 0;
+    return pic / (somme / static_cast<double>(intensite.size()));
+}
+
 } // namespace zonaplot::reconstruction

@@ -60,4 +60,9 @@ std::vector<float> ClarteImprimee(std::span<const uint8_t> niveaux, int32_t cote
 // transmittance is real.
 float TransmittanceReelle(float clarte, ModelePlaque modele);
 
+// The brightest value over the mean (0 for a dark or empty picture): how
+// far the focused light stands out of the rest, undiffracted light and
+// twin image included. The figure by which prints of one hologram compare.
+double PicSurMoyenne(std::span<const float> intensite);
+
 } // namespace zonaplot::reconstruction

@@ -88,12 +88,12 @@ void Reconstructeur::Charger(std::span<const uint8_t> niveaux, const Optique& op
         plans_ = std::make_unique<PlansFftw>(m, fils_, complexe);
     }
     if (impression.Engraissement > 0) {
-        ChargerClarte(ClarteImprimee(niveaux, n, impression.Engraissement), m, impression.Modele);
+        ChargerClarte(ClarteImprimee(niveaux, n, impression.Engraissement), n, m, impression.Modele);
     } else if (complexe) {
         std::vector<float> clarte(elements);
         for (size_t k = 0; k < elements; ++k)
             clarte[k] = static_cast<float>(niveaux[k]) / 255.0f;
-        ChargerClarte(clarte, m, impression.Modele);
+        ChargerClarte(clarte, n, m, impression.Modele);
     } else {
         std::array<float, 256> transmittance;
         for (int k = 0; k < 256; ++k)
@@ -122,9 +122,8 @@ void Reconstructeur::Charger(std::span<const uint8_t> niveaux, const Optique& op
     charge_ = true;
 }
 
-void Reconstructeur::ChargerClarte(const std::vector<float>& clarte, int32_t m,
+void Reconstructeur::ChargerClarte(const std::vector<float>& clarte, int32_t n, int32_t m,
                                    ModelePlaque modele) {
-    const int32_t n = static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(clarte.size()))));
     if (plans_->EstComplexe()) {
         // exp(i pi c); the padding opaque.
         Complexe* champ = plans_->Travail();

@@ -76,8 +76,9 @@ class Reconstructeur {
     static size_t Memoire(const Optique& optique, const Impression& impression = {});
 
   private:
-    // The plate's clearness set in the grid through the print's model.
-    void ChargerClarte(const std::vector<float>& clarte, int32_t m, ModelePlaque modele);
+    // The plate's clearness (n x n) set in the m x m grid through the
+    // print's model.
+    void ChargerClarte(const std::vector<float>& clarte, int32_t n, int32_t m, ModelePlaque modele);
     // Spectrum times transfer function into the working array: from the
     // half spectrum of a real plate, or from the whole one.
     void ProduitHermitien(const Transfert& transfert);

@@ -75,7 +75,7 @@ class ReconstructionVue : public FenetresTest {
     }
     // The peak over mean the window states.
     static double PicSurMoyenne(const TFReconstruction* w) {
-        const QRegularExpression nombre(QStringLiteral("moyenne de l'image : ([0-9]+[,.][0-9])"));
+        const QRegularExpression nombre(QStringLiteral("moyenne de l'image : ([0-9]+(?:[,.][0-9]+)?)"));
         const auto m = nombre.match(w->reglagesVue->lbRendement->text());
         return m.hasMatch() ? m.captured(1).replace(',', '.').toDouble() : -1;
     }

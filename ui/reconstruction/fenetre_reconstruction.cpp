@@ -121,6 +121,9 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     edDistance->setMaximumWidth(110);
     lbPlage = new QLabel(this);
     lbPlage->setObjectName(QStringLiteral("lbPlage"));
+    // With another beam it also says where the cube's depths come to focus:
+    // wrapped rather than widening the window.
+    lbPlage->setWordWrap(true);
     cbContraste = new QComboBox(this);
     cbContraste->setObjectName(QStringLiteral("cbContraste"));
     cbContraste->addItems(
