@@ -129,6 +129,30 @@ void Suivante(benchmark::State& etat) {
     etat.counters["plans_mesures"] = r.PlansMesures() ? 1 : 0;
 }
 
+// The same under another print or beam: a phase plate (complex, its whole
+// spectrum) or a beam diverging from 2 m (the light read between pixels).
+void SuivanteVue(benchmark::State& etat, Impression impression, double source) {
+    const int n = static_cast<int>(etat.range(0));
+    Optique o = OptiqueDe(n);
+    o.Source = source;
+    Reconstructeur r;
+    r.Charger(Plaque(n), o, impression);
+    std::vector<float> intensite;
+    r.Intensite(1.0, intensite);
+    double d = 1.0;
+    for (auto _ : etat) {
+        d = d >= 1.5 ? 1.0 : d + 0.01;
+        r.Intensite(d, intensite);
+        benchmark::DoNotOptimize(intensite.data());
+    }
+}
+void SuivantePhase(benchmark::State& etat) {
+    SuivanteVue(etat, {ModelePlaque::Phase, 0}, 0);
+}
+void SuivanteDivergente(benchmark::State& etat) {
+    SuivanteVue(etat, {}, 2.0);
+}
+
 // Keeps each run's time per iteration, in milliseconds, and its counters,
 // by "name/side".
 class Collecteur : public benchmark::ConsoleReporter {
@@ -191,6 +215,8 @@ int main(int argc, char** argv) {
         inscrire("NuMesure", NuMesure, n, iterations);
         inscrire("PremiereMesuree", Premiere, n, std::max(2, iterations / 4));
         inscrire("SuivanteMesuree", Suivante, n, iterations);
+        inscrire("SuivantePhase", SuivantePhase, n, iterations);
+        inscrire("SuivanteDivergente", SuivanteDivergente, n, iterations);
     }
     int nargs = static_cast<int>(args.size());
     benchmark::Initialize(&nargs, args.data());
@@ -214,6 +240,15 @@ int main(int argc, char** argv) {
                     2 * n, nuE, nuM, mesure, t("Premiere"), t("Suivante"), t("PremiereMesuree"),
                     t("SuivanteMesuree"), nuM > 0 ? t("SuivanteMesuree") / nuM : 0.0,
                     nuM > 0 ? t("PremiereMesuree") / nuM : 0.0);
+    }
+    std::printf("\n| Côté (pix) | Suivante, mesurés (ms) | Suivante, plaque de phase (ms) | "
+                "Suivante, faisceau divergent (ms) |\n|---:|---:|---:|---:|\n");
+    for (const auto& [n, iterations] : tailles) {
+        const auto t = [&](const char* nom) {
+            return collecteur.temps[std::string(nom) + "/" + std::to_string(n)];
+        };
+        std::printf("| %d | %.1f | %.1f | %.1f |\n", n, t("SuivanteMesuree"), t("SuivantePhase"),
+                    t("SuivanteDivergente"));
     }
     return 0;
 }

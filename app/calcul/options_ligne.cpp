@@ -433,7 +433,9 @@ Options :
                             d'un point à M mètres devant la plaque, sur son
                             axe, de 0,01 à 100000 m (onde plane par
                             défaut) ; un foyer de focale f se forme alors à
-                            z, 1/z = 1/f - 1/M, agrandi de 1 + z/M
+                            z, 1/z = 1/f - 1/M, agrandi de 1 + z/M ; D est
+                            permise quand D × M / (M + D) l'est sous une
+                            onde plane
   --plaque MODELE           avec --reconstruction : comment l'impression
                             module la lumière : amplitude (par défaut :
                             transmittance en amplitude = niveau / 255),

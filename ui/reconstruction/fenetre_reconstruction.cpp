@@ -401,11 +401,11 @@ void TFReconstruction::AfficherDistance() {
                         Compter(static_cast<uint64_t>(std::max(o.Cote, 0)), "pixel", "pixels") +
                         " au pas de " + TexteLongueur(o.Pas, sep) + ", bordée de noir";
     if (source_.RayonChoisi > 0) {
-        // What the selected point's zone gives at its own depth: the width
-        // of its spot where the light is half the peak, and the distances
-        // over which the peak keeps half its best.
-        // Where this beam focuses it: its zone's focal length scales as
-        // 1 / wavelength, and a diverging beam pushes the focus away.
+        // What the selected point's zone gives at its focus: the width of
+        // its spot where the light is half the peak, and the distances over
+        // which the peak keeps half its best. The focus is where this beam
+        // brings it: the zone's focal length scales as 1 / wavelength, and
+        // a diverging beam pushes the focus away (see DistanceImage).
         const double image = reconstruction::DistanceImage(
             source_.ProfondeurChoisie, source_.plaque->Optique.Lambda, o);
         if (!(image > 0) || !std::isfinite(image)) {
