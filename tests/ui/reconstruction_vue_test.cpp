@@ -154,6 +154,28 @@ TEST_F(ReconstructionVue, UnAutreLaserDeplaceLesFoyers) {
     EXPECT_EQ(w->ImageAffichee(), Coeur(w->Distance(), 532e-9, 0, {}));
 }
 
+// Opened again under a 405 nm pointer, the window comes on the selected
+// point's focus for that light; a new computation followed keeps the
+// distance shown.
+TEST_F(ReconstructionVue, RouverteSurLeFoyerDuPointSousCeLaser) {
+    TFReconstruction* w = CalculerEtOuvrir();
+    ASSERT_NE(w, nullptr);
+    w->reglagesVue->cbLaser->setCurrentIndex(1);
+    Attendre(w);
+    EXPECT_DOUBLE_EQ(w->Distance(), 1.25);
+    w->close();
+    f->miReconstruction->trigger();
+    Attendre(w);
+    EXPECT_NEAR(w->Distance(), 1.25 * 632.8 / 405, 1e-9);
+    EXPECT_EQ(w->slDistance->value(), 500);
+    Saisir(w->edDistance, "2");
+    Valider(w->edDistance);
+    Attendre(w);
+    Cliquer(f->btnCalculer);
+    Attendre(w);
+    EXPECT_DOUBLE_EQ(w->Distance(), 2.0);
+}
+
 // A diverging beam and the print's models change the light; the peak over
 // mean ranks the prints (phase above amplitude above intensity).
 TEST_F(ReconstructionVue, FaisceauDivergentModelesEtEngraissement) {

@@ -91,7 +91,10 @@ void TF::ChargerReconstruction(std::optional<double> distance) {
     } else {
         source.DistanceInitiale = source.ProfondeurMin;
     }
-    if (distance) source.DistanceInitiale = *distance;
+    if (distance) {
+        source.DistanceInitiale = *distance;
+        source.DistanceSuivie = true;
+    }
     source.Separateur = Separateur();
     FReconstruction->Charger(std::move(source));
 }

@@ -325,6 +325,11 @@ void TFReconstruction::Charger(SourceReconstruction source) {
     AppliquerVue();
     EffacerSignal();
     double d = source_.DistanceInitiale;
+    // A depth, under another beam: where that beam focuses it.
+    if (!source_.DistanceSuivie) {
+        const double image = reconstruction::DistanceImage(d, source_.plaque->Optique.Lambda, o);
+        if (image > 0 && std::isfinite(image)) d = image;
+    }
     try {
         reconstruction::VerifierDistance(d, o, sep);
     } catch (const reconstruction::ErreurReconstruction& e) {

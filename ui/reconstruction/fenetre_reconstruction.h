@@ -71,6 +71,10 @@ struct SourceReconstruction {
     double ProfondeurChoisie = 0;
     double RayonChoisi = 0;
     double DistanceInitiale = 0;
+    // DistanceInitiale is a distance already shown (a new computation
+    // followed), not a depth: a beam other than the computation's does not
+    // move it to that depth's focus.
+    bool DistanceSuivie = false;
     char Separateur = '.';
 };
 
