@@ -197,6 +197,7 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     connect(spDecades, &QDoubleSpinBox::valueChanged, this, &TFReconstruction::cbContrasteChange);
     connect(cbZoom, &QComboBox::currentIndexChanged, this, &TFReconstruction::cbZoomChange);
     cbContrasteChange();
+    CreerMesures();
 
     attenteMesure_ = new QTimer(this);
     attenteMesure_->setSingleShot(true);
@@ -363,6 +364,7 @@ void TFReconstruction::Vider(const QString& raison) {
     edDistance->clear();
     lbPlage->clear();
     lbInfos->clear();
+    ViderMesures();
     Signaler(raison);
 }
 
@@ -604,6 +606,7 @@ void TFReconstruction::Recevoir(ResultatReconstruction r) {
     } else {
         // A picture made after a failed one: that failure is over.
         if (erreurCalcul_) EffacerSignal();
+        RecevoirMesures(r);
         GarderSousLePoint(
             [&] {
                 imIntensite->FixerImage(std::move(r.Image));

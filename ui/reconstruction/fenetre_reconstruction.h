@@ -14,15 +14,21 @@
 #include <set>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
+class QPushButton;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
 
 namespace zonaplot::ui {
+
+class Dialogues;
+class Messagerie;
 
 // A slider with small marks at chosen values (the points' depths).
 class TRegletteMarquee : public QSlider {
@@ -71,6 +77,13 @@ struct SourceReconstruction {
     double RayonChoisi = 0;
     double DistanceInitiale = 0;
     char Separateur = '.';
+    // For the saved files and the gain's sentence: the computation's
+    // resolution (dots per inch), the document's file ("" for none), and
+    // the levels' rule as the window names it ("noir et blanc", "niveaux
+    // « Étirés »").
+    int32_t Resolution = 0;
+    std::string Document;
+    std::string Niveaux;
 };
 
 class TFReconstruction : public QWidget {
@@ -122,6 +135,25 @@ class TFReconstruction : public QWidget {
     QLabel* lbInfos = nullptr;
     QLabel* lbMessage = nullptr;
 
+    // ---- Measurements (mesures_reconstruction.cpp): the intensity under
+    // the mouse, the gain of the levels, saving and copying the picture.
+    // Where the file dialog and the error messages go (the main window's).
+    void FixerDialogues(Dialogues& dialogues, Messagerie& messagerie);
+    // The intensity of the picture shown at pixel (x, y), relative to a
+    // clear plate; nothing outside it or without a picture.
+    std::optional<float> IntensiteAuPixel(int x, int y) const;
+    // The readout's text for that pixel (empty outside the picture).
+    QString TexteMesure(int x, int y) const;
+    // "Enregistrer l'image ...": PNG (8 or 16 bits), TIFF (16 bits) or the
+    // intensity as a TIFF of floats, with the distance, wavelength, side
+    // and pitch in the file. "Copier" (Ctrl+C): the picture shown.
+    void btnEnregistrerClick();
+    void btnCopierClick();
+    QLabel* lbMesure = nullptr;
+    QLabel* lbGain = nullptr;
+    QPushButton* btnCopier = nullptr;
+    QPushButton* btnEnregistrer = nullptr;
+
   signals:
     // A result reached the window (tests wait on it).
     void ImageRecue();
@@ -160,6 +192,12 @@ class TFReconstruction : public QWidget {
     void LancerMesure();
     void ArreterMesure();
     void MesureFinie(int code);
+    // Measurements: made under the layout's last row, given each picture,
+    // emptied with the plate.
+    void CreerMesures();
+    void RecevoirMesures(const ResultatReconstruction& r);
+    void ViderMesures();
+    void AfficherGain();
 
     SourceReconstruction source_;
     double distance_ = 0;
@@ -185,6 +223,12 @@ class TFReconstruction : public QWidget {
     bool plansMesures_ = true;
     std::set<int32_t> grillesTentees_;
     int32_t grilleMesuree_ = 0; // of the measure in progress
+    // The picture's intensity and rendering, its gain.
+    std::shared_ptr<const std::vector<float>> intensite_;
+    reconstruction::Rendu renduAffiche_;
+    reconstruction::GainPoints gain_;
+    Dialogues* dialogues_ = nullptr;
+    Messagerie* messagerie_ = nullptr;
 };
 
 } // namespace zonaplot::ui
