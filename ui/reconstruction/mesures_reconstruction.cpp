@@ -218,15 +218,17 @@ void TFReconstruction::btnEnregistrerClick() {
     const auto optique = source_.plaque->Optique;
     const int32_t resolution = source_.Resolution;
 
-    QString propose;
+    // The document's name; in the folder this dialog last saved into, else
+    // beside the document (several distances usually go to one folder).
+    DemandeFichier demande{FiltreImage, QStringLiteral("png"), QString(),
+                           QStringLiteral("Enregistrer l'image reconstruite")};
     if (!source_.Document.empty()) {
         const QFileInfo document(QString::fromStdString(source_.Document));
-        propose = document.dir().filePath(document.completeBaseName() +
-                                          QStringLiteral("-reconstruction.png"));
+        demande.NomInitial = document.completeBaseName() + QStringLiteral("-reconstruction.png");
+        if (AvecDossierRetenu(demande).NomInitial == demande.NomInitial)
+            demande.NomInitial = document.dir().filePath(demande.NomInitial);
     }
-    const std::optional<ChoixEnregistrement> choix = dialogues_->NomEtTypeEnregistrer(
-        this, DemandeFichier{FiltreImage, QStringLiteral("png"), propose,
-                             QStringLiteral("Enregistrer l'image reconstruite")});
+    const std::optional<ChoixEnregistrement> choix = dialogues_->NomEtTypeEnregistrer(this, demande);
     if (!choix) return;
     const TypeImage type = TypesImage[std::clamp(choix->Type, 0, 3)];
     QString nom = choix->Nom;
