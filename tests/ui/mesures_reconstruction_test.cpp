@@ -150,6 +150,10 @@ TEST_F(MesuresReconstruction, LaLectureSousLaSourisEstLIntensiteDuModule) {
     QEvent quitte(QEvent::Leave);
     QApplication::sendEvent(w->imIntensite, &quitte);
     EXPECT_TRUE(w->lbMesure->text().startsWith(QStringLiteral("Survolez l'image"))) << w->lbMesure->text().toStdString();
+    // Closed, the window lets its intensity go with the plate.
+    w->close();
+    EXPECT_FALSE(w->IntensiteAuPixel(foyer.x(), foyer.y()).has_value());
+    EXPECT_FALSE(w->btnEnregistrer->isEnabled());
 }
 
 TEST_F(MesuresReconstruction, LeGainEstLaMesureDuModuleAvecLaRegleDuCalcul) {

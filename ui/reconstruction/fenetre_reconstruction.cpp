@@ -281,6 +281,7 @@ void TFReconstruction::closeEvent(QCloseEvent* evenement) {
     ArreterMesure();
     calcul_.reset();
     source_.plaque.reset();
+    ViderMesures();
     QWidget::closeEvent(evenement);
 }
 
