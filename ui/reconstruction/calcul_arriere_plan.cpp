@@ -101,6 +101,7 @@ void CalculArrierePlan::Boucle() {
             r.Image = std::move(image);
             r.Intensite = intensite;
             r.Rendu = d.Rendu;
+            r.Optique = d.plaque->Optique;
             r.Gain = gain;
         } catch (const std::bad_alloc&) {
             r.Erreur = "Mémoire insuffisante pour la reconstruction";

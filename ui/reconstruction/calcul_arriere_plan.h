@@ -49,6 +49,7 @@ struct ResultatReconstruction {
     // with the worker until it computes another distance; the rendering.
     std::shared_ptr<const std::vector<float>> Intensite;
     reconstruction::Rendu Rendu;
+    reconstruction::Optique Optique; // of the plate it is for
     // How far the points in focus stand above the background there.
     reconstruction::GainPoints Gain;
     std::string Erreur; // French message; empty when the image is there

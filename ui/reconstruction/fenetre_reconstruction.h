@@ -226,6 +226,7 @@ class TFReconstruction : public QWidget {
     // The picture's intensity and rendering, its gain.
     std::shared_ptr<const std::vector<float>> intensite_;
     reconstruction::Rendu renduAffiche_;
+    reconstruction::Optique optiqueAffichee_;
     reconstruction::GainPoints gain_;
     Dialogues* dialogues_ = nullptr;
     Messagerie* messagerie_ = nullptr;

@@ -140,6 +140,7 @@ void TFReconstruction::FixerDialogues(Dialogues& dialogues, Messagerie& messager
 void TFReconstruction::RecevoirMesures(const ResultatReconstruction& r) {
     intensite_ = r.Intensite;
     renduAffiche_ = r.Rendu;
+    optiqueAffichee_ = r.Optique;
     gain_ = r.Gain;
     btnCopier->setEnabled(true);
     btnEnregistrer->setEnabled(intensite_ != nullptr);
@@ -157,8 +158,10 @@ void TFReconstruction::ViderMesures() {
 }
 
 std::optional<float> TFReconstruction::IntensiteAuPixel(int x, int y) const {
-    if (!intensite_ || !source_.plaque) return std::nullopt;
-    const int cote = source_.plaque->Optique.Cote;
+    // The plate of the picture shown, which a new one being loaded has not
+    // replaced yet.
+    if (!intensite_) return std::nullopt;
+    const int cote = optiqueAffichee_.Cote;
     if (x < 0 || y < 0 || x >= cote || y >= cote ||
         intensite_->size() != static_cast<size_t>(cote) * static_cast<size_t>(cote))
         return std::nullopt;
@@ -169,7 +172,7 @@ QString TFReconstruction::TexteMesure(int x, int y) const {
     const std::optional<float> i = IntensiteAuPixel(x, y);
     if (!i) return {};
     const char sep = source_.Separateur;
-    const double pas = source_.plaque->Optique.Pas;
+    const double pas = optiqueAffichee_.Pas;
     // The pixel's centre, from the plate's top-left corner.
     return Texte("x " + std::to_string(x) + ", y " + std::to_string(y) + " (" +
                  reconstruction::TexteLongueur((x + 0.5) * pas, sep) + ", " +
@@ -210,12 +213,12 @@ void TFReconstruction::btnCopierClick() {
 }
 
 void TFReconstruction::btnEnregistrerClick() {
-    if (!intensite_ || !source_.plaque || dialogues_ == nullptr) return;
+    if (!intensite_ || dialogues_ == nullptr) return;
     // Kept for the time of the dialog: a new picture may come meanwhile.
     const std::shared_ptr<const std::vector<float>> intensite = intensite_;
     const double distance = distanceAffichee_;
     const reconstruction::Rendu rendu = renduAffiche_;
-    const auto optique = source_.plaque->Optique;
+    const auto optique = optiqueAffichee_;
     const int32_t resolution = source_.Resolution;
 
     // The document's name; in the folder this dialog last saved into, else
