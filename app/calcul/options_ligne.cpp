@@ -459,9 +459,9 @@ Options :
                             blanc ; jamais enregistré dans un document
   --reconstruction D        écrit, au lieu de l'hologramme, l'intensité de la
                             lumière à D mètres derrière la plaque imprimée
-                            éclairée par le laser (image en 256 gris,
-                            linéaire, le point le plus clair à 255, au
-                            format de l'extension de l'image) ; la plaque
+                            éclairée par le laser (par défaut image en 256
+                            gris, linéaire, le point le plus clair à 255,
+                            au format de l'extension) ; la plaque
                             est finie (bordée de noir) ; D va d'une
                             longueur d'onde à (2 × côté × pas)² / (16 lambda)
   --contraste C             avec --reconstruction : courbe des niveaux, comme
