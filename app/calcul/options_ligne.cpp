@@ -100,6 +100,47 @@ double LireReconstruction(const std::string& valeur) {
     return d;
 }
 
+// lineaire, gamma[:G] (G from 0.1 to 1, 0.5 by default) or log[:D] (D
+// decades from 1 to 8, 3 by default): the window's choices and ranges.
+reconstruction::Rendu LireContraste(const std::string& valeur) {
+    const std::string attendu =
+        "--contraste attend lineaire, gamma[:G] (G de 0,1 à 1, 0,5 par défaut) ou log[:D] (D décades de 1 "
+        "à 8, 3 par défaut) : « " + valeur + " »";
+    const size_t deuxPoints = valeur.find(':');
+    const std::string nom = MinusculesAscii(valeur.substr(0, deuxPoints));
+    reconstruction::Rendu r;
+    double min = 0, max = 0;
+    double* parametre = nullptr;
+    if (nom == "lineaire" || nom == "linéaire") {
+        r.Mode = reconstruction::Contraste::Lineaire;
+    } else if (nom == "gamma") {
+        r.Mode = reconstruction::Contraste::Gamma;
+        parametre = &r.Gamma;
+        min = 0.1;
+        max = 1;
+    } else if (nom == "log" || nom == "logarithmique") {
+        r.Mode = reconstruction::Contraste::Logarithmique;
+        parametre = &r.Decades;
+        min = 1;
+        max = 8;
+    } else {
+        throw ErreurOption(attendu);
+    }
+    if (deuxPoints == std::string::npos) return r;
+    Etendu v = 0;
+    const std::string texte = valeur.substr(deuxPoints + 1);
+    if (parametre == nullptr ||
+        !(EssayerDecimal(texte, '.', v) || EssayerDecimal(texte, ',', v)) || !(v >= min && v <= max))
+        throw ErreurOption(attendu);
+    *parametre = static_cast<double>(v);
+    return r;
+}
+
+int LireProfondeur(const std::string& valeur) {
+    if (valeur == "8" || valeur == "16" || valeur == "32") return std::stoi(valeur);
+    throw ErreurOption("--profondeur attend 8, 16 ou 32 (bits par pixel) : « " + valeur + " »");
+}
+
 int LirePoints(const std::string& valeur) {
     int32_t n = 0;
     if (!EssayerEntier(valeur, n) || n < 1 || n > PointsImportMax) {
@@ -209,6 +250,8 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--niveaux", [&](const std::string& v) { LireNiveaux(v, o); }},
         {"--threads", [&](const std::string& v) { o.Fils = LireFils(v); }},
         {"--reconstruction", [&](const std::string& v) { o.Reconstruction = LireReconstruction(v); }},
+        {"--contraste", [&](const std::string& v) { o.Contraste = LireContraste(v); }},
+        {"--profondeur", [&](const std::string& v) { o.Profondeur = LireProfondeur(v); }},
         {"--points", [&](const std::string& v) { o.Import.Points = LirePoints(v); o.OptionsImportDonnees = true; }},
         {"--rotation", [&](const std::string& v) { o.Import.QuartsDeTour = LireRotation(v); o.OptionsImportDonnees = true; }},
         {"--scene-sortie", [&](const std::string& v) { o.SceneSortie = v; }},
@@ -315,6 +358,17 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
     }
     if (o.Sortie == "-") o.Sortie = "/dev/stdout";
     if (o.SceneListe && o.Scene != "-") throw ErreurOption("--format-scene ne s'applique qu'à une scène lue sur l'entrée standard (-)");
+    if ((o.Contraste || o.Profondeur != 8) && !o.Reconstruction) {
+        throw ErreurOption(std::string(o.Contraste ? "--contraste" : "--profondeur") +
+                           " ne s'applique qu'à --reconstruction");
+    }
+    if (o.Profondeur == 16 && o.Format != FormatSortie::Png && o.Format != FormatSortie::Tiff)
+        throw ErreurOption("--profondeur 16 s'écrit en PNG ou en TIFF (.png, .tif)");
+    if (o.Profondeur == 32 && o.Format != FormatSortie::Tiff)
+        throw ErreurOption("--profondeur 32 (l'intensité en flottants) s'écrit en TIFF (.tif)");
+    if (o.Profondeur == 32 && o.Contraste)
+        throw ErreurOption("--contraste ne s'applique pas à --profondeur 32 : le TIFF garde l'intensité "
+                           "elle-même");
     if ((o.Page || !o.Legende) && o.Format != FormatSortie::Pdf) {
         throw ErreurOption(std::string(o.Page ? "--page" : "--sans-legende") +
                            " ne s'applique qu'à une image .pdf");
@@ -413,11 +467,25 @@ Options :
                             blanc ; jamais enregistré dans un document
   --reconstruction D        écrit, au lieu de l'hologramme, l'intensité de la
                             lumière à D mètres derrière la plaque imprimée
-                            éclairée par le laser (image en 256 gris,
-                            linéaire, le point le plus clair à 255, au
-                            format de l'extension de l'image) ; la plaque
+                            éclairée par le laser (par défaut image en 256
+                            gris, linéaire, le point le plus clair à 255,
+                            au format de l'extension) ; la plaque
                             est finie (bordée de noir) ; D va d'une
                             longueur d'onde à (2 × côté × pas)² / (16 lambda)
+  --contraste C             avec --reconstruction : courbe des niveaux, comme
+                            « Contraste » dans la fenêtre : lineaire (par
+                            défaut), gamma[:G] (G de 0,1 à 1, 0,5 par
+                            défaut) ou log[:D] (D décades de 1 à 8, 3 par
+                            défaut) ; le point le plus clair au niveau max
+  --profondeur B            avec --reconstruction : 8 (par défaut, tout
+                            format), 16 (niveaux de 16 bits, PNG ou TIFF) ou
+                            32 (TIFF de flottants 32 bits : l'intensité
+                            elle-même, relative à une plaque claire, 1 pour
+                            une plaque claire ; sans --contraste). PNG et
+                            TIFF portent la distance, la longueur d'onde, le
+                            côté, le pas et l'intensité max (textes PNG,
+                            ImageDescription TIFF) ; le PDF les écrit dans
+                            sa légende
   --sagesse                 avec --reconstruction : transformées planifiées
                             avec les plans que la fenêtre a mesurés et gardés
                             (~/.cache/zonaplot/fftw3f-sagesse.txt), plus

@@ -9,6 +9,7 @@
 #include "core/erreurs.h"
 #include "core/niveaux.h"
 #include "core/reglages.h"
+#include "core/reconstruction/rendu_intensite.h"
 #include "import/options_import.h"
 #include "exports/formats.h"
 #include "options_vue.h"
@@ -62,6 +63,12 @@ struct OptionsLigne {
     // --plaque, --engraissement); unset: the computation's laser, a plane
     // wave, the level as amplitude.
     OptionsVue Vue;
+    // --contraste lineaire|gamma[:G]|log[:D]: the curve from the intensity to
+    // the levels, as the window's "Contraste" (linear when not given).
+    std::optional<reconstruction::Rendu> Contraste;
+    // --profondeur 8|16|32: 8-bit levels (any format), 16-bit levels (PNG,
+    // TIFF) or the intensity itself as 32-bit floats (TIFF).
+    int Profondeur = 8;
     // The output's format comes from its extension (a bitmap for any other).
     std::optional<PagePdf> Page;  // --page A4|A3|Letter|image (PDF only)
     bool Legende = true;          // --sans-legende: no caption under a PDF's image

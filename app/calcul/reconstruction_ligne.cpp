@@ -1,13 +1,17 @@
 #include "reconstruction_ligne.h"
 
 #include "core/calcul.h"
+#include "core/reconstruction/description_image.h"
 #include "core/reconstruction/distance.h"
+    const double picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
+#include "core/reconstruction/image_reconstruction.h"
 #include "core/reconstruction/modele_plaque.h"
 #include "core/reconstruction/niveaux_imprimes.h"
 #include "core/reconstruction/plans_fftw.h"
 #include "core/reconstruction/reconstructeur.h"
 #include "core/reconstruction/rendu_intensite.h"
 #include "exports/formats.h"
+#include "exports/image_intensite.h"
 #include "files/bmp.h"
 #include "files/lecture_fichier.h"
 #include "sortie_fichier.h"
@@ -29,12 +33,29 @@ int MesurerPlansSurDemande(const std::string& grille, const std::string& fils) {
 
 namespace {
 
-// The grey picture in the format the output's extension names, a bitmap
-// for any other; it has the plate's pitch, so the formats that record a
-// resolution get the computation's.
-void EcrireGris(const OptionsLigne& options, int32_t cote, int32_t resolution,
-                std::vector<uint8_t> gris) {
+// The light in the format the output's extension names: PNG and TIFF as
+// measurement files (8 or 16-bit levels, or floats, with what they show in
+// their texts), a PDF with it in its caption, a bitmap for any other. The
+// plate's pitch gives the files that record a resolution the computation's.
+void EcrireLumiere(const OptionsLigne& options, std::vector<float> intensite,
+                   const reconstruction::DescriptionReconstruction& description, int32_t resolution) {
     const FormatSortie format = options.Format;
+    if (format == FormatSortie::Png || format == FormatSortie::Tiff) {
+        const ImageIntensite image =
+            reconstruction::ImageDeReconstruction(intensite, description, resolution);
+        intensite = {};
+        if (format == FormatSortie::Png)
+            EcrirePngIntensite(options.Sortie, image);
+        else
+            EcrireTiffIntensite(options.Sortie, image);
+        return;
+    }
+    const int32_t cote = description.Cote;
+    std::vector<uint8_t> gris(intensite.size());
+    reconstruction::RendreGris(intensite, description.rendu, gris);
+    reconstruction::DescriptionReconstruction d = description;
+    d.IntensiteMax = reconstruction::IntensiteMax(intensite);
+    intensite = {};
     if (format == FormatSortie::Bmp) {
         EcrireBmpGris(options.Sortie, cote, cote, gris);
         return;
@@ -44,7 +65,13 @@ void EcrireGris(const OptionsLigne& options, int32_t cote, int32_t resolution,
     image.Resolution = resolution;
     image.Genre = GenreImage::Gris;
     image.Octets = std::move(gris);
-    EcrireImageSortie(options, image, std::string());
+    std::string legende;
+    if (options.Legende) {
+        const std::string nom =
+            options.Scene == "-" ? std::string() : std::filesystem::path(options.Scene).filename().string();
+        legende = reconstruction::LegendeReconstruction(d, nom, DateDuJour(), ',');
+    }
+    EcrireImageSortie(options, image, legende);
 }
 
 } // namespace
@@ -91,10 +118,14 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
         mesures = r.PlansMesures();
     }
     const double picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
-    std::vector<uint8_t> gris(intensite.size());
-    reconstruction::RendreGris(intensite, {}, gris);
-    intensite = {};
-    EcrireGris(options, cote, reglages.ResImp, std::move(gris));
+    reconstruction::DescriptionReconstruction description;
+    description.Distance = distance;
+    description.Lambda = optique.Lambda;
+    description.Cote = cote;
+    description.Pas = optique.Pas;
+    description.rendu = options.Contraste.value_or(reconstruction::Rendu{});
+    description.Bits = options.Profondeur;
+    EcrireLumiere(options, std::move(intensite), description, reglages.ResImp);
     std::cerr << suivi.DerniereEtape() << '\n'
               << "Reconstruction à " << reconstruction::TexteDistance(distance, ',')
               << " (plaque finie de " << cote << " pixels au pas de "

@@ -1,7 +1,9 @@
 #pragma once
 // zonaplot-calcul --reconstruction D: the hologram computed whole in memory,
-// then the light at D metres behind it written as 256 greys, in the format
-// the output's extension names.
+// then the light at D metres behind it written in the format the output's
+// extension names: levels of 8 bits (16 in PNG and TIFF) through the chosen
+// contrast, or the intensity itself as floats in TIFF, each file saying the
+// distance, wavelength, side and pitch it shows.
 #include "options_ligne.h"
 #include "preparation.h"
 

@@ -150,5 +150,63 @@ TEST(AnalyserOptions, LignesIncorrectes) {
     }
 }
 
+// The reconstruction's contrast and depth: the window's curves and ranges,
+// each depth in the formats that hold it.
+TEST(AnalyserOptions, ContrasteEtProfondeurDeLaReconstruction) {
+    const Arguments base{"a.hol", "--reconstruction", "1.25"};
+    const auto avec = [&](Arguments plus) {
+        Arguments a = base;
+        a.insert(a.end(), plus.begin(), plus.end());
+        return a;
+    };
+    using reconstruction::Contraste;
+    struct Accepte {
+        Arguments arguments;
+        Contraste mode;
+        double gamma, decades;
+        int profondeur;
+    };
+    for (const Accepte& c : std::vector<Accepte>{
+             {{"-o", "x.png", "--contraste", "lineaire"}, Contraste::Lineaire, 0.5, 3, 8},
+             {{"-o", "x.png", "--contraste", "gamma"}, Contraste::Gamma, 0.5, 3, 8},
+             {{"-o", "x.png", "--contraste", "gamma:0,3", "--profondeur", "16"}, Contraste::Gamma, 0.3, 3, 16},
+             {{"-o", "x.tif", "--contraste=log:6", "--profondeur=16"}, Contraste::Logarithmique, 0.5, 6, 16},
+             {{"-o", "x.tif", "--profondeur", "32"}, Contraste::Lineaire, 0.5, 3, 32},
+             {{"-o", "x.pdf", "--contraste", "log"}, Contraste::Logarithmique, 0.5, 3, 8},
+         }) {
+        const OptionsLigne o = AnalyserOptions(avec(c.arguments));
+        const reconstruction::Rendu r = o.Contraste.value_or(reconstruction::Rendu{});
+        EXPECT_EQ(r.Mode, c.mode) << c.arguments.back();
+        EXPECT_DOUBLE_EQ(r.Gamma, c.gamma);
+        EXPECT_DOUBLE_EQ(r.Decades, c.decades);
+        EXPECT_EQ(o.Profondeur, c.profondeur);
+    }
+    EXPECT_FALSE(AnalyserOptions(avec({"-o", "x.png"})).Contraste.has_value());
+    const std::vector<std::pair<Arguments, std::string>> refus{
+        {avec({"-o", "x.png", "--contraste", "fort"}),
+         "--contraste attend lineaire, gamma[:G] (G de 0,1 à 1, 0,5 par défaut) ou log[:D] (D décades de 1 à 8, "
+         "3 par défaut) : « fort »"},
+        {avec({"-o", "x.png", "--contraste", "gamma:2"}), "« gamma:2 »"},
+        {avec({"-o", "x.png", "--contraste", "log:0.5"}), "« log:0.5 »"},
+        {avec({"-o", "x.png", "--contraste", "lineaire:2"}), "« lineaire:2 »"},
+        {avec({"-o", "x.png", "--profondeur", "12"}), "--profondeur attend 8, 16 ou 32 (bits par pixel) : « 12 »"},
+        {avec({"-o", "x.bmp", "--profondeur", "16"}), "--profondeur 16 s'écrit en PNG ou en TIFF (.png, .tif)"},
+        {avec({"-o", "x.pdf", "--profondeur", "16"}), "--profondeur 16 s'écrit en PNG ou en TIFF (.png, .tif)"},
+        {avec({"-o", "x.png", "--profondeur", "32"}), "--profondeur 32 (l'intensité en flottants) s'écrit en TIFF (.tif)"},
+        {avec({"-o", "x.tif", "--profondeur", "32", "--contraste", "gamma"}),
+         "--contraste ne s'applique pas à --profondeur 32 : le TIFF garde l'intensité elle-même"},
+        {{"a.hol", "-o", "x.png", "--contraste", "log"}, "--contraste ne s'applique qu'à --reconstruction"},
+        {{"a.hol", "-o", "x.png", "--profondeur", "16"}, "--profondeur ne s'applique qu'à --reconstruction"},
+    };
+    for (const auto& [arguments, message] : refus) {
+        try {
+            AnalyserOptions(arguments);
+            ADD_FAILURE() << message;
+        } catch (const ErreurOption& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
 } // namespace
 } // namespace zonaplot

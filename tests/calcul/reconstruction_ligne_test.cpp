@@ -7,6 +7,7 @@
 #include "dossier_temporaire.h"
 #include "files/bmp.h"
 #include "lecteurs_independants.h"
+#include "lecteurs_intensite.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -222,6 +223,81 @@ TEST_F(ReconstructionLigne, CiblesHostiles) {
     std::filesystem::create_symlink(Chemin("cible.bmp"), lien);
     EXPECT_EQ(Lancer({"--reconstruction", "1", "-o", lien.string()}, erreurs), 0) << erreurs;
     EXPECT_EQ(Lire(Chemin("cible.bmp")).size(), 14u + 40 + 1024 + 300 * 300);
+}
+
+// The light as numbers: 16-bit levels and floats decode to the module's
+// intensity within their step, through the contrast asked, and every file
+// says the distance, wavelength, side and pitch (texts, description,
+// caption).
+TEST_F(ReconstructionLigne, ProfondeursEtContrastesRelusAuxIntensitesDuModule) {
+    SaisieReglages s;
+    s.CoteHolo = "120";
+    s.ResImp = "1200";
+    ImageHolo holo(120, 120);
+    EtatHologramme etat;
+    SuiviCalcul suivi;
+    CalculerHologramme(Points, s, {}, etat, holo, suivi);
+    reconstruction::Reconstructeur r;
+    r.Charger(reconstruction::NiveauxImprimes(holo, 120), {120, etat.Reglages.Pas, etat.Reglages.Lambda});
+    std::vector<float> intensite;
+    r.Intensite(0.5, intensite);
+    const double imax = reconstruction::IntensiteMax(intensite);
+
+    struct Cas {
+        const char* nom;
+        std::vector<std::string> options;
+        int bits;
+        double gamma; // 0: linear
+    };
+    for (const Cas& c : {Cas{"l16.png", {"--profondeur", "16"}, 16, 0},
+                         Cas{"g16.tif", {"--profondeur", "16", "--contraste", "gamma:0.4"}, 16, 0.4},
+                         Cas{"i32.tif", {"--profondeur", "32"}, 32, 0},
+                         Cas{"l8.png", {}, 8, 0}}) {
+        SCOPED_TRACE(c.nom);
+        std::vector<std::string> a{"--reconstruction", "0.5", "--taille-holo", "120", "--resolution", "1200",
+                                   "-o", Chemin(c.nom).string()};
+        a.insert(a.end(), c.options.begin(), c.options.end());
+        std::string erreurs;
+        ASSERT_EQ(Lancer(a, erreurs), 0) << erreurs;
+        const bool tiff = std::string(c.nom).ends_with(".tif");
+        const test::IntensiteLue lue =
+            tiff ? test::LireTiffIntensite(Chemin(c.nom)) : test::LirePngIntensite(Chemin(c.nom));
+        EXPECT_EQ(lue.Bits, c.bits);
+        ASSERT_EQ(lue.Valeurs.size(), intensite.size());
+        const double plein = c.bits == 16 ? 65535 : 255;
+        double pire = 0;
+        for (size_t k = 0; k < intensite.size(); ++k) {
+            if (c.bits == 32) {
+                pire = std::max(pire, std::fabs(lue.Valeurs[k] - intensite[k]));
+                continue;
+            }
+            const double x = intensite[k] / imax;
+            pire = std::max(pire, std::fabs(lue.Valeurs[k] - plein * (c.gamma > 0 ? std::pow(x, c.gamma) : x)));
+        }
+        EXPECT_LE(pire, c.bits == 32 ? 0.0 : 0.5 + 1e-6);
+        const std::string textes = tiff ? lue.Textes.at("ImageDescription") : std::string();
+        const auto valeur = [&](const std::string& cle) {
+            if (!tiff) return lue.Textes.count(cle) ? lue.Textes.at(cle) : std::string("?");
+            const size_t i = textes.find(cle + "=");
+            return i == std::string::npos ? std::string("?")
+                                          : textes.substr(i + cle.size() + 1, textes.find('\n', i) - i - cle.size() - 1);
+        };
+        EXPECT_EQ(valeur("Distance (m)"), "0.5");
+        EXPECT_EQ(valeur("Longueur d'onde (m)"), "6.328e-07");
+        EXPECT_EQ(valeur("Cote (pixels)"), "120");
+        EXPECT_EQ(std::stod(valeur("Pas (m)")), etat.Reglages.Pas);
+    }
+    // The PDF's caption.
+    std::string erreurs;
+    ASSERT_EQ(Lancer({"--reconstruction", "0.5", "--taille-holo", "120", "--resolution", "1200", "--contraste",
+                      "log:4", "-o", Chemin("l.pdf").string()},
+                     erreurs),
+              0)
+        << erreurs;
+    const std::string texte = test::Sortie("pdftotext " + test::Guillemets(Chemin("l.pdf")) + " -");
+    for (const char* morceau : {"scene.loh", "reconstruction à 500 mm", "632,8 nm", "120 × 120 pixels au pas de 21,2 µm",
+                                "logarithmique sur 4 décades"})
+        EXPECT_NE(texte.find(morceau), std::string::npos) << morceau << " in " << texte;
 }
 
 } // namespace

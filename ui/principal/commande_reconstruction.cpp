@@ -33,6 +33,7 @@ void TF::miReconstructionClick() {
     }
     if (FReconstruction == nullptr) {
         FReconstruction = new TFReconstruction(this);
+        FReconstruction->FixerDialogues(dialogues_, messagerie_);
         RestaurerPlace(FReconstruction);
     }
     ChargerReconstruction(std::nullopt);
@@ -65,6 +66,7 @@ void TF::ChargerReconstruction(std::optional<double> distance) {
     plaque->Optique = {etat.TailleHolo, r.Pas, r.Lambda};
 
     SourceReconstruction source;
+    DecrireMesures(*plaque, source);
     source.plaque = std::move(plaque);
     source.ProfondeurMin = r.PositionZ;
     source.ProfondeurMax = r.PositionZ + 200 * r.PasZ;

@@ -47,6 +47,8 @@ class TAboutBox;
 class TBarreEtat;
 class TFHolo;
 class TFReconstruction;
+struct Plaque;
+struct SourceReconstruction;
 class TFTexte;
 class TVueOrtho;
 
@@ -221,6 +223,9 @@ public:
     // without one at the selected point's depth.
     void ChargerReconstruction(std::optional<double> distance);
     TFReconstruction* FReconstruction = nullptr;
+    // What the reconstruction's measurements need of the last computation:
+    // where its points focus, its resolution, document and levels' rule.
+    void DecrireMesures(Plaque& plaque, SourceReconstruction& source) const;
     // ---- 3D models in, the points out as a PLY cloud (ui/import/).
     // "Importer un modèle 3D ...": the model's points replace the scene.
     void miImporterModeleClick();

@@ -50,7 +50,10 @@ void CalculArrierePlan::Boucle() {
     // Owned by this thread only: its arrays and plans, the last light.
     reconstruction::Reconstructeur reconstructeur;
     std::shared_ptr<const Plaque> plaqueChargee;
-    std::vector<float> intensite;
+    // Handed to the window with each picture: a new distance goes into a
+    // new array while the window still holds the last one.
+    auto intensite = std::make_shared<std::vector<float>>();
+    reconstruction::GainPoints gain;
     // The distance of `intensite`, when it holds one.
     double distanceCalculee = 0;
     bool intensiteValide = false;
@@ -82,7 +85,14 @@ void CalculArrierePlan::Boucle() {
             }
             if (!intensiteValide || distanceCalculee != d.Distance) {
                 intensiteValide = false;
-                reconstructeur.Intensite(d.Distance, intensite);
+                if (intensite.use_count() > 1) {
+                    intensite.reset();
+                    intensite = std::make_shared<std::vector<float>>();
+                }
+                reconstructeur.Intensite(d.Distance, *intensite);
+                const auto& o = d.plaque->Optique;
+                gain = reconstruction::MesurerGain(*intensite, o.Cote, d.plaque->Points, d.Distance,
+                                                   o.Lambda, o.Pas);
                 distanceCalculee = d.Distance;
                 intensiteValide = true;
                 picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
@@ -93,12 +103,16 @@ void CalculArrierePlan::Boucle() {
             QImage image(cote, cote, QImage::Format_Grayscale8);
             // QImage reports a failed allocation by being null.
             if (image.isNull()) throw std::bad_alloc();
-            std::vector<uint8_t> gris(intensite.size());
-            reconstruction::RendreGris(intensite, d.Rendu, gris);
+            std::vector<uint8_t> gris(intensite->size());
+            reconstruction::RendreGris(*intensite, d.Rendu, gris);
             for (int y = 0; y < cote; ++y)
                 std::copy_n(gris.data() + static_cast<size_t>(y) * static_cast<size_t>(cote), cote,
                             image.scanLine(y));
             r.Image = std::move(image);
+            r.Intensite = intensite;
+            r.Rendu = d.Rendu;
+            r.Optique = d.plaque->Optique;
+            r.Gain = gain;
         } catch (const std::bad_alloc&) {
             r.Erreur = "Mémoire insuffisante pour la reconstruction";
         } catch (const std::exception& e) {

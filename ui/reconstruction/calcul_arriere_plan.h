@@ -8,6 +8,7 @@
 // measured ones as soon as the process has them (read from the cache at
 // start, or brought in by the window's measuring process).
 #include "core/reconstruction/modele_plaque.h"
+#include "core/reconstruction/gain_points.h"
 #include "core/reconstruction/propagation.h"
 #include "core/reconstruction/rendu_intensite.h"
 
@@ -30,6 +31,8 @@ namespace zonaplot::ui {
 struct Plaque {
     std::vector<uint8_t> Niveaux;
     reconstruction::Optique Optique;
+    // Where the scene's points come to focus, for the gain of the levels.
+    std::vector<reconstruction::PointVise> Points;
 };
 
 struct DemandeReconstruction {
@@ -47,6 +50,13 @@ struct ResultatReconstruction {
     uint64_t Numero = 0;
     double Distance = 0;
     QImage Image;       // 8-bit grey, the plate's side
+    // The intensity it was rendered from (relative to a clear plate), shared
+    // with the worker until it computes another distance; the rendering.
+    std::shared_ptr<const std::vector<float>> Intensite;
+    reconstruction::Rendu Rendu;
+    reconstruction::Optique Optique; // of the plate it is for
+    // How far the points in focus stand above the background there.
+    reconstruction::GainPoints Gain;
     std::string Erreur; // French message; empty when the image is there
     // The transforms' grid, and whether its plans are measured ones.
     int32_t Grille = 0;

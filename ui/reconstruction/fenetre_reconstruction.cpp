@@ -203,6 +203,7 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     connect(cbZoom, &QComboBox::currentIndexChanged, this, &TFReconstruction::cbZoomChange);
     connect(reglagesVue, &TReglagesVue::Change, this, &TFReconstruction::VueChange);
     cbContrasteChange();
+    CreerMesures();
 
     attenteMesure_ = new QTimer(this);
     attenteMesure_->setSingleShot(true);
@@ -286,6 +287,7 @@ void TFReconstruction::closeEvent(QCloseEvent* evenement) {
     ArreterMesure();
     calcul_.reset();
     source_.plaque.reset();
+    ViderMesures();
     QWidget::closeEvent(evenement);
 }
 
@@ -363,6 +365,7 @@ void TFReconstruction::Vider(const QString& raison) {
     edDistance->clear();
     lbPlage->clear();
     lbInfos->clear();
+    ViderMesures();
     Signaler(raison);
 }
 
@@ -615,6 +618,7 @@ void TFReconstruction::Recevoir(ResultatReconstruction r) {
     } else {
         // A picture made after a failed one: that failure is over.
         if (erreurCalcul_) EffacerSignal();
+        RecevoirMesures(r);
         GarderSousLePoint(
             [&] {
                 imIntensite->FixerImage(std::move(r.Image));

@@ -15,15 +15,21 @@
 #include <set>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
+class QPushButton;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
 
 namespace zonaplot::ui {
+
+class Dialogues;
+class Messagerie;
 
 // A slider with small marks at chosen values (the points' depths).
 class TRegletteMarquee : public QSlider {
@@ -76,6 +82,13 @@ struct SourceReconstruction {
     // move it to that depth's focus.
     bool DistanceSuivie = false;
     char Separateur = '.';
+    // For the saved files and the gain's sentence: the computation's
+    // resolution (dots per inch), the document's file ("" for none), and
+    // the levels' rule as the window names it ("noir et blanc", "niveaux
+    // « Étirés »").
+    int32_t Resolution = 0;
+    std::string Document;
+    std::string Niveaux;
 };
 
 class TFReconstruction : public QWidget {
@@ -129,6 +142,25 @@ class TFReconstruction : public QWidget {
     // The viewing laser, beam and print.
     TReglagesVue* reglagesVue = nullptr;
 
+    // ---- Measurements (mesures_reconstruction.cpp): the intensity under
+    // the mouse, the gain of the levels, saving and copying the picture.
+    // Where the file dialog and the error messages go (the main window's).
+    void FixerDialogues(Dialogues& dialogues, Messagerie& messagerie);
+    // The intensity of the picture shown at pixel (x, y), relative to a
+    // clear plate; nothing outside it or without a picture.
+    std::optional<float> IntensiteAuPixel(int x, int y) const;
+    // The readout's text for that pixel (empty outside the picture).
+    QString TexteMesure(int x, int y) const;
+    // "Enregistrer l'image ...": PNG (8 or 16 bits), TIFF (16 bits) or the
+    // intensity as a TIFF of floats, with the distance, wavelength, side
+    // and pitch in the file. "Copier" (Ctrl+C): the picture shown.
+    void btnEnregistrerClick();
+    void btnCopierClick();
+    QLabel* lbMesure = nullptr;
+    QLabel* lbGain = nullptr;
+    QPushButton* btnCopier = nullptr;
+    QPushButton* btnEnregistrer = nullptr;
+
   signals:
     // A result reached the window (tests wait on it).
     void ImageRecue();
@@ -175,6 +207,12 @@ class TFReconstruction : public QWidget {
     void LancerMesure();
     void ArreterMesure();
     void MesureFinie(int code);
+    // Measurements: made under the layout's last row, given each picture,
+    // emptied with the plate.
+    void CreerMesures();
+    void RecevoirMesures(const ResultatReconstruction& r);
+    void ViderMesures();
+    void AfficherGain();
 
     SourceReconstruction source_;
     // The distances the slider spans.
@@ -203,6 +241,13 @@ class TFReconstruction : public QWidget {
     bool plansMesures_ = true;
     std::set<int32_t> grillesTentees_;
     int32_t grilleMesuree_ = 0; // of the measure in progress
+    // The picture's intensity and rendering, its gain.
+    std::shared_ptr<const std::vector<float>> intensite_;
+    reconstruction::Rendu renduAffiche_;
+    reconstruction::Optique optiqueAffichee_;
+    reconstruction::GainPoints gain_;
+    Dialogues* dialogues_ = nullptr;
+    Messagerie* messagerie_ = nullptr;
 };
 
 } // namespace zonaplot::ui
