@@ -3,7 +3,6 @@
 #include "core/calcul.h"
 #include "core/reconstruction/description_image.h"
 #include "core/reconstruction/distance.h"
-    const double picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
 #include "core/reconstruction/image_reconstruction.h"
 #include "core/reconstruction/modele_plaque.h"
 #include "core/reconstruction/niveaux_imprimes.h"

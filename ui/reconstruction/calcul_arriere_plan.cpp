@@ -95,7 +95,7 @@ void CalculArrierePlan::Boucle() {
                                                    o.Lambda, o.Pas);
                 distanceCalculee = d.Distance;
                 intensiteValide = true;
-                picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
+                picSurMoyenne = reconstruction::PicSurMoyenne(*intensite);
             }
             r.PicSurMoyenne = picSurMoyenne;
             r.Impression = d.Impression;
@@ -111,7 +111,7 @@ void CalculArrierePlan::Boucle() {
             r.Image = std::move(image);
             r.Intensite = intensite;
             r.Rendu = d.Rendu;
-            r.Optique = d.plaque->Optique;
+            r.Optique = vue;
             r.Gain = gain;
         } catch (const std::bad_alloc&) {
             r.Erreur = "Mémoire insuffisante pour la reconstruction";
