@@ -101,8 +101,8 @@ int Calculer(const OptionsLigne& options) {
         } catch (const ErreurConversion&) {
         }
         if (cote > TailleDocumentMax)
-            throw Erreur("--scene-sortie : un document enregistre un côté de 65535 pixels au plus, « " +
-                         std::string(prepare.Reglages.Noms(Reglage::CoteHolo)) + " » vaut " +
+            throw Erreur("--scene-sortie : un document enregistre un côté de 65535 pixels au plus ; " +
+                         std::string(prepare.Reglages.Noms(Reglage::CoteHolo)) + " vaut " +
                          std::to_string(cote) + " ; calculez l'image sans --scene-sortie");
         EcrireDocument(options.SceneSortie, DocumentDepuisSaisie(prepare.Reglages, prepare.Points));
         if (options.Sortie.empty()) return 0;
@@ -126,7 +126,7 @@ int Calculer(const OptionsLigne& options) {
     }
 
     // What the output's format cannot hold is refused before the work.
-    VerifierSortie(options, reglages, cote, cote);
+    VerifierSortie(options, prepare, reglages, cote, cote);
     const std::unique_ptr<AffichageProgression> affichage = AffichageDemande(options.Progression);
     OptionsCalcul calcul;
     calcul.Fils = options.Fils;

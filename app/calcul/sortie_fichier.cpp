@@ -94,10 +94,9 @@ OptionsPdf PdfDemande(const OptionsLigne& options) {
 
 } // namespace
 
-void VerifierSortie(const OptionsLigne& options, const ReglagesHolo& reglages, int64_t largeur, int64_t hauteur) {
-    // The kind matters only to the formats that pack pixels; the widest
-    // (colour) is checked when it is not known here.
-    const DescriptionImage image{largeur, hauteur, reglages.ResImp, GenreImage::Couleur};
+void VerifierSortie(const OptionsLigne& options, const CalculPrepare& prepare, const ReglagesHolo& reglages,
+                    int64_t largeur, int64_t hauteur) {
+    const DescriptionImage image{largeur, hauteur, reglages.ResImp, GenreDuCalcul(prepare)};
     VerifierLimitesFormat(options.Format, image, PdfDemande(options));
 }
 

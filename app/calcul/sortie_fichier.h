@@ -34,8 +34,8 @@ void EcrireSortieParLignes(const OptionsLigne& options, const CalculPrepare& pre
 
 // Refuses (Erreur) before any work a largeur x hauteur image that the
 // output's format cannot hold, or a PDF page it does not fit.
-void VerifierSortie(const OptionsLigne& options, const ReglagesHolo& reglages, int64_t largeur,
-                    int64_t hauteur);
+void VerifierSortie(const OptionsLigne& options, const CalculPrepare& prepare, const ReglagesHolo& reglages,
+                    int64_t largeur, int64_t hauteur);
 
 // `reglages` are the settings as read (for the resolution and the
 // wavelength); `cote` the side they give. Returns the closing message,
