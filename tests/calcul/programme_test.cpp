@@ -473,6 +473,24 @@ TEST_F(Programme, GrandeImageEnMemoireBornee) {
     EXPECT_EQ(pdf[0].Hauteur, 8192);
 }
 
+// --progression into a file (not a terminal): whole lines, no carriage
+// returns; the rows are those written to the file, and the end message
+// comes after them.
+TEST_F(Programme, ProgressionDansUnJournal) {
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
+    for (const char* image : {"h.tif", "h.bmp"}) {
+        const Resultat r = Lancer({Chemin("scene.loh").string(), "-o", Chemin(image).string(), "--taille-holo", "500",
+                                   "--progression"});
+        ASSERT_EQ(r.Code, 0) << r.Erreurs;
+        EXPECT_EQ(r.Erreurs.find('\r'), std::string::npos) << r.Erreurs;
+        const size_t fin = r.Erreurs.find("Calcul et écriture : 500 / 500 lignes (100 %)");
+        ASSERT_NE(fin, std::string::npos) << r.Erreurs;
+        EXPECT_LT(fin, r.Erreurs.find("Terminé ("));
+        EXPECT_TRUE(std::regex_search(r.Erreurs, std::regex("\nTerminé \\([0-9]+(\\.[0-9])?\u00A0s\\)\n$")))
+            << r.Erreurs;
+    }
+}
+
 // Names: an extension that names no format is refused (a typo would
 // otherwise give a bitmap under a misleading name); --format forces one;
 // "-" is standard input for the scene and standard output for the image.
