@@ -11,7 +11,8 @@ namespace zonaplot {
 
 namespace {
 
-// 16384 → "16 384" (a narrow no-break space, as the window writes them).
+// 16384 → "16 384", with a narrow no-break space (the French thousands
+// separator), so that a count never breaks across lines.
 std::string Milliers(int64_t n) {
     std::string chiffres = std::to_string(n);
     std::string s;
@@ -83,10 +84,15 @@ std::string AffichageProgression::Texte() const {
     const double ecoule = std::chrono::duration<double>(horloge_() - debut_).count();
     if (faites_ > 0 && ecoule > 0) {
         const double rythme = static_cast<double>(faites_) / ecoule;
-        char r[32];
-        std::snprintf(r, sizeof r, rythme >= 10 ? "%.0f" : "%.1f", rythme);
-        std::string rs(r);
-        std::replace(rs.begin(), rs.end(), '.', ',');
+        std::string rs;
+        if (rythme >= 10) {
+            rs = Milliers(static_cast<int64_t>(rythme + 0.5));
+        } else {
+            char r[32];
+            std::snprintf(r, sizeof r, "%.1f", rythme);
+            rs = r;
+            std::replace(rs.begin(), rs.end(), '.', ',');
+        }
         t += ", " + rs + " lignes/s";
         if (faites_ < total_) t += ", reste " + Duree(static_cast<double>(total_ - faites_) / rythme);
         else t += ", en " + Duree(ecoule);

@@ -63,8 +63,7 @@ TEST(AffichageProgression, TerminalUneLigneRedessinee) {
     EXPECT_LE(Compter(texte, '\r'), 65535u / 200 + 2);
     EXPECT_GE(Compter(texte, '\r'), 65535u / 200 - 2);
     EXPECT_EQ(Compter(texte, '\n'), 1u);
-    EXPECT_TRUE(texte.ends_with("65\u202F535 / 65\u202F535 lignes (100 %), 1\u202F000 lignes/s, en 1 min 06 s\n") ||
-                texte.ends_with("65\u202F535 / 65\u202F535 lignes (100 %), 1000 lignes/s, en 1 min 06 s\n"))
+    EXPECT_TRUE(texte.ends_with("65\u202F535 / 65\u202F535 lignes (100 %), 1\u202F000 lignes/s, en 1 min 06 s\n"))
         << texte.substr(texte.size() - 120);
     // Every redraw covers the previous text: blanks pad a shorter line.
     size_t precedente = 0;
