@@ -42,9 +42,6 @@ std::unique_ptr<CodeurFichier> CreerCodeurPdf(FluxEcriture& flux, const Descript
 // Into `fd`, a seekable file open for reading and writing.
 std::unique_ptr<CodeurFichier> CreerCodeurTiff(int fd, const DescriptionImage& image);
 
-size_t MemoirePng(const DescriptionImage& image);
-size_t MemoireTiff(const DescriptionImage& image);
-size_t MemoirePdf(const DescriptionImage& image);
 // Erreur when the PDF cannot hold that image.
 void VerifierLimitePdf(const DescriptionImage& image, const OptionsPdf& options);
 

@@ -55,21 +55,6 @@ void VerifierLimitesFormat(FormatSortie format, const DescriptionImage& image, c
     }
 }
 
-size_t MemoireEcriture(FormatSortie format, const DescriptionImage& image) {
-    switch (format) {
-    case FormatSortie::Png:
-        return MemoirePng(image) + image.OctetsParLigne();
-    case FormatSortie::Tiff:
-        return MemoireTiff(image) + image.OctetsParLigne();
-    case FormatSortie::Pdf:
-        return MemoirePdf(image) + image.OctetsParLigne();
-    case FormatSortie::Bmp:
-        break;
-    }
-    // The bitmap's packet of rows.
-    return (size_t{256} << 10) + OctetsParLigneBmp(image.Largeur);
-}
-
 namespace {
 
 // Checks that exactly the image's rows come, then completes the file.

@@ -49,11 +49,6 @@ void VerifierLimitesFormat(FormatSortie format, const DescriptionImage& image, c
 // growth, when the classic format's 4 GiB could be exceeded.
 bool TiffEnBigTiff(const DescriptionImage& image);
 
-// The memory the writer of that format takes at most, whatever the image's
-// height: a few rows, a strip, the compression's state and the buffer of
-// the file.
-size_t MemoireEcriture(FormatSortie format, const DescriptionImage& image);
-
 // Writes `fichier` safely (files/ecriture_sure.h) in that format (PNG, TIFF
 // or PDF; a bitmap is written by files/bmp.h), from the rows that
 // `produire` hands to the encoder it receives. The encoder's memory is

@@ -396,10 +396,4 @@ std::unique_ptr<CodeurFichier> CreerCodeurPdf(FluxEcriture& flux, const Descript
     return std::make_unique<CodeurPdf>(flux, image, options);
 }
 
-size_t MemoirePdf(const DescriptionImage&) {
-    // zlib's state at the default level (about 256 KiB), its output block,
-    // the file's buffer.
-    return (size_t{1} << 19) + (size_t{1} << 16) + TamponFlux::Taille;
-}
-
 } // namespace zonaplot

@@ -106,10 +106,4 @@ std::unique_ptr<CodeurFichier> CreerCodeurPng(FluxEcriture& flux, const Descript
     return std::make_unique<CodeurPng>(flux, image);
 }
 
-size_t MemoirePng(const DescriptionImage& image) {
-    // libpng's current and previous rows and its filter rows, zlib's
-    // state, the file's buffer.
-    return 6 * (image.OctetsParLigne() + 1) + (size_t{1} << 19) + TamponFlux::Taille;
-}
-
 } // namespace zonaplot

@@ -118,12 +118,4 @@ std::unique_ptr<CodeurFichier> CreerCodeurTiff(int fd, const DescriptionImage& i
     return std::make_unique<CodeurTiff>(fd, image);
 }
 
-size_t MemoireTiff(const DescriptionImage& image) {
-    // The strip's buffer, the codec's own rows (Group 4 keeps a reference
-    // row; the predictor works in place), the strips' offsets and counts.
-    const uint64_t bande = uint64_t{LignesParBande(image)} * image.OctetsParLigne();
-    const uint64_t bandes = static_cast<uint64_t>(std::max<int64_t>(image.Hauteur, 0)) / LignesParBande(image) + 1;
-    return static_cast<size_t>(2 * bande + 4 * image.OctetsParLigne() + 16 * bandes + (uint64_t{1} << 18));
-}
-
 } // namespace zonaplot

@@ -142,6 +142,11 @@ TEST_F(EcritureParLignes, RectangleSurUnePage) {
                                          "la taille de l'image");
     }
     EXPECT_FALSE(std::filesystem::exists(Chemin("t.pdf")));
+    // The caption of a part of a plate gives both sides.
+    EXPECT_EQ(TexteLegende("a.hol", int64_t{300}, int64_t{200}, 600, 632.8e-9, "16/12/2026", ','),
+              "a.hol — 300 × 200 pixels à 600 ppp (12,7 × 8,47 mm) — 632,8 nm — 16/12/2026");
+    EXPECT_EQ(TexteLegende("a.hol", int64_t{300}, int64_t{300}, 600, 632.8e-9, "16/12/2026", ','),
+              TexteLegende("a.hol", 300, 600, 632.8e-9, "16/12/2026", ','));
 }
 
 // What a format cannot hold is refused before the first row, with the
