@@ -2,9 +2,9 @@
 // model imported into a scene, without the window and writes it as a 24-bit
 // bitmap, or as PNG, TIFF or PDF by the output's extension (and, on request,
 // the scene as a document, or the light the hologram gives at a distance).
-// A bitmap's rows go to the file as they are computed, bottom row first as it
-// stores them, so no image is held in memory; the file is written safely, so
-// an error leaves no file behind.
+// Every format takes the rows as they are computed (a bitmap's from the
+// bottom up, as it stores them), so no image is held in memory whatever the
+// side; the file is written safely, so an error leaves no file behind.
 #include <cstdint>
 #include <exception>
 #include <iostream>
