@@ -1,7 +1,11 @@
 #include "formats.h"
 
 #include "core/conversions.h"
-#include "files/ecriture_sure.h"
+#include "core/erreurs.h"
+#include "ecriture_lignes.h"
+
+#include <climits>
+#include <functional>
 
 #include <algorithm>
 #include <cmath>
@@ -49,40 +53,61 @@ std::string TexteLegende(const std::string& nomDocument, int32_t cote, int32_t r
            " mm) — " + FormaterDecimal(lambdaMetres * 1e9, 1, separateur) + " nm — " + date;
 }
 
-void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image,
-               std::vector<uint8_t> tampon) {
-    EcrireFichierSur(fichier, CoderPng(image, std::move(tampon)));
+std::string TexteLegende(const std::string& nomDocument, int64_t largeur, int64_t hauteur, int32_t resolution,
+                         double lambdaMetres, const std::string& date, char separateur) {
+    if (largeur == hauteur && largeur <= INT32_MAX)
+        return TexteLegende(nomDocument, static_cast<int32_t>(largeur), resolution, lambdaMetres, date, separateur);
+    const std::string nom = nomDocument.empty() ? std::string("Sans titre") : nomDocument;
+    const auto mm = [&](int64_t n) {
+        return FormaterDecimal(resolution > 0 ? static_cast<double>(n) * 25.4 / resolution : 0, 2, separateur);
+    };
+    return nom + " — " + std::to_string(largeur) + " × " + std::to_string(hauteur) + " pixels à " +
+           std::to_string(resolution) + " ppp (" + mm(largeur) + " × " + mm(hauteur) + " mm) — " +
+           FormaterDecimal(lambdaMetres * 1e9, 1, separateur) + " nm — " + date;
 }
 
-void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image,
-                std::vector<uint8_t> tampon) {
-    EcrireFichierSur(fichier, CoderTiff(image, std::move(tampon)));
+namespace {
+
+DescriptionImage Decrire(const ImageSortie& image) {
+    return DescriptionImage{image.Cote, image.Cote, image.Resolution, image.Genre};
 }
 
-void EcrirePdf(const std::filesystem::path& fichier, const ImageSortie& image,
-               const OptionsPdf& options, std::vector<uint8_t> tampon) {
-    EcrireFichierSur(fichier, CoderPdf(image, options, std::move(tampon)));
+// The rows of an image already packed, handed to the encoder.
+std::function<void(CodeurLignes&)> Lignes(const ImageSortie& image) {
+    return [&image](CodeurLignes& codeur) {
+        for (int32_t y = 0; y < image.Cote; ++y) codeur.Ligne(image.Ligne(y));
+    };
 }
 
-size_t MemoireCodage(FormatSortie format, const ImageSortie& image) {
-    switch (format) {
-    case FormatSortie::Pdf:
-        return MemoirePdf(image);
-    case FormatSortie::Png:
-    case FormatSortie::Tiff:
-        // The file, compressed; a little more than the packed rows when
-        // the compression gains nothing.
-        return image.Octets.size() + image.Octets.size() / 2 + 65536;
-    case FormatSortie::Bmp:
-        break;
-    }
-    return 0;
+void Ecrire(const std::filesystem::path& fichier, FormatSortie format, const ImageSortie& image,
+            const OptionsPdf& options) {
+    if (image.Cote < 1) throw Erreur("Image vide : rien à enregistrer");
+    EcrireImageParLignes(fichier, format, Decrire(image), options, Lignes(image));
 }
 
-std::vector<uint8_t> ReserverCodage(FormatSortie format, const ImageSortie& image) {
-    std::vector<uint8_t> tampon;
-    tampon.reserve(MemoireCodage(format, image));
-    return tampon;
+std::vector<uint8_t> Coder(FormatSortie format, const ImageSortie& image, const OptionsPdf& options) {
+    if (image.Cote < 1) throw Erreur("Image vide : rien à enregistrer");
+    return CoderImageParLignes(format, Decrire(image), options, Lignes(image));
+}
+
+} // namespace
+
+void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image) {
+    Ecrire(fichier, FormatSortie::Png, image, {});
+}
+
+void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image) {
+    Ecrire(fichier, FormatSortie::Tiff, image, {});
+}
+
+void EcrirePdf(const std::filesystem::path& fichier, const ImageSortie& image, const OptionsPdf& options) {
+    Ecrire(fichier, FormatSortie::Pdf, image, options);
+}
+
+std::vector<uint8_t> CoderPng(const ImageSortie& image) { return Coder(FormatSortie::Png, image, {}); }
+std::vector<uint8_t> CoderTiff(const ImageSortie& image) { return Coder(FormatSortie::Tiff, image, {}); }
+std::vector<uint8_t> CoderPdf(const ImageSortie& image, const OptionsPdf& options) {
+    return Coder(FormatSortie::Pdf, image, options);
 }
 
 } // namespace zonaplot

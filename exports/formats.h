@@ -35,34 +35,26 @@ struct OptionsPdf {
 // Refuses (Erreur) an image of that side and resolution that does not fit
 // on the page; checked before the image is computed.
 void VerifierPagePdf(int32_t cote, int32_t resolution, PagePdf page);
+void VerifierPagePdf(int64_t largeur, int64_t hauteur, int32_t resolution, PagePdf page);
 
 // "hologramme.hol — 300 × 300 pixels à 600 ppp (12,70 mm) — 632,8 nm — 16/12/2026".
 std::string TexteLegende(const std::string& nomDocument, int32_t cote, int32_t resolution,
                          double lambdaMetres, const std::string& date, char separateur);
+// A part of a plate: "… — 300 × 200 pixels à 600 ppp (12,70 × 8,47 mm) — …".
+std::string TexteLegende(const std::string& nomDocument, int64_t largeur, int64_t hauteur, int32_t resolution,
+                         double lambdaMetres, const std::string& date, char separateur);
 
-// Each writes the whole file through the safe writer (files/ecriture_sure.h):
-// a file that cannot be written is ErreurCreationFichier, the old one left
+// Each writes the whole file through the safe writer (files/ecriture_sure.h),
+// the rows encoded as they are read from `image` (ecriture_lignes.h): a
+// file that cannot be written is ErreurCreationFichier, the old one left
 // intact; a device or a pipe is written as it is.
-void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image,
-               std::vector<uint8_t> tampon = {});
-void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image,
-                std::vector<uint8_t> tampon = {});
-// `tampon` (for the three): memory taken before the computation (ReserverCodage), used
-// for the file's bytes so that a shortage is found before the work.
-void EcrirePdf(const std::filesystem::path& fichier, const ImageSortie& image,
-               const OptionsPdf& options, std::vector<uint8_t> tampon = {});
+void EcrirePng(const std::filesystem::path& fichier, const ImageSortie& image);
+void EcrireTiff(const std::filesystem::path& fichier, const ImageSortie& image);
+void EcrirePdf(const std::filesystem::path& fichier, const ImageSortie& image, const OptionsPdf& options);
 
-// The memory the encoder of that format takes, beyond the image itself.
-size_t MemoireCodage(FormatSortie format, const ImageSortie& image);
-// That memory, taken now (std::bad_alloc if it cannot be).
-std::vector<uint8_t> ReserverCodage(FormatSortie format, const ImageSortie& image);
-
-// The file's bytes, for the writers above and the tests.
-std::vector<uint8_t> CoderPng(const ImageSortie& image, std::vector<uint8_t> tampon = {});
-std::vector<uint8_t> CoderTiff(const ImageSortie& image, std::vector<uint8_t> tampon = {});
+// The file's bytes, for the tests.
+std::vector<uint8_t> CoderPng(const ImageSortie& image);
+std::vector<uint8_t> CoderTiff(const ImageSortie& image);
 std::vector<uint8_t> CoderPdf(const ImageSortie& image, const OptionsPdf& options);
-std::vector<uint8_t> CoderPdf(const ImageSortie& image, const OptionsPdf& options,
-                              std::vector<uint8_t> tampon);
-size_t MemoirePdf(const ImageSortie& image);
 
 } // namespace zonaplot

@@ -4,8 +4,8 @@
 
 namespace zonaplot {
 
-size_t OctetsParLigne(GenreImage genre, int32_t cote) {
-    const auto n = static_cast<size_t>(std::max(cote, 0));
+size_t OctetsParLigne(GenreImage genre, int64_t largeur) {
+    const auto n = static_cast<size_t>(std::max<int64_t>(largeur, 0));
     switch (genre) {
     case GenreImage::NoirBlanc:
         return (n + 7) / 8;

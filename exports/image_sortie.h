@@ -35,7 +35,7 @@ struct ImageSortie {
     Couleur Pixel(int32_t x, int32_t y) const;
 };
 
-size_t OctetsParLigne(GenreImage genre, int32_t cote);
+size_t OctetsParLigne(GenreImage genre, int64_t largeur);
 
 // What the last computation's colours need: black and white, a ramp whose
 // 256 levels are all grey, or colours.

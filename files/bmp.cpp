@@ -7,7 +7,9 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 
+#include "brouillon.h"
 #include "cible_ecriture.h"
 #include "ecriture_sure.h"
 #include "erreurs_fichier.h"
@@ -31,23 +33,21 @@ void Mot32(std::vector<uint8_t>& o, uint32_t v) {
 // of the 256 greys.
 enum class Profondeur { Couleur24, Gris8 };
 
-uint32_t OctetsParLigne(int largeur, Profondeur p) {
-    return p == Profondeur::Couleur24 ? OctetsParLigneBmp(largeur) : (static_cast<uint32_t>(largeur) + 3) & ~3u;
+uint64_t OctetsParLigne(int64_t largeur, Profondeur p) {
+    return p == Profondeur::Couleur24 ? OctetsParLigneBmp(largeur) : (static_cast<uint64_t>(largeur) + 3) & ~uint64_t{3};
 }
 
 uint32_t TailleEnTetes(Profondeur p) {
     return TailleEnTetesBmp + (p == Profondeur::Gris8 ? 256 * 4 : 0);
 }
 
-uint64_t TailleFichier(int largeur, int hauteur, Profondeur p = Profondeur::Couleur24) {
-    return TailleEnTetes(p) + static_cast<uint64_t>(OctetsParLigne(largeur, p)) * static_cast<uint64_t>(hauteur);
+uint64_t TailleFichier(int64_t largeur, int64_t hauteur, Profondeur p = Profondeur::Couleur24) {
+    return TailleEnTetes(p) + OctetsParLigne(largeur, p) * static_cast<uint64_t>(std::max<int64_t>(hauteur, 0));
 }
 
-std::vector<uint8_t> EnTetes(int largeur, int hauteur, Profondeur p = Profondeur::Couleur24) {
+std::vector<uint8_t> EnTetes(int64_t largeur, int64_t hauteur, Profondeur p = Profondeur::Couleur24) {
+    VerifierTailleBmp(largeur, hauteur, p == Profondeur::Gris8 ? 8 : 24);
     const uint64_t taille = TailleFichier(largeur, hauteur, p);
-    if (taille > 0xFFFFFFFFu) {
-        throw Erreur("L'image est trop grande pour un fichier bitmap");
-    }
     const bool gris = p == Profondeur::Gris8;
     std::vector<uint8_t> o;
     o.reserve(TailleEnTetes(p));
@@ -144,8 +144,23 @@ uint16_t Lire16(std::span<const uint8_t> o, size_t p) {
 
 } // namespace
 
-uint32_t OctetsParLigneBmp(int largeur) {
-    return (static_cast<uint32_t>(largeur) * 3 + 3) & ~3u;
+uint64_t OctetsParLigneBmp(int64_t largeur) {
+    return (static_cast<uint64_t>(std::max<int64_t>(largeur, 0)) * 3 + 3) & ~uint64_t{3};
+}
+
+void VerifierTailleBmp(int64_t largeur, int64_t hauteur, int bits) {
+    const Profondeur p = bits == 8 ? Profondeur::Gris8 : Profondeur::Couleur24;
+    // The headers hold the file's size in 32 bits.
+    if (TailleFichier(largeur, hauteur, p) <= 0xFFFFFFFFu) return;
+    const double gio = static_cast<double>(TailleFichier(largeur, hauteur, p)) / (uint64_t{1} << 30);
+    char texte[32];
+    std::snprintf(texte, sizeof texte, "%.1f", gio);
+    std::string taille(texte);
+    for (char& c : taille)
+        if (c == '.') c = ',';
+    throw Erreur("L'image de " + std::to_string(largeur) + " × " + std::to_string(hauteur) +
+                 " pixels ferait un fichier bitmap de " + taille +
+                 " Gio ; ce format ne dépasse pas 4 Gio : choisissez le format TIFF (.tif)");
 }
 
 std::vector<uint8_t> CoderBmp(const ImageHolo& image) {
@@ -231,27 +246,25 @@ private:
 
 } // namespace
 
-void EcrireBmpParLignes(const std::filesystem::path& fichier, int largeur, int hauteur,
+void EcrireBmpParLignes(const std::filesystem::path& fichier, int32_t largeur, int32_t hauteur,
                         const std::function<void(SortieImage&)>& produire) {
     const std::vector<uint8_t> entetes = EnTetes(largeur, hauteur); // refuses before the file is touched
     if (ExaminerCible(fichier).Facon == FaconEcriture::EnPlace) {
         // A file rewritten in its own place would be left cut short by an
-        // interruption or a failed computation: the whole file is made in
-        // memory first (taken now, before the work), then written at once.
-        const uint64_t taille = entetes.size() + uint64_t{OctetsParLigneBmp(largeur)} * static_cast<uint64_t>(hauteur);
-        // One byte more for the null that a memory stream may append.
-        std::vector<uint8_t> octets(static_cast<size_t>(taille) + 1);
-        std::unique_ptr<FILE, int (*)(FILE*)> memoire(::fmemopen(octets.data(), octets.size(), "w"), &std::fclose);
-        if (!memoire) throw std::bad_alloc();
-        std::setvbuf(memoire.get(), nullptr, _IONBF, 0);
-        FluxEcriture flux(memoire.get());
-        flux.Ecrire(entetes);
-        LignesVersFichier lignes(flux, largeur, hauteur);
-        produire(lignes);
-        lignes.Finir();
-        memoire.reset();
-        octets.resize(static_cast<size_t>(taille));
-        EcrireFichierSur(fichier, octets);
+        // interruption or a failed computation: the whole file is made in a
+        // scratch file first (disk, not memory), then copied at once.
+        Brouillon brouillon(fichier);
+        FluxEcriture flux(brouillon.fd());
+        try {
+            flux.Ecrire(entetes);
+            LignesVersFichier lignes(flux, largeur, hauteur);
+            produire(lignes);
+            lignes.Finir();
+        } catch (...) {
+            if (!flux.EnEchec()) throw;
+            throw ErreurCreationFichier(fichier.string(), CauseEcriture(flux.Erreur()));
+        }
+        brouillon.RecopierDans(fichier);
         return;
     }
     EcrireFichierSur(fichier, [&](FluxEcriture& flux) {

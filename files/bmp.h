@@ -17,7 +17,12 @@ namespace zonaplot {
 inline constexpr uint32_t TailleEnTetesBmp = 14 + 40;
 
 // Bytes of one row in the file, padding included.
-uint32_t OctetsParLigneBmp(int largeur);
+uint64_t OctetsParLigneBmp(int64_t largeur);
+
+// Refuses (Erreur, with the size the file would have and the format to
+// choose instead) an image whose bitmap, at `bits` per pixel (24 or 8),
+// would exceed the 4 GiB its headers can describe.
+void VerifierTailleBmp(int64_t largeur, int64_t hauteur, int bits);
 
 // The whole file in memory (for small images and tests). Refuses (Erreur)
 // an image whose file would exceed the 4 GiB that the header can describe.
@@ -43,7 +48,7 @@ void EcrireBmpGris(const std::filesystem::path& fichier, int largeur, int hauteu
 // down to 0), as the file stores them: no image is held in memory. Rows in
 // another order, or missing, are a logic_error and no file is written; an
 // exception from `produire` is passed on, no file written either.
-void EcrireBmpParLignes(const std::filesystem::path& fichier, int largeur, int hauteur,
+void EcrireBmpParLignes(const std::filesystem::path& fichier, int32_t largeur, int32_t hauteur,
                         const std::function<void(SortieImage&)>& produire);
 
 // Reads an uncompressed 24-bit bitmap (bottom-up or top-down) back into an

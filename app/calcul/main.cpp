@@ -2,17 +2,19 @@
 // model imported into a scene, without the window and writes it as a 24-bit
 // bitmap, or as PNG, TIFF or PDF by the output's extension (and, on request,
 // the scene as a document, or the light the hologram gives at a distance).
-// A bitmap's rows go to the file as they are computed, bottom row first as it
-// stores them, so no image is held in memory; the file is written safely, so
-// an error leaves no file behind.
+// Every format takes the rows as they are computed (a bitmap's from the
+// bottom up, as it stores them), so no image is held in memory whatever the
+// side; the file is written safely, so an error leaves no file behind.
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "core/calcul.h"
+#include "core/conversions.h"
 #include "core/pluriel.h"
 #include "files/choix_fichier.h"
 #include "files/document_hol.h"
@@ -36,9 +38,14 @@ namespace {
 constexpr int CodeErreur = 1;
 constexpr int CodeErreurOption = 2;
 
-// Without a display there is no window to bound the side; this keeps the
-// bitmap within reason.
-constexpr int32_t TailleHoloMax = 16384;
+// Without a display there is no window to bound the side: film plotters
+// print plates of up to this many pixels a side, which every output writes
+// as its rows come, in bounded memory.
+constexpr int32_t TailleHoloMax = 131072;
+// A document stores the side in 16 bits.
+constexpr int32_t TailleDocumentMax = 65535;
+// The reconstruction holds the plate and its transforms whole.
+constexpr int32_t TailleReconstructionMax = 16384;
 
 // The scene named on the command line: a document, a point list, or a 3D
 // model imported as the window imports it.
@@ -85,6 +92,18 @@ FichierScene LireScene(const OptionsLigne& options) {
 int Calculer(const OptionsLigne& options) {
     const CalculPrepare prepare = Preparer(LireScene(options), options);
     if (!options.SceneSortie.empty()) {
+        // A side that a document cannot store is refused before anything
+        // is written (it would come back as another side); a text that is
+        // not a number is the computation's to report, as before.
+        int64_t cote = 0;
+        try {
+            cote = EntierDepuisTexte(prepare.Reglages.CoteHolo);
+        } catch (const ErreurConversion&) {
+        }
+        if (cote > TailleDocumentMax)
+            throw Erreur("--scene-sortie : un document enregistre un côté de 65535 pixels au plus ; " +
+                         std::string(prepare.Reglages.Noms(Reglage::CoteHolo)) + " vaut " +
+                         std::to_string(cote) + " ; calculez l'image sans --scene-sortie");
         EcrireDocument(options.SceneSortie, DocumentDepuisSaisie(prepare.Reglages, prepare.Points));
         if (options.Sortie.empty()) return 0;
     }
@@ -94,9 +113,11 @@ int Calculer(const OptionsLigne& options) {
     // message the computation itself would give.
     int32_t cote = 0;
     const ReglagesHolo reglages = LireReglages(prepare.Reglages, cote);
-    if (cote < 1 || cote > TailleHoloMax) {
+    const int32_t maximum = options.Reconstruction ? TailleReconstructionMax : TailleHoloMax;
+    if (cote < 1 || cote > maximum) {
         throw Erreur(std::string(prepare.Reglages.Noms(Reglage::CoteHolo)) + " vaut " + std::to_string(cote) +
-                     " ; l'image doit avoir de 1 à " + std::to_string(TailleHoloMax) + " pixels de côté");
+                     " ; l'image doit avoir de 1 à " + std::to_string(maximum) + " pixels de côté" +
+                     (options.Reconstruction ? " pour une reconstruction" : ""));
     }
 
     if (options.Reconstruction) {
@@ -104,11 +125,12 @@ int Calculer(const OptionsLigne& options) {
         return 0;
     }
 
-    SuiviConsole suivi(options.Progression ? &std::cerr : nullptr);
+    // What the output's format cannot hold is refused before the work.
+    VerifierSortie(options, prepare, reglages, cote, cote);
+    const std::unique_ptr<AffichageProgression> affichage = AffichageDemande(options.Progression);
     OptionsCalcul calcul;
     calcul.Fils = options.Fils;
-    CalculerDansLeFichier(options, prepare, reglages, cote, suivi, calcul);
-    std::cerr << suivi.DerniereEtape() << '\n';
+    std::cerr << CalculerDansLeFichier(options, prepare, reglages, cote, affichage.get(), calcul) << '\n';
     return 0;
 }
 

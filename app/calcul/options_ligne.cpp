@@ -434,7 +434,9 @@ Options :
   --lambda NM               Lambda laser (nm), positive, 632.8 par défaut
   --taille-z M              Taille Z (m), 0.5 par défaut
   --position-z M            Position Z (m), positive, 1 par défaut
-  --taille-holo N           Taille holo (pix), de 1 à 16384, 300 par défaut
+  --taille-holo N           Taille holo (pix), de 1 à 131072 (65535 avec
+                            --scene-sortie, 16384 avec --reconstruction),
+                            300 par défaut
   --taille-objet PCT        Taille objet (%), de 0 à 100, 60 par défaut
   --mode MODE               nb-lambdas, rayon-pix ou taille-min-lambda
                             (Nb lambdas par défaut), choisi comme par un
@@ -523,7 +525,10 @@ Options :
   --miroir                  image retournée de gauche à droite (pour
                             imprimer sur le dos du film) ; le calcul ne
                             change pas
-  --progression             barre de progression sur la sortie d'erreur
+  --progression             lignes faites, rythme et temps restant sur la
+                            sortie d'erreur, écriture du fichier comprise :
+                            une ligne redessinée sur un terminal, une ligne
+                            toutes les 5 s dans un fichier ou un tube
 
 Import d'un modèle 3D :
   --points N                nombre de points au plus (1 à 65535, 2000 par
@@ -557,6 +562,9 @@ n'est écrit, et le code de retour vaut 1 (2 pour une ligne de commande
 incorrecte). Ctrl+C arrête le calcul sans laisser de fichier ; le code de
 retour vaut alors 130. Un fichier réécrit à sa place (liens physiques,
 dossier en lecture seule) garde son contenu ou reçoit l'image entière.
+Chaque format s'écrit au fil des lignes, en mémoire bornée quelle que soit la
+taille ; un BMP ne dépasse pas 4 Gio, ni l'image d'un PDF 2 Gio : au-delà,
+choisissez le TIFF (BigTIFF au-delà de 4 Gio).
 
 Zonaplot est un logiciel libre : vous pouvez le redistribuer et le modifier
 selon les termes de la Licence publique générale GNU (GNU GPL) publiée par la

@@ -89,7 +89,8 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
     // The image, then the plate as printed; the image goes before the
     // transforms' arrays come.
     std::vector<uint8_t> niveaux;
-    SuiviConsole suivi(options.Progression ? &std::cerr : nullptr);
+    const std::unique_ptr<AffichageProgression> affichage = AffichageDemande(options.Progression);
+    SuiviConsole suivi(affichage.get());
     {
         ImageHolo image(cote, cote);
         EtatHologramme etat;

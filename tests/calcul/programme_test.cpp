@@ -242,7 +242,30 @@ TEST_F(Programme, LesErreursNEcriventRienEtDonnentLeMessageDeLaFenetre) {
          "« 0é » n'est pas une valeur décimale correcte. « Taille Z (m) » (--taille-z) attend un nombre décimal, "
          "avec une virgule ou un point.\n"},
         {{liste, "-o", image, "--taille-holo", "0"}, 1,
-         "« Taille holo (pix) » (--taille-holo) vaut 0 ; l'image doit avoir de 1 à 16384 pixels de côté.\n"},
+         "« Taille holo (pix) » (--taille-holo) vaut 0 ; l'image doit avoir de 1 à 131072 pixels de côté.\n"},
+        {{liste, "-o", image, "--taille-holo", "131073"}, 1,
+         "« Taille holo (pix) » (--taille-holo) vaut 131073 ; l'image doit avoir de 1 à 131072 pixels de côté.\n"},
+        {{liste, "-o", image, "--taille-holo", "16385", "--reconstruction", "0.5"}, 1,
+         "« Taille holo (pix) » (--taille-holo) vaut 16385 ; l'image doit avoir de 1 à 16384 pixels de côté pour "
+         "une reconstruction.\n"},
+        // A document stores the side in 16 bits: refused before any file.
+        {{liste, "-o", image, "--taille-holo", "65536", "--scene-sortie", Chemin("scene.hol").string()}, 1,
+         "--scene-sortie : un document enregistre un côté de 65535 pixels au plus ; « Taille holo (pix) » "
+         "(--taille-holo) vaut 65536 ; calculez l'image sans --scene-sortie.\n"},
+        {{liste, "--taille-holo", "131072", "--scene-sortie", Chemin("scene.hol").string()}, 1,
+         "--scene-sortie : un document enregistre un côté de 65535 pixels au plus"},
+        // Beyond what the format can hold, before any work: the size the
+        // file would have and the format to choose.
+        {{liste, "-o", image, "--taille-holo", "37838"}, 1,
+         "L'image de 37838 × 37838 pixels ferait un fichier bitmap de 4,0 Gio ; ce format ne dépasse pas 4 Gio : "
+         "choisissez le format TIFF (.tif).\n"},
+        {{liste, "-o", Chemin("h.pdf").string(), "--taille-holo", "26738", "--couleurs", "Rouge,Bleu", "--page",
+          "image"},
+         1,
+         "L'image de 26738 × 26738 pixels (2 Gio de pixels) dépasse ce qu'une image PDF peut contenir (2 Gio) : "
+         "choisissez le format TIFF (.tif), fait pour les grandes images.\n"},
+        {{liste, "-o", Chemin("h.pdf").string(), "--taille-holo", "131072", "--noir-blanc", "--page", "image"}, 1,
+         "L'image de 131072 × 131072 pixels (2 Gio de pixels) dépasse ce qu'une image PDF"},
         {{liste, "-o", image, "--vitesse"}, 2, "Option inconnue : --vitesse.\n"},
         {{liste}, 2, "Il manque l'image à écrire : -o IMAGE.bmp.\n"},
         {{liste, "-o", Chemin("absent/holo.bmp").string()}, 1,
@@ -377,8 +400,10 @@ TEST_F(Programme, SortieRefuseeAvantLeCalcul) {
         std::vector<std::string> Arguments;
         std::string Erreurs;
     };
-    // An 8192-pixel colour image (192 MiB) fits within 330 000 KiB of
-    // address space; the file's encoder, as much again, does not.
+    // The files are written as their rows come: an 8192-pixel colour
+    // image needs a few rows, not its 192 MiB, and fits in 120 000 KiB of
+    // address space (see below). In 40 000 KiB the computation's own arrays
+    // do not: refused before the work, no file.
     const std::vector<std::string> grande{"--taille-holo", "8192", "--couleurs", "Rouge,Bleu", "--threads", "2"};
     const auto avec = [&](const char* image, std::vector<std::string> plus) {
         std::vector<std::string> a{scene, "-o", Chemin(image).string()};
@@ -388,9 +413,9 @@ TEST_F(Programme, SortieRefuseeAvantLeCalcul) {
     std::vector<std::string> grandePage = grande;
     grandePage.insert(grandePage.end(), {"--page", "image"});
     const std::vector<Cas> table{
-        {"330000", avec("h.pdf", grandePage), "Mémoire insuffisante.\n"},
-        {"330000", avec("h.png", grande), "Mémoire insuffisante.\n"},
-        {"330000", avec("h.tif", grande), "Mémoire insuffisante.\n"},
+        {"40000", avec("h.pdf", grandePage), "Mémoire insuffisante.\n"},
+        {"40000", avec("h.png", grande), "Mémoire insuffisante.\n"},
+        {"40000", avec("h.tif", grande), "Mémoire insuffisante.\n"},
         {"", avec("h.pdf", {"--taille-holo", "4961", "--resolution", "600"}),
          "L'image mesure 4961 pixels à 600 ppp, soit 210 mm de côté : elle ne tient pas sur une page A4 ; "
          "choisissez une page plus grande, ou la page à la taille de l'image.\n"},
@@ -415,6 +440,54 @@ TEST_F(Programme, SortieRefuseeAvantLeCalcul) {
         EXPECT_EQ(std::string(erreurs.begin(), erreurs.end()), c.Erreurs) << commande;
         std::filesystem::remove(Chemin("erreurs.txt"));
         EXPECT_EQ(Contenu(), (std::vector<std::string>{"scene.loh"})) << commande;
+    }
+}
+
+// Every format is written as its rows come: an image far larger than the
+// address space allowed (8192² in colour: 192 MiB of pixels, in 120 000 KiB)
+// is computed and written whole, the pixels those of the computation.
+TEST_F(Programme, GrandeImageEnMemoireBornee) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory is beyond any address-space limit";
+#endif
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
+    for (const char* image : {"h.png", "h.tif", "h.pdf"}) {
+        std::string commande = "ulimit -v 120000; timeout -s KILL 100 '" + std::string(ZONAPLOT_CALCUL) + "' '" +
+                               Chemin("scene.loh").string() + "' -o '" + Chemin(image).string() +
+                               "' --taille-holo 8192 --couleurs Rouge,Bleu --threads 2 --page image 2> '" +
+                               Chemin("erreurs.txt").string() + "'";
+        if (std::string(image) != "h.pdf") commande.replace(commande.find(" --page image"), 13, "");
+        const int statut = std::system(commande.c_str());
+        const std::vector<uint8_t> erreurs = Lire(Chemin("erreurs.txt"));
+        ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0)
+            << commande << "\n" << std::string(erreurs.begin(), erreurs.end());
+    }
+    const test::PngLu png = test::LirePngLibpng(Chemin("h.png"));
+    const test::TiffLu tiff = test::LireTiffLibtiff(Chemin("h.tif"));
+    ASSERT_EQ(png.Image.Largeur, 8192);
+    ASSERT_EQ(png.Image.Hauteur, 8192);
+    EXPECT_EQ(tiff.Image.Pixels, png.Image.Pixels);
+    const std::vector<test::ImagePdf> pdf = test::ListerImagesPdf(Chemin("h.pdf"));
+    ASSERT_EQ(pdf.size(), 1u);
+    EXPECT_EQ(pdf[0].Largeur, 8192);
+    EXPECT_EQ(pdf[0].Hauteur, 8192);
+}
+
+// --progression into a file (not a terminal): whole lines, no carriage
+// returns; the rows are those written to the file, and the end message
+// comes after them.
+TEST_F(Programme, ProgressionDansUnJournal) {
+    Ecrire(Chemin("scene.loh"), {100, 100, 100, 60, 140, 20});
+    for (const char* image : {"h.tif", "h.bmp"}) {
+        const Resultat r = Lancer({Chemin("scene.loh").string(), "-o", Chemin(image).string(), "--taille-holo", "500",
+                                   "--progression"});
+        ASSERT_EQ(r.Code, 0) << r.Erreurs;
+        EXPECT_EQ(r.Erreurs.find('\r'), std::string::npos) << r.Erreurs;
+        const size_t fin = r.Erreurs.find("Calcul et écriture : 500 / 500 lignes (100 %)");
+        ASSERT_NE(fin, std::string::npos) << r.Erreurs;
+        EXPECT_LT(fin, r.Erreurs.find("Terminé ("));
+        EXPECT_TRUE(std::regex_search(r.Erreurs, std::regex("\nTerminé \\([0-9]+(\\.[0-9])?\u00A0s\\)\n$")))
+            << r.Erreurs;
     }
 }
 

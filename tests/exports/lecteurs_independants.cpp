@@ -51,7 +51,7 @@ PngLu LirePngLibpng(const std::filesystem::path& fichier) {
     return lu;
 }
 
-TiffLu LireTiffLibtiff(const std::filesystem::path& fichier) {
+TiffLu LireTiffLibtiff(const std::filesystem::path& fichier, bool pixels) {
     TiffLu lu;
     std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpen(fichier.c_str(), "r"), &TIFFClose);
     if (!tif) throw std::runtime_error("TIFF illisible");
@@ -72,15 +72,29 @@ TiffLu LireTiffLibtiff(const std::filesystem::path& fichier) {
     lu.Bits = bits, lu.Echantillons = echantillons, lu.Compression = compression,
     lu.Photometrie = photometrie;
     lu.Unite = unite;
+    lu.BigTiff = TIFFIsBigTIFF(tif.get()) != 0;
+    lu.Bandes = TIFFNumberOfStrips(tif.get());
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &lu.LignesParBande);
+    lu.Image.Largeur = static_cast<int32_t>(l);
+    lu.Image.Hauteur = static_cast<int32_t>(h);
+    if (!pixels) return lu;
     // libtiff's RGBA reader applies the photometric interpretation itself.
     std::vector<uint32_t> rgba(static_cast<size_t>(l) * h);
     if (!TIFFReadRGBAImageOriented(tif.get(), l, h, rgba.data(), ORIENTATION_TOPLEFT, 0))
         throw std::runtime_error("TIFF illisible");
-    lu.Image.Largeur = static_cast<int32_t>(l);
-    lu.Image.Hauteur = static_cast<int32_t>(h);
     for (const uint32_t p : rgba)
         lu.Image.Pixels.push_back(p & 0xFFFFFF); // ABGR: red in the low byte
     return lu;
+}
+
+std::vector<uint8_t> LireBandeTiff(const std::filesystem::path& fichier, uint32_t bande) {
+    std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpen(fichier.c_str(), "r"), &TIFFClose);
+    if (!tif) throw std::runtime_error("TIFF illisible");
+    std::vector<uint8_t> octets(static_cast<size_t>(TIFFStripSize(tif.get())));
+    const tmsize_t n = TIFFReadEncodedStrip(tif.get(), bande, octets.data(), static_cast<tmsize_t>(octets.size()));
+    if (n < 0) throw std::runtime_error("bande TIFF illisible");
+    octets.resize(static_cast<size_t>(n));
+    return octets;
 }
 
 std::string Guillemets(const std::filesystem::path& chemin) {

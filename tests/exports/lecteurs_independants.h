@@ -33,8 +33,13 @@ struct TiffLu {
     int Bits = 0, Echantillons = 0, Compression = 0, Photometrie = 0, Unite = 0;
     int Predicteur = 0; // 1 none, 2 horizontal differencing
     float ResolutionX = 0, ResolutionY = 0;
+    bool BigTiff = false;
+    uint32_t Bandes = 0, LignesParBande = 0;
 };
-TiffLu LireTiffLibtiff(const std::filesystem::path& fichier);
+// `pixels` false: the tags alone (a file too large to decode whole).
+TiffLu LireTiffLibtiff(const std::filesystem::path& fichier, bool pixels = true);
+// Strip `bande` decoded by libtiff, as the file stores it.
+std::vector<uint8_t> LireBandeTiff(const std::filesystem::path& fichier, uint32_t bande);
 
 // Output of a command (stdout), and its exit status.
 std::string Sortie(const std::string& commande, int* statut = nullptr);
