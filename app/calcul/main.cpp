@@ -24,6 +24,7 @@
 #include "options_ligne.h"
 #include "preparation.h"
 #include "reconstruction_ligne.h"
+#include "region_ligne.h"
 
 #include <string_view>
 #include "sortie_fichier.h"
@@ -105,6 +106,11 @@ int Calculer(const OptionsLigne& options) {
     }
 
     SuiviConsole suivi(options.Progression ? &std::cerr : nullptr);
+    if (options.Region) {
+        CalculerRegionDansLeFichier(options, prepare, reglages, cote, suivi);
+        std::cerr << suivi.DerniereEtape() << '\n';
+        return 0;
+    }
     OptionsCalcul calcul;
     calcul.Fils = options.Fils;
     CalculerDansLeFichier(options, prepare, reglages, cote, suivi, calcul);

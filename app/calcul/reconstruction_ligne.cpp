@@ -9,10 +9,14 @@
 #include "exports/formats.h"
 #include "files/bmp.h"
 #include "files/lecture_fichier.h"
+#include "region_ligne.h"
 #include "sortie_fichier.h"
 #include "suivi_console.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
+#include <string>
 #include "core/conversions.h"
 
 namespace zonaplot {
@@ -46,19 +50,50 @@ void EcrireGris(const OptionsLigne& options, int32_t cote, int32_t resolution,
     EcrireImageSortie(options, image, std::string());
 }
 
+// A part's grey picture: any size as a bitmap, square otherwise.
+void EcrireBmpOuGris(const OptionsLigne& options, int32_t largeur, int32_t hauteur, int32_t resolution,
+                     std::vector<uint8_t> gris) {
+    if (options.Format == FormatSortie::Bmp) {
+        EcrireBmpGris(options.Sortie, largeur, hauteur, gris);
+        return;
+    }
+    EcrireGris(options, largeur, resolution, std::move(gris));
+}
+
 } // namespace
 
 void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prepare,
                           const ReglagesHolo& reglages, int32_t cote) {
     const double distance = *options.Reconstruction;
-    const reconstruction::Optique optique{cote, reglages.Pas, reglages.Lambda};
+    // With --region, only that part of the plate lets light through: it
+    // is a plate of its own, squared with opaque pixels (the plate is
+    // bordered by black anyway), and the light over its own area is written.
+    std::optional<RectanglePlaque> region;
+    if (options.Region) region = RectangleDeLaRegion(*options.Region, false, cote);
+    const int32_t largeur = region ? region->Largeur : cote, hauteur = region ? region->Hauteur : cote;
+    if (largeur != hauteur && options.Format != FormatSortie::Bmp)
+        throw Erreur("Seul le format BMP accepte une image qui n'est pas carrée");
+    const int32_t carre = std::max(largeur, hauteur);
+    const reconstruction::Optique optique{carre, reglages.Pas, reglages.Lambda};
     reconstruction::VerifierDistance(distance, optique, ',');
 
     // The image, then the plate as printed; the image goes before the
     // transforms' arrays come.
     std::vector<uint8_t> niveaux;
     SuiviConsole suivi(options.Progression ? &std::cerr : nullptr);
-    {
+    if (region) {
+        const uint32_t debut = suivi.TopMs();
+        ImageHolo image(carre, carre, Noir);
+        Plaque plaque(prepare.Points, prepare.Reglages, prepare.Couleurs, options.Fils);
+        suivi.Etape("Calcul");
+        suivi.DebutProgression(cote + region->Hauteur);
+        plaque.Normaliser([&] { suivi.LigneTerminee(); });
+        SortieVersImage versImage(image);
+        plaque.Peindre(*region, versImage, [&] { suivi.LigneTerminee(); });
+        niveaux = reconstruction::NiveauxImprimes(image, carre);
+        suivi.Etape(TexteTermine(suivi.TopMs() - debut, prepare.Reglages.Separateur));
+        suivi.Termine();
+    } else {
         ImageHolo image(cote, cote);
         EtatHologramme etat;
         OptionsCalcul calcul;
@@ -87,10 +122,24 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
     std::vector<uint8_t> gris(intensite.size());
     reconstruction::RendreGris(intensite, {}, gris);
     intensite = {};
-    EcrireGris(options, cote, reglages.ResImp, std::move(gris));
+    if (region) {
+        // The part's own area, from the top left of the squared plate.
+        for (int32_t y = 0; y < hauteur; ++y) {
+            std::copy_n(gris.begin() + static_cast<ptrdiff_t>(y) * carre, largeur,
+                        gris.begin() + static_cast<ptrdiff_t>(y) * largeur);
+        }
+        gris.resize(static_cast<size_t>(largeur) * static_cast<size_t>(hauteur));
+        EcrireBmpOuGris(options, largeur, hauteur, reglages.ResImp, std::move(gris));
+    } else {
+        EcrireGris(options, cote, reglages.ResImp, std::move(gris));
+    }
     std::cerr << suivi.DerniereEtape() << '\n'
               << "Reconstruction à " << reconstruction::TexteDistance(distance, ',')
-              << " (plaque finie de " << cote << " pixels au pas de "
+              << (region ? " (partie de " + std::to_string(largeur) + " × " + std::to_string(hauteur) +
+                               " pixels d'une"
+                         : std::string(" (plaque finie de ") + std::to_string(cote) + " pixels")
+              << (region ? " plaque finie de " + std::to_string(cote) + " pixels" : std::string())
+              << " au pas de "
               << reconstruction::TexteLongueur(optique.Pas, ',') << ", plans "
               << (mesures ? "mesurés" : "estimés") << ")\n";
 }
