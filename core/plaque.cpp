@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "arithmetique.h"
 #include "conversions.h"
@@ -96,6 +97,10 @@ void Plaque::FixerNorme(double normeDeLaPlaque) {
 
 void Plaque::Normaliser(const std::function<void()>& ligneTerminee) {
     FixerNorme(NormeDesLignes(0, etat_->taille, ligneTerminee));
+}
+
+void Plaque::FixerPatience(std::function<void()> patienter) {
+    etat_->plan.Veille = VeilleCalcul(etat_->arret, std::move(patienter));
 }
 
 namespace {

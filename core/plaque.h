@@ -61,6 +61,11 @@ public:
     // Both, over the whole plate, in this process.
     void Normaliser(const std::function<void()>& ligneTerminee = {});
 
+    // Runs `patienter` on the calling thread every few hundredths of a
+    // second while a part is painted or normalised (even inside long rows):
+    // a program that serves others meanwhile answers them from there.
+    void FixerPatience(std::function<void()> patienter);
+
     // Paints rectangle r (within the plate) into `sortie` as rows 0..Hauteur-1
     // of Largeur pixels each, from the top, once the norm is fixed.
     // `ligneTerminee` runs once per row of the plate computed, on the calling
