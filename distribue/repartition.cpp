@@ -27,6 +27,10 @@ constexpr int EtiquetteLignes = 2;
 // while rank 0 is computing a band of its own rather than answering.
 constexpr int EnAvance = 2;
 
+// Bands that may wait at rank 0, ahead of the next one to write: enough for
+// every rank to hold its bands ahead while one band is late.
+int64_t Fenetre(int rangs) { return int64_t{EnAvance + 1} * rangs + 2; }
+
 // Waiting without taking a core: Open MPI's blocking calls spin, which on
 // a machine with as many ranks as cores would starve the computation.
 void Patienter() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
@@ -84,6 +88,13 @@ void Calculer(Plaque& plaque, const RectanglePlaque& r, const Bandes& bandes, in
     SortieMessage sortie(message, r.Largeur);
     plaque.Peindre({r.X, r.Y + debut, r.Largeur, fin - debut}, sortie, ligneTerminee);
 }
+
+// The plate's patience given back when a loop ends, whichever way: it
+// refers to the loop's own state.
+struct PatienceRendue {
+    Plaque& plaque;
+    ~PatienceRendue() { plaque.FixerPatience({}); }
+};
 
 void Envoyer(int64_t valeur, int rang) {
     MPI_Send(&valeur, 1, MPI_INT64_T, rang, EtiquetteBande, MPI_COMM_WORLD);
@@ -147,9 +158,10 @@ int32_t LignesParBande(const RectanglePlaque& r, int rangs, const Repartition& r
     const int64_t auPlus = std::max<int64_t>(1, (int64_t{1} << 30) / ligne);
     if (repartition.LignesParBande > 0) return static_cast<int32_t>(std::min<int64_t>(repartition.LignesParBande, auPlus));
     // Some sixteen bands per rank for the balance, each within 4 MiB of
-    // pixels (the window of bands waiting at rank 0 holds a few per rank).
+    // pixels, and the window of bands waiting at rank 0 within 256 MiB.
     const int64_t parEquilibre = int64_t{r.Hauteur} / (16 * int64_t{std::max(rangs, 1)});
-    const int64_t parMemoire = (int64_t{4} << 20) / ligne;
+    const int64_t parMemoire =
+        std::min<int64_t>(int64_t{4} << 20, (int64_t{256} << 20) / Fenetre(std::max(rangs, 1))) / ligne;
     return static_cast<int32_t>(std::clamp<int64_t>(std::min(parEquilibre, parMemoire), 1, 4096));
 }
 
@@ -164,7 +176,7 @@ void Diriger(Plaque& plaque, const RectanglePlaque& r, bool deBasEnHaut, SortieI
     // Bands that came back before their turn (by band), at most `fenetre`
     // ahead of the next one to write; aDonner and aEcrire count in the
     // output's order.
-    const int64_t fenetre = int64_t{EnAvance + 1} * rangs + 2;
+    const int64_t fenetre = Fenetre(rangs);
     std::map<int64_t, std::vector<uint8_t>> arrivees;
     std::vector<std::vector<uint8_t>> libres;  // buffers to reuse
     int64_t aDonner = 0, aEcrire = 0;
@@ -197,32 +209,53 @@ void Diriger(Plaque& plaque, const RectanglePlaque& r, bool deBasEnHaut, SortieI
             ++aEcrire;
         }
     };
+    // Bands being received. A band's transfer may need the sender's help
+    // (TCP between machines): rank 0 never waits for it in a blocking call,
+    // and the other ranks help between groups of zones (see Travailler).
+    struct Reception {
+        MPI_Request requete = MPI_REQUEST_NULL;
+        std::vector<uint8_t> message;
+        int source = 0;
+    };
+    std::vector<Reception> receptions;
     // Takes in every band that has come, writes what it can, hands out more.
     const auto servir = [&] {
         for (;;) {
             int present = 0;
+            MPI_Message annonce;
             MPI_Status etat;
-            MPI_Iprobe(MPI_ANY_SOURCE, EtiquetteLignes, MPI_COMM_WORLD, &present, &etat);
+            MPI_Improbe(MPI_ANY_SOURCE, EtiquetteLignes, MPI_COMM_WORLD, &present, &annonce, &etat);
             if (!present) break;
             int octets = 0;
             MPI_Get_count(&etat, MPI_BYTE, &octets);
-            std::vector<uint8_t> message;
+            Reception r;
             if (!libres.empty()) {
-                message = std::move(libres.back());
+                r.message = std::move(libres.back());
                 libres.pop_back();
             }
-            message.resize(static_cast<size_t>(octets));
-            MPI_Recv(message.data(), octets, MPI_BYTE, etat.MPI_SOURCE, EtiquetteLignes, MPI_COMM_WORLD,
-                     MPI_STATUS_IGNORE);
+            r.message.resize(static_cast<size_t>(octets));
+            r.source = etat.MPI_SOURCE;
+            MPI_Imrecv(r.message.data(), octets, MPI_BYTE, &annonce, &r.requete);
+            receptions.push_back(std::move(r));
+        }
+        for (size_t i = 0; i < receptions.size();) {
+            int fini = 0;
+            MPI_Test(&receptions[i].requete, &fini, MPI_STATUS_IGNORE);
+            if (!fini) {
+                ++i;
+                continue;
+            }
             int64_t b = 0;
-            std::memcpy(&b, message.data(), sizeof b);
-            --enCours[static_cast<size_t>(etat.MPI_SOURCE)];
-            arrivees.emplace(b, std::move(message));
+            std::memcpy(&b, receptions[i].message.data(), sizeof b);
+            --enCours[static_cast<size_t>(receptions[i].source)];
+            arrivees.emplace(b, std::move(receptions[i].message));
+            receptions.erase(receptions.begin() + static_cast<ptrdiff_t>(i));
         }
         ecrire();
         donner();
     };
     plaque.FixerPatience(servir);
+    const PatienceRendue rendue{plaque};
     donner();
     while (aEcrire < bandes.nombre) {
         servir();
@@ -241,7 +274,6 @@ void Diriger(Plaque& plaque, const RectanglePlaque& r, bool deBasEnHaut, SortieI
         }
         if (arrivees.find(bandes.Ordre(aEcrire)) == arrivees.end()) Patienter();
     }
-    plaque.FixerPatience({});
     for (int rang = 1; rang < rangs; ++rang) Envoyer(Fin, rang);
 }
 
@@ -277,6 +309,15 @@ bool Travailler(Plaque& plaque, const RectanglePlaque& r, const Repartition& rep
             }
         }
     };
+    // Sends progress while the next band is computed: a large message
+    // between machines moves only when its sender calls MPI.
+    plaque.FixerPatience([&] {
+        for (MPI_Request& e : envois) {
+            int fini = 0;
+            if (e != MPI_REQUEST_NULL) MPI_Test(&e, &fini, MPI_STATUS_IGNORE);
+        }
+    });
+    const PatienceRendue rendue{plaque};
     for (;;) {
         if (!recevoir(true)) return false;
         if (aFaire.empty()) break;  // the end

@@ -86,7 +86,8 @@ bandes de lignes à la demande, calcule lui aussi et écrit le fichier.
 Différences avec zonaplot-calcul :
   --lignes-par-bande N      hauteur des bandes distribuées (1 à 131072 ;
                             par défaut une seizaine de bandes par rang,
-                            4 Mio de pixels au plus par bande)
+                            4 Mio de pixels au plus par bande, 256 Mio au
+                            plus en attente au rang 0)
   --threads N               fils de calcul de chaque rang (0 : tous les
                             coeurs de sa machine) ; avec plusieurs rangs par
                             machine, --threads 1

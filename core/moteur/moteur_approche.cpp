@@ -453,8 +453,9 @@ bool PeintreApproche::Peindre(SortieImage& image, const std::function<void()>& l
             int32_t* const liste = incertains[static_cast<size_t>(f)].data();
             const int32_t b = y0 / hauteur_;
             size_t place = static_cast<size_t>(f);
-            if (y0 % hauteur_ != 0 || y1 - y0 > hauteur_) {
-                // A part of the plate: its bands need not be the plate's.
+            if (y0 % hauteur_ != 0) {
+                // A part of the plate, whose bands start at its first row:
+                // not one of the plate's bands, which may be computed ahead.
                 passe_.Bande(y0, y1, sommes_ + place * parBandeSommes_,
                              parBandeComptes_ > 0 ? comptes_ + place * parBandeComptes_ : nullptr, f);
             } else if (b < avance_ && faites_[b].load()) {
