@@ -47,8 +47,9 @@ printf '1 rang × 1 fil                  : %6.1f s\n' "$t_1x1"
 printf '2 rangs × 1 fil                 : %6.1f s   (accélération %.2f ; cible ≥ 1,8)\n' "$t_2x1" "$(echo "$t_1x1 / $t_2x1" | bc -l)"
 printf '1 processus × 2 fils            : %6.1f s   (2 rangs / 2 fils : %.2f ; cible ≤ 1,10)\n' "$t_1x2" \
     "$(echo "$t_2x1 / $t_1x2" | bc -l)"
-# What the ranks send to rank 0: 4 bytes per pixel of each row.
-octets_ligne=$((4 * cote))
+# What the ranks send to rank 0: black and white goes at 1 bit per pixel
+# (two colours and their bits).
+octets_ligne=$(((cote + 7) / 8))
 lignes_s=$(echo "$cote / $t_2x1" | bc -l)
 printf 'Réseau : %d octets par ligne × %.0f lignes/s = %.2f Mo/s vers le rang 0\n' "$octets_ligne" "$lignes_s" \
     "$(echo "$octets_ligne * $lignes_s / 1000000" | bc -l)"

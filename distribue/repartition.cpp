@@ -64,13 +64,19 @@ Bandes Decouper(const RectanglePlaque& r, int rangs, const Repartition& repartit
     return b;
 }
 
-// The pixels of band k, after its index.
+// A band's message: its index and its form, then its pixels. A band of two
+// colours at most (black and white, always) travels as those two colours
+// and one bit per pixel: 32 times less than 4 bytes a pixel.
+constexpr size_t EnTete = 16;  // int64 index, uint32 form, uint32 unused
+constexpr uint32_t Pixels = 0, DeuxCouleurs = 1;
+
+// The pixels of a band, after the header.
 class SortieMessage final : public SortieImage {
 public:
     SortieMessage(std::vector<uint8_t>& message, int32_t largeur) : message_(message), largeur_(largeur) {}
     size_t MemoireAPrendre(int32_t) const override { return 0; }
     void Ligne(int32_t y, const Couleur* pixels, int32_t) override {
-        std::memcpy(message_.data() + sizeof(int64_t) + static_cast<size_t>(y) * largeur_ * sizeof(Couleur), pixels,
+        std::memcpy(message_.data() + EnTete + static_cast<size_t>(y) * largeur_ * sizeof(Couleur), pixels,
                     static_cast<size_t>(largeur_) * sizeof(Couleur));
     }
 
@@ -79,14 +85,53 @@ private:
     int32_t largeur_;
 };
 
-// Band b of rectangle r computed into `message` (index, then pixels).
+// Band b of rectangle r computed into `message`; with `compacter`, in two
+// colours and bits when it has no more.
 void Calculer(Plaque& plaque, const RectanglePlaque& r, const Bandes& bandes, int64_t b, std::vector<uint8_t>& message,
-              const std::function<void()>& ligneTerminee) {
+              bool compacter) {
     const int32_t debut = bandes.Debut(b), fin = bandes.Fin(b);
-    message.resize(sizeof(int64_t) + static_cast<size_t>(fin - debut) * r.Largeur * sizeof(Couleur));
+    const size_t n = static_cast<size_t>(fin - debut) * static_cast<size_t>(r.Largeur);
+    message.resize(EnTete + n * sizeof(Couleur));
     std::memcpy(message.data(), &b, sizeof b);
+    std::memcpy(message.data() + 8, &Pixels, sizeof Pixels);
     SortieMessage sortie(message, r.Largeur);
-    plaque.Peindre({r.X, r.Y + debut, r.Largeur, fin - debut}, sortie, ligneTerminee);
+    plaque.Peindre({r.X, r.Y + debut, r.Largeur, fin - debut}, sortie, {});
+    if (!compacter || n == 0) return;
+    Couleur couleurs[2] = {0, 0};
+    std::memcpy(&couleurs[0], message.data() + EnTete, sizeof(Couleur));
+    couleurs[1] = couleurs[0];
+    std::vector<uint8_t> bits((n + 7) / 8, 0);
+    for (size_t i = 0; i < n; ++i) {
+        Couleur c;
+        std::memcpy(&c, message.data() + EnTete + i * sizeof(Couleur), sizeof c);
+        if (c == couleurs[0]) continue;
+        if (couleurs[1] == couleurs[0]) couleurs[1] = c;
+        if (c != couleurs[1]) return;  // a third colour: the pixels go as they are
+        bits[i / 8] = static_cast<uint8_t>(bits[i / 8] | 1u << (i % 8));
+    }
+    message.resize(EnTete + sizeof couleurs + bits.size());
+    std::memcpy(message.data() + 8, &DeuxCouleurs, sizeof DeuxCouleurs);
+    std::memcpy(message.data() + EnTete, couleurs, sizeof couleurs);
+    std::memcpy(message.data() + EnTete + sizeof couleurs, bits.data(), bits.size());
+}
+
+// Row `ligne` of a band's message (largeur pixels) into `pixels`.
+void LireLigne(const std::vector<uint8_t>& message, int32_t ligne, int32_t largeur, Couleur* pixels) {
+    uint32_t forme = Pixels;
+    std::memcpy(&forme, message.data() + 8, sizeof forme);
+    const size_t premier = static_cast<size_t>(ligne) * static_cast<size_t>(largeur);
+    if (forme == Pixels) {
+        std::memcpy(pixels, message.data() + EnTete + premier * sizeof(Couleur),
+                    static_cast<size_t>(largeur) * sizeof(Couleur));
+        return;
+    }
+    Couleur couleurs[2];
+    std::memcpy(couleurs, message.data() + EnTete, sizeof couleurs);
+    const uint8_t* bits = message.data() + EnTete + sizeof couleurs;
+    for (size_t x = 0; x < static_cast<size_t>(largeur); ++x) {
+        const size_t i = premier + x;
+        pixels[x] = couleurs[(bits[i / 8] >> (i % 8)) & 1];
+    }
 }
 
 // The plate's patience given back when a loop ends, whichever way: it
@@ -194,14 +239,15 @@ void Diriger(Plaque& plaque, const RectanglePlaque& r, bool deBasEnHaut, SortieI
             }
         }
     };
+    std::vector<Couleur> ligne(static_cast<size_t>(std::max(r.Largeur, 0)));
     const auto ecrire = [&] {
         for (auto i = arrivees.find(bandes.Ordre(aEcrire)); i != arrivees.end();
              i = arrivees.find(bandes.Ordre(aEcrire))) {
             const int32_t debut = bandes.Debut(i->first), fin = bandes.Fin(i->first);
-            const auto* pixels = reinterpret_cast<const Couleur*>(i->second.data() + sizeof(int64_t));
             for (int32_t n = 0; n < fin - debut; ++n) {
                 const int32_t y = deBasEnHaut ? fin - 1 - n : debut + n;
-                sortie.Ligne(y, pixels + static_cast<size_t>(y - debut) * r.Largeur, r.Largeur);
+                LireLigne(i->second, y - debut, r.Largeur, ligne.data());
+                sortie.Ligne(y, ligne.data(), r.Largeur);
                 if (ligneEcrite) ligneEcrite();
             }
             libres.push_back(std::move(i->second));
@@ -268,7 +314,7 @@ void Diriger(Plaque& plaque, const RectanglePlaque& r, bool deBasEnHaut, SortieI
                 message = std::move(libres.back());
                 libres.pop_back();
             }
-            Calculer(plaque, r, bandes, b, message, {});
+            Calculer(plaque, r, bandes, b, message, false);
             arrivees.emplace(b, std::move(message));
             continue;
         }
@@ -324,7 +370,7 @@ bool Travailler(Plaque& plaque, const RectanglePlaque& r, const Repartition& rep
         const int64_t b = aFaire.front();
         aFaire.pop_front();
         Attendre(envois[suivant]);
-        Calculer(plaque, r, bandes, b, messages[suivant], {});
+        Calculer(plaque, r, bandes, b, messages[suivant], true);
         MPI_Isend(messages[suivant].data(), static_cast<int>(messages[suivant].size()), MPI_BYTE, 0, EtiquetteLignes,
                   MPI_COMM_WORLD, &envois[suivant]);
         suivant = 1 - suivant;

@@ -7,9 +7,11 @@
 // rank 0 hands out bands of rows on demand (their cost varies across the
 // plate: discs crowd some rows), computes bands itself between its turns,
 // and pushes the rows in order into the output; the bands that come back
-// early wait in a bounded window. Rows travel as pixels (4 bytes each):
-// the encoding is rank 0's, through the same writers as one process, so the
-// file is the same whatever the number of ranks and the bands' height.
+// early wait in a bounded window. Rows travel as pixels (4 bytes each, or
+// two colours and a bit per pixel for a band that has no more, as black and
+// white always): the encoding is rank 0's, through the same writers as one
+// process, so the file is the same whatever the number of ranks and the
+// bands' height.
 //
 // MPI calls are made from the calling thread alone (MPI_THREAD_FUNNELED is
 // enough): the engine's own threads never call MPI.
