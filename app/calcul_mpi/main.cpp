@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
