@@ -87,6 +87,11 @@ struct PlanCalcul {
     moteur::ReleveLignes* Releve = nullptr;
     // Looked at inside the rows of the passes (see VeilleCalcul).
     VeilleCalcul Veille;
+    // The rows the pixel pass paints: PremiereLigne..FinLignes-1 (FinLignes
+    // below 0: to the last). Each row is the whole computation's, whatever
+    // the range: a plate can be computed by parts, on several machines.
+    int32_t PremiereLigne = 0;
+    int32_t FinLignes = -1;
 };
 
 struct OptionsCalcul {

@@ -26,6 +26,7 @@
 #include "options_ligne.h"
 #include "preparation.h"
 #include "reconstruction_ligne.h"
+#include "region_ligne.h"
 
 #include <string_view>
 #include "sortie_fichier.h"
@@ -126,8 +127,17 @@ int Calculer(const OptionsLigne& options) {
     }
 
     // What the output's format cannot hold is refused before the work.
-    VerifierSortie(options, prepare, reglages, cote, cote);
+    if (options.Region) {
+        const RectanglePlaque partie = RectangleDeLaRegion(*options.Region, options.Miroir, cote);
+        VerifierSortie(options, prepare, reglages, partie.Largeur, partie.Hauteur);
+    } else {
+        VerifierSortie(options, prepare, reglages, cote, cote);
+    }
     const std::unique_ptr<AffichageProgression> affichage = AffichageDemande(options.Progression);
+    if (options.Region) {
+        std::cerr << CalculerRegionDansLeFichier(options, prepare, reglages, cote, affichage.get()) << '\n';
+        return 0;
+    }
     OptionsCalcul calcul;
     calcul.Fils = options.Fils;
     std::cerr << CalculerDansLeFichier(options, prepare, reglages, cote, affichage.get(), calcul) << '\n';

@@ -89,6 +89,30 @@ int LireFils(const std::string& valeur) {
     return n;
 }
 
+// X,Y,L,H: four whole numbers, a corner from 0 and a size from 1, each
+// within the largest side the command line computes.
+RegionImage LireRegion(const std::string& valeur) {
+    constexpr int32_t CoteMax = 131072;
+    std::vector<std::string> morceaux(1);
+    for (const char c : valeur) {
+        if (c == ',')
+            morceaux.emplace_back();
+        else
+            morceaux.back() += c;
+    }
+    int32_t v[4] = {};
+    bool bon = morceaux.size() == 4;
+    for (size_t k = 0; bon && k < 4; ++k) {
+        bon = EssayerEntier(morceaux[k], v[k]) && v[k] >= (k < 2 ? 0 : 1) && v[k] <= (k < 2 ? CoteMax - 1 : CoteMax);
+    }
+    if (!bon) {
+        throw ErreurOption("--region attend X,Y,L,H : la colonne et la ligne du coin haut gauche (de 0 à " +
+                           std::to_string(CoteMax - 1) + "), puis la largeur et la hauteur (de 1 à " +
+                           std::to_string(CoteMax) + "), en pixels, par exemple 0,0,512,512 : « " + valeur + " »");
+    }
+    return {v[0], v[1], v[2], v[3]};
+}
+
 double LireReconstruction(const std::string& valeur) {
     double d = 0;
     try {
@@ -252,6 +276,7 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--reconstruction", [&](const std::string& v) { o.Reconstruction = LireReconstruction(v); }},
         {"--contraste", [&](const std::string& v) { o.Contraste = LireContraste(v); }},
         {"--profondeur", [&](const std::string& v) { o.Profondeur = LireProfondeur(v); }},
+        {"--region", [&](const std::string& v) { o.Region = LireRegion(v); }},
         {"--points", [&](const std::string& v) { o.Import.Points = LirePoints(v); o.OptionsImportDonnees = true; }},
         {"--rotation", [&](const std::string& v) { o.Import.QuartsDeTour = LireRotation(v); o.OptionsImportDonnees = true; }},
         {"--scene-sortie", [&](const std::string& v) { o.SceneSortie = v; }},
@@ -529,6 +554,17 @@ Options :
                             sortie d'erreur, écriture du fichier comprise :
                             une ligne redessinée sur un terminal, une ligne
                             toutes les 5 s dans un fichier ou un tube
+  --region X,Y,L,H          n'écrit que la partie de L × H pixels de l'image
+                            dont le coin haut gauche est à la colonne X et à
+                            la ligne Y (comptées depuis le coin haut gauche
+                            de l'image écrite, retournée avec --miroir) :
+                            X et Y de 0 à 131071, L et H de 1 à 131072, et
+                            X + L, Y + H au plus le côté de l'image ; ses
+                            pixels sont exactement ceux de l'image entière
+                            (niveaux normalises seulement en 256 niveaux).
+                            Avec --reconstruction : la lumière que donne
+                            cette partie seule de la plaque, le reste étant
+                            opaque
 
 Import d'un modèle 3D :
   --points N                nombre de points au plus (1 à 65535, 2000 par

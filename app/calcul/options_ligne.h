@@ -2,6 +2,7 @@
 // The command line of zonaplot-calcul, parsed apart from main() so that it
 // can be tested. Values of the settings are kept as the texts given: they are
 // converted by the computation, with the same messages as in the window.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ namespace zonaplot {
 class ErreurOption : public Erreur {
 public:
     using Erreur::Erreur;
+};
+
+// Columns X..X+Largeur-1 and rows Y..Y+Hauteur-1 of the written image,
+// counted from its top left (after --miroir).
+struct RegionImage {
+    int32_t X = 0, Y = 0, Largeur = 0, Hauteur = 0;
 };
 
 struct OptionsLigne {
@@ -73,6 +80,10 @@ struct OptionsLigne {
     std::optional<PagePdf> Page;  // --page A4|A3|Letter|image (PDF only)
     bool Legende = true;          // --sans-legende: no caption under a PDF's image
     bool Miroir = false;          // --miroir: turned left to right
+
+    // --region X,Y,L,H: only that part of the written image; its bounds
+    // against the plate are checked once the side is known.
+    std::optional<RegionImage> Region;
 
     int Fils = 0;              // --threads N; 0 uses every core
     bool Progression = false;  // --progression

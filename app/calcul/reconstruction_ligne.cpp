@@ -13,6 +13,7 @@
 #include "exports/image_intensite.h"
 #include "files/bmp.h"
 #include "files/lecture_fichier.h"
+#include "region_ligne.h"
 #include "sortie_fichier.h"
 #include "suivi_console.h"
 
@@ -36,9 +37,13 @@ namespace {
 // measurement files (8 or 16-bit levels, or floats, with what they show in
 // their texts), a PDF with it in its caption, a bitmap for any other. The
 // plate's pitch gives the files that record a resolution the computation's.
-void EcrireLumiere(const OptionsLigne& options, std::vector<float> intensite,
-                   const reconstruction::DescriptionReconstruction& description, int32_t resolution) {
+void EcrireLumiere(const OptionsLigne& options, std::vector<float> intensite, int32_t largeur,
+                   int32_t hauteur, const reconstruction::DescriptionReconstruction& description,
+                   int32_t resolution) {
     const FormatSortie format = options.Format;
+    // Only a bitmap takes a part that is not square.
+    if (largeur != hauteur && format != FormatSortie::Bmp)
+        throw Erreur("Seul le format BMP accepte une image qui n'est pas carrée");
     if (format == FormatSortie::Png || format == FormatSortie::Tiff) {
         const ImageIntensite image =
             reconstruction::ImageDeReconstruction(intensite, description, resolution);
@@ -56,7 +61,7 @@ void EcrireLumiere(const OptionsLigne& options, std::vector<float> intensite,
     d.IntensiteMax = reconstruction::IntensiteMax(intensite);
     intensite = {};
     if (format == FormatSortie::Bmp) {
-        EcrireBmpGris(options.Sortie, cote, cote, gris);
+        EcrireBmpGris(options.Sortie, largeur, hauteur, gris);
         return;
     }
     ImageSortie image;
@@ -78,8 +83,17 @@ void EcrireLumiere(const OptionsLigne& options, std::vector<float> intensite,
 void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prepare,
                           const ReglagesHolo& reglages, int32_t cote) {
     const double distance = *options.Reconstruction;
+    // With --region, only that part of the plate lets light through: it
+    // is a plate of its own, squared with opaque pixels (the plate is
+    // bordered by black anyway), and the light over its own area is written.
+    std::optional<RectanglePlaque> region;
+    if (options.Region) region = RectangleDeLaRegion(*options.Region, false, cote);
+    const int32_t largeur = region ? region->Largeur : cote, hauteur = region ? region->Hauteur : cote;
+    if (largeur != hauteur && options.Format != FormatSortie::Bmp)
+        throw Erreur("Seul le format BMP accepte une image qui n'est pas carrée");
+    const int32_t carre = std::max(largeur, hauteur);
     // The plate as computed, lit by the viewing beam.
-    reconstruction::Optique optique{cote, reglages.Pas, options.Vue.Lambda.value_or(reglages.Lambda)};
+    reconstruction::Optique optique{carre, reglages.Pas, options.Vue.Lambda.value_or(reglages.Lambda)};
     optique.Source = options.Vue.Source.value_or(0);
     reconstruction::Impression impression;
     impression.Modele = options.Vue.Plaque.value_or(reconstruction::ModelePlaque::Amplitude);
@@ -91,7 +105,19 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
     std::vector<uint8_t> niveaux;
     const std::unique_ptr<AffichageProgression> affichage = AffichageDemande(options.Progression);
     SuiviConsole suivi(affichage.get());
-    {
+    if (region) {
+        const uint32_t debut = suivi.TopMs();
+        ImageHolo image(carre, carre, Noir);
+        Plaque plaque(prepare.Points, prepare.Reglages, prepare.Couleurs, options.Fils);
+        suivi.Etape("Calcul");
+        suivi.DebutProgression(cote + region->Hauteur);
+        plaque.Normaliser([&] { suivi.LigneTerminee(); });
+        SortieVersImage versImage(image);
+        plaque.Peindre(*region, versImage, [&] { suivi.LigneTerminee(); });
+        niveaux = reconstruction::NiveauxImprimes(image, carre);
+        suivi.Etape(TexteTermine(suivi.TopMs() - debut, prepare.Reglages.Separateur));
+        suivi.Termine();
+    } else {
         ImageHolo image(cote, cote);
         EtatHologramme etat;
         OptionsCalcul calcul;
@@ -117,18 +143,29 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
         r.Intensite(distance, intensite);
         mesures = r.PlansMesures();
     }
+    if (region) {
+        // The part's own area, from the top left of the squared plate.
+        for (int32_t y = 0; y < hauteur; ++y)
+            std::copy_n(intensite.begin() + static_cast<ptrdiff_t>(y) * carre, largeur,
+                        intensite.begin() + static_cast<ptrdiff_t>(y) * largeur);
+        intensite.resize(static_cast<size_t>(largeur) * static_cast<size_t>(hauteur));
+    }
     const double picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
     reconstruction::DescriptionReconstruction description;
     description.Distance = distance;
     description.Lambda = optique.Lambda;
-    description.Cote = cote;
+    description.Cote = largeur;
     description.Pas = optique.Pas;
     description.rendu = options.Contraste.value_or(reconstruction::Rendu{});
     description.Bits = options.Profondeur;
-    EcrireLumiere(options, std::move(intensite), description, reglages.ResImp);
+    EcrireLumiere(options, std::move(intensite), largeur, hauteur, description, reglages.ResImp);
     std::cerr << suivi.DerniereEtape() << '\n'
               << "Reconstruction à " << reconstruction::TexteDistance(distance, ',')
-              << " (plaque finie de " << cote << " pixels au pas de "
+              << (region ? " (partie de " + std::to_string(largeur) + " × " + std::to_string(hauteur) +
+                               " pixels d'une"
+                         : std::string(" (plaque finie de ") + std::to_string(cote) + " pixels")
+              << (region ? " plaque finie de " + std::to_string(cote) + " pixels" : std::string())
+              << " au pas de "
               << reconstruction::TexteLongueur(optique.Pas, ',') << ", plans "
               << (mesures ? "mesurés" : "estimés") << ")\n"
               << "Vue : " << TexteVue(optique.Lambda, optique.Source, impression, ',')

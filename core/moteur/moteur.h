@@ -27,6 +27,12 @@ namespace zonaplot::moteur {
 double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
                   const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul = false);
 
+// The largest weight of the pixels of rows y0..y1-1 alone, the same way:
+// the largest over a plate's parts is the plate's (a maximum of maxima), so
+// parts computed apart, on other machines too, agree with the whole.
+double NormaliserLignes(const std::vector<THoloProp>& zones, int32_t taille, int32_t y0, int32_t y1,
+                        const std::function<void()>& ligneTerminee, EquipeFils& equipe);
+
 // Whether the normalisation is too small to pay for waking the workers.
 bool NormalisationLegere(const std::vector<THoloProp>& zones, int32_t taille);
 

@@ -437,7 +437,7 @@ bool PeintreApproche::Peindre(SortieImage& image, const std::function<void()>& l
     const bool horsDisquesEcretes = palette.Ecretee(0.0);
     ReleveLignes* const releve = plan_.Releve;
     PeindreParBandesColorees(
-        taille_, hauteur_, image, ligneTerminee, equipe_, reserve_,
+        plan_, taille_, hauteur_, image, ligneTerminee, equipe_, reserve_,
         [&](int32_t y0, int32_t y1, Couleur* sortie, int f) {
             if (!passe_.Couverte(y0, y1)) {
                 if (releve != nullptr) {
@@ -453,7 +453,12 @@ bool PeintreApproche::Peindre(SortieImage& image, const std::function<void()>& l
             int32_t* const liste = incertains[static_cast<size_t>(f)].data();
             const int32_t b = y0 / hauteur_;
             size_t place = static_cast<size_t>(f);
-            if (b < avance_ && faites_[b].load()) {
+            if (y0 % hauteur_ != 0) {
+                // A part of the plate, whose bands start at its first row:
+                // not one of the plate's bands, which may be computed ahead.
+                passe_.Bande(y0, y1, sommes_ + place * parBandeSommes_,
+                             parBandeComptes_ > 0 ? comptes_ + place * parBandeComptes_ : nullptr, f);
+            } else if (b < avance_ && faites_[b].load()) {
                 place = fils + static_cast<size_t>(b);
             } else {
                 Bande(b, sommes_ + place * parBandeSommes_, comptes_ + place * parBandeComptes_, f);

@@ -26,8 +26,9 @@ void PeindreParBandes(const PlanCalcul& plan, int32_t taille, int32_t hauteur, S
 
 // The same frame for passes that colour their bands themselves:
 // colorer(y0, y1, couleurs, fil) leaves in couleurs the colours of rows
-// y0..y1-1 (each taille wide).
-void PeindreParBandesColorees(int32_t taille, int32_t hauteur, SortieImage& image,
+// y0..y1-1 (each taille wide). Only the plan's rows are painted (see
+// PlanCalcul::PremiereLigne): the bands then start at its first row.
+void PeindreParBandesColorees(const PlanCalcul& plan, int32_t taille, int32_t hauteur, SortieImage& image,
                               const std::function<void()>& ligneTerminee, EquipeFils& equipe, Reserve& reserve,
                               const std::function<void(int32_t, int32_t, Couleur*, int)>& colorer);
 

@@ -232,33 +232,38 @@ bool NormalisationLegere(const std::vector<THoloProp>& zones, int32_t taille) {
     return cordes < 20000;
 }
 
-double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
-                  const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul) {
+namespace {
+
+// The largest weight over rows y0..y1-1 (within 0..taille-1).
+double NormaliserEntre(const std::vector<THoloProp>& zones, int32_t taille, int32_t y0, int32_t y1,
+                       const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul) {
     const int fils = equipe.Fils();
-    if (taille <= 0) {
-        for (int32_t y = 0; y < taille; ++y) ligneTerminee();
-        return 0;
-    }
+    if (taille <= 0 || y0 >= y1) return 0;
     const Normalisation n = Preparer(zones, taille);
     std::vector<TamponLigne> tampons(static_cast<size_t>(fils), TamponLigne(taille));
-    std::vector<int64_t> maxLigne(static_cast<size_t>(taille), Vide);
+    // maxLigne[y - y0] for row y.
+    std::vector<int64_t> maxLigne(static_cast<size_t>(y1 - y0), Vide);
     // A row takes a few microseconds: the workers take them by blocks, so
     // that handing them over costs little; the rows of a block are reported
-    // once it is done.
+    // once it is done. The blocks are the plate's (LigneFixe looks a
+    // row's zones up by them), cut to y0..y1.
     constexpr int32_t bloc = LignesParBloc;
-    const int32_t blocs = (taille + bloc - 1) / bloc;
+    const int32_t premierBloc = y0 / bloc;
+    const int32_t blocs = (y1 - 1) / bloc - premierBloc + 1;
     const int cases = seul || NormalisationLegere(zones, taille) ? 0 : CasesPourFils(fils);
+    const auto debut = [&](int32_t b) { return std::max(y0, (premierBloc + b) * bloc); };
+    const auto fin = [&](int32_t b) { return std::min(y1, (premierBloc + b + 1) * bloc); };
     LignesEnOrdre(
         blocs, equipe, cases,
         [&](int32_t b, int, int f) {
             TamponLigne& t = tampons[static_cast<size_t>(f)];
-            for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) {
-                maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t, nullptr);
+            for (int32_t y = debut(b); y < fin(b); ++y) {
+                maxLigne[static_cast<size_t>(y - y0)] = LigneFixe(n, taille, y, t, nullptr);
             }
         },
         [] {},
         [&](int32_t b, int) {
-            for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) ligneTerminee();
+            for (int32_t y = debut(b); y < fin(b); ++y) ligneTerminee();
         });
     const int64_t approche = *std::max_element(maxLigne.begin(), maxLigne.end());
     // No pixel covered: every weight is exactly 0.
@@ -269,14 +274,28 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     const int64_t seuil = static_cast<int64_t>(std::max<long double>(approche - marge, -0x1p62L));
     double norme = 0;
     TamponLigne& t = tampons[0];
-    for (int32_t y = 0; y < taille; ++y) {
-        if (maxLigne[static_cast<size_t>(y)] < seuil) continue;
+    for (int32_t y = y0; y < y1; ++y) {
+        if (maxLigne[static_cast<size_t>(y - y0)] < seuil) continue;
         LigneFixe(n, taille, y, t, t.w.data());
         for (int32_t x = 0; x < taille; ++x) {
             if (t.w[static_cast<size_t>(x)] >= seuil) norme = std::max(norme, PoidsExact(zones, x, y));
         }
     }
     return norme;
+}
+
+} // namespace
+
+double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
+                  const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul) {
+    return NormaliserEntre(zones, taille, 0, taille, ligneTerminee, equipe, seul);
+}
+
+double NormaliserLignes(const std::vector<THoloProp>& zones, int32_t taille, int32_t y0, int32_t y1,
+                        const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
+    y0 = std::clamp(y0, 0, std::max(taille, 0));
+    y1 = std::clamp(y1, y0, std::max(taille, 0));
+    return NormaliserEntre(zones, taille, y0, y1, ligneTerminee, equipe, false);
 }
 
 } // namespace zonaplot::moteur
