@@ -527,6 +527,9 @@ private:
     void ConnecterArret();
     // The square of the last computation, turned by "Miroir" when ticked.
     ImageHolo ImageAExporter() const;
+    // The top left square of side `cote` of `image`, turned left to right
+    // when `miroir`; white beyond the image.
+    static ImageHolo CarreAExporter(const ImageHolo& image, int cote, bool miroir);
     // The PDF options last chosen in this run.
     ChoixPdf choixPdf_;
     JetonArret* jetonCalcul_ = nullptr;
