@@ -23,6 +23,11 @@
 
 namespace zonaplot::ui {
 
+namespace {
+// The table of contents beside the text takes at most this.
+constexpr int LargeurSommaireMax = 260;
+} // namespace
+
 TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinMaxButtonsHint) {
@@ -36,6 +41,8 @@ TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
     lstSommaire = new QListWidget(spTexte);
     lstSommaire->setObjectName(QStringLiteral("lstSommaire"));
     lstSommaire->setToolTip(QStringLiteral("Sommaire : cliquez sur une rubrique pour l'afficher"));
+    // A long title goes on two lines rather than widen the contents.
+    lstSommaire->setWordWrap(true);
     lstSommaire->hide();
     edTexte = new QPlainTextEdit(spTexte);
     edTexte->setObjectName(QStringLiteral("edTexte"));
@@ -87,7 +94,7 @@ TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
     // Eighty columns of text and the scroll bar when the screen has room.
     const QFontMetrics mesure(edTexte->font());
     const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QSize voulue(mesure.horizontalAdvance(QLatin1Char('M')) * 84 + barre + 60 + 240,
+    const QSize voulue(mesure.horizontalAdvance(QLatin1Char('M')) * 84 + barre + 60 + LargeurSommaireMax,
                        mesure.lineSpacing() * 40 + 90);
     resize(voulue.boundedTo(ClientMaximal(*this)));
 }
@@ -103,11 +110,15 @@ void TFTexte::FixerTexte(const QString& texte) {
         for (const Rubrique& r : rubriques_) lstSommaire->addItem(r.Titre);
     }
     lstSommaire->setVisible(!rubriques_.empty());
-    if (!rubriques_.empty()) {
-        // As wide as its longest title, within reason.
-        const int largeur = std::min(lstSommaire->sizeHintForColumn(0) + 2 * lstSommaire->frameWidth() + 24, 360);
-        spTexte->setSizes({largeur, std::max(spTexte->width() - largeur, 1)});
-    }
+    DimensionnerSommaire();
+}
+
+void TFTexte::DimensionnerSommaire() {
+    if (rubriques_.empty()) return;
+    // As wide as its longest title, within reason; the text keeps the rest
+    // (split once the window has its size).
+    const int largeur = std::min(lstSommaire->sizeHintForColumn(0) + 2 * lstSommaire->frameWidth() + 24, LargeurSommaireMax);
+    spTexte->setSizes({largeur, std::max(spTexte->width() - largeur - spTexte->handleWidth(), 1)});
 }
 
 std::vector<TFTexte::Rubrique> TFTexte::Rubriques(const QString& texte) {
@@ -198,6 +209,7 @@ void TFTexte::keyPressEvent(QKeyEvent* evenement) {
 
 void TFTexte::showEvent(QShowEvent* evenement) {
     QDialog::showEvent(evenement);
+    DimensionnerSommaire();
     GarderDansEcran(*this);
 }
 

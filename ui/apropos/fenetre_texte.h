@@ -55,6 +55,7 @@ class TFTexte : public QDialog {
   private:
     // Typing searches again from where the last match began.
     void RechercheModifiee();
+    void DimensionnerSommaire();
     std::vector<Rubrique> rubriques_;
 };
 
