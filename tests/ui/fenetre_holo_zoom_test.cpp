@@ -292,6 +292,9 @@ TEST_F(HologrammeZoome, LesTouchesDuZoom) {
     EXPECT_EQ(fholo->Zoom().Pourcent(), 800) << "never above 800 %";
     // The main window's zoom keys stay its own.
     EXPECT_EQ(f->ZoomVues(), 1);
+    // The list of the status line (picked, or turned with the wheel).
+    fholo->cbZoomHolo->setCurrentIndex(fholo->cbZoomHolo->findText(QStringLiteral("50 %")));
+    EXPECT_EQ(fholo->Zoom().Pourcent(), 50);
     // Back at 100 %, the status line stays until it is turned off.
     QTest::keyClick(fholo, Qt::Key_0, Qt::ControlModifier);
     EXPECT_TRUE(fholo->sbHolo->isVisible());

@@ -213,7 +213,7 @@ void TFHolo::ConstruireBarre() {
     ligne->addWidget(cbZoomHolo);
     ligne->addWidget(btnFermer);
     sbHolo->hide();
-    connect(cbZoomHolo, &QComboBox::activated, this, [this](int index) {
+    const auto choisir = [this](int index) {
         Proteger(messagerie_, this, [&] {
             const int rang = cbZoomHolo->itemData(index).toInt();
             if (rang < 0)
@@ -221,7 +221,11 @@ void TFHolo::ConstruireBarre() {
             else
                 FixerZoom(ZoomsHolo[static_cast<size_t>(rang)]);
         });
-    });
+    };
+    // Picked in the list (again: "Ajuster" fits anew), or turned with the
+    // wheel over it.
+    connect(cbZoomHolo, &QComboBox::activated, this, choisir);
+    connect(cbZoomHolo, &QComboBox::currentIndexChanged, this, choisir);
     connect(btnFermer, &QPushButton::clicked, this, [this] { close(); });
     AfficherZoom();
 }
