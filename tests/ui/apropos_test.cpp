@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -252,6 +254,54 @@ TEST_F(APropos, UneAideIllisibleEstSignaleeAvecSonNomEtSaRaison) {
         auto* aide = f->findChild<TFTexte*>(QStringLiteral("FAide"));
         EXPECT_TRUE(aide == nullptr || !aide->isVisible());
     }
+}
+
+// The help's sections as a table of contents beside the text, from F1: a
+// click on one shows its title at the top of the text, with the caret
+// there, and a search still goes on from that place.
+TEST_F(APropos, LeSommaireDeLAideMeneAChaqueRubrique) {
+    QTest::keyClick(f, Qt::Key_F1);
+    auto* aide = f->findChild<TFTexte*>(QStringLiteral("FAide"));
+    ASSERT_NE(aide, nullptr) << "F1 opens the help";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aide));
+    QListWidget* sommaire = aide->lstSommaire;
+    ASSERT_TRUE(sommaire->isVisible());
+    // Every underlined title of the text, in order.
+    const QStringList lignes = aide->Texte().split('\n');
+    QStringList titres;
+    for (int i = 0; i + 1 < lignes.size(); ++i)
+        if (!lignes[i].trimmed().isEmpty() && lignes[i + 1].size() >= 3 &&
+            (lignes[i + 1] == QString(lignes[i + 1].size(), '-') || lignes[i + 1] == QString(lignes[i + 1].size(), '=')))
+            titres << lignes[i].trimmed();
+    ASSERT_GE(titres.size(), 8);
+    ASSERT_EQ(sommaire->count(), titres.size());
+    EXPECT_EQ(sommaire->item(3)->text(), QString::fromUtf8("3. Les réglages"));
+
+    const auto premiereLigneVue = [&] {
+        return aide->edTexte->cursorForPosition(QPoint(4, 4)).block().text().trimmed();
+    };
+    const int derniere = static_cast<int>(titres.size()) - 1;
+    for (int i : {5, 1, derniere, 3}) {
+        SCOPED_TRACE(titres[i].toStdString());
+        QListWidgetItem* article = sommaire->item(i);
+        sommaire->scrollToItem(article);
+        QTest::mouseClick(sommaire->viewport(), Qt::LeftButton, {}, sommaire->visualItemRect(article).center());
+        EXPECT_EQ(aide->edTexte->textCursor().block().text().trimmed(), titres[i]) << "the caret on the title";
+        // The last sections are short: the text cannot scroll them to the top.
+        if (i != derniere) {
+            EXPECT_EQ(premiereLigneVue(), titres[i]) << "the title at the top";
+        }
+    }
+    // A search from the section shown finds the next place after it.
+    aide->edRecherche->setText(QStringLiteral("Miroir"));
+    ASSERT_TRUE(aide->Chercher());
+    EXPECT_GT(aide->edTexte->textCursor().position(),
+              aide->edTexte->document()->findBlockByNumber(lignes.indexOf(titres[3])).position());
+
+    // A text without headings has no table of contents.
+    aide->FixerTexte(QStringLiteral("une ligne\n\nune autre"));
+    EXPECT_FALSE(sommaire->isVisible());
+    EXPECT_EQ(sommaire->count(), 0);
 }
 
 // The words searched for are found forward and back, round the ends, and a

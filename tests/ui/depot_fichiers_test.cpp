@@ -129,7 +129,7 @@ TEST_F(DepotFichiers, UnModeleSImporte) {
     EXPECT_EQ(scene().Objets(), ImporterModele3D(ZONAPLOT_MODELES "/cube.obj", options).Points);
     EXPECT_TRUE(f->NomDocument().isEmpty());
     EXPECT_TRUE(f->Modele().Modifie);
-    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "300 points importés");
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), QString::fromUtf8("Importé : cube.obj"));
 }
 
 // Unsaved changes: the question comes first; Annuler keeps everything.

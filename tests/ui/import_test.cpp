@@ -128,7 +128,7 @@ TEST_F(Import, LaSceneDuModuleRemplaceLaScene) {
     EXPECT_FALSE(f->Modele().FichierNomme);
     EXPECT_TRUE(f->NomDocument().isEmpty());
     EXPECT_TRUE(f->Modele().Modifie);
-    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "500 points importés");
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), QString::fromUtf8("Importé : sphere.stl"));
 
     // "&Enregistrer" asks for a name, offering the model's with ".hol": the
     // old document is not overwritten.
@@ -177,7 +177,7 @@ TEST_F(Import, LAnnulationRendLeNomDuDocument) {
     options.Points = 50;
     Importer(Modeles + "/cube.obj", options);
     ASSERT_TRUE(messagerie.erreurs.isEmpty()) << messagerie.erreurs.join('\n').toStdString();
-    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "50 points importés");
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), QString::fromUtf8("Importé : cube.obj"));
     EXPECT_TRUE(f->NomDocument().isEmpty());
 
     f->miAnnuler->trigger();
@@ -194,7 +194,7 @@ TEST_F(Import, LAnnulationRendLeNomDuDocument) {
     EXPECT_TRUE(f->NomDocument().isEmpty());
     EXPECT_FALSE(f->Modele().FichierNomme);
     EXPECT_TRUE(f->Modele().Modifie);
-    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "50 points importés");
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), QString::fromUtf8("Importé : cube.obj"));
     scripte.nomsEnregistrer.push_back(dossier.filePath("cube.hol"));
     f->miEnregistrer->trigger();
     ASSERT_EQ(scripte.enregistrements.size(), 2u);
@@ -220,7 +220,7 @@ TEST_F(Import, PointsIsolesDansLeDialogueEtLaBarreDEtat) {
     EXPECT_EQ(demande.Bilan.PointsIsoles, 1u);
     const size_t n = f->Modele().scene().Objets().size();
     EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape),
-              QString("%1 points importés (1 point isolé ignoré)").arg(n));
+              QString::fromUtf8("Importé : nuage_isole.xyz (1 point isolé ignoré)"));
     EXPECT_GT(n, 550u);
 
     TDialogueImport dialogue(demande, nullptr);
@@ -293,7 +293,7 @@ TEST_F(Import, UnNuageNOffrePasLesFacesCachees) {
     ASSERT_EQ(scripte.demandes.size(), 1u);
     EXPECT_FALSE(scripte.demandes[0].Maillage);
     EXPECT_EQ(f->Modele().scene().NbObjets(), 36);
-    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), "36 points importés");
+    EXPECT_EQ(f->StatusBar->Texte(TF::PanneauEtape), QString::fromUtf8("Importé : triedre.csv"));
 }
 
 TEST_F(Import, LaQuestionAvantDeRemplacer) {

@@ -84,7 +84,7 @@ TEST_F(Messages, UnPointAuSingulier) {
 TEST_F(Messages, LaBarreDEtatMontreTouteLaPhrase) {
     auto* panneau = f->StatusBar->findChild<QLabel*>(QStringLiteral("StatusBarPanel7"));
     ASSERT_NE(panneau, nullptr);
-    for (const char* texte : {"20000 points importés", "65535 points exportés", "Terminé (12,3\u00A0s)", "Calcul"}) {
+    for (const char* texte : {"Importé : modele.stl", "20000 points importés", "65535 points exportés", "Terminé (12,3\u00A0s)", "Calcul"}) {
         f->StatusBar->FixerTexte(TF::PanneauEtape, QString::fromUtf8(texte));
         const int voulue = panneau->fontMetrics().horizontalAdvance(panneau->text());
         EXPECT_LE(voulue, panneau->contentsRect().width()) << texte;

@@ -571,7 +571,7 @@ TEST_F(Reconstruction, UneAutreSceneLaisseLHologrammeDeLAutreDocument) {
              scripte.nomsOuvrir.push_back(QStringLiteral(ZONAPLOT_MODELES "/cube.glb"));
              f.miImporterModele->trigger();
          },
-         "importés"},
+         "Importé :"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

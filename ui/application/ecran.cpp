@@ -50,12 +50,17 @@ void GarderDansEcran(QWidget& fenetre) {
     coin.setX(std::max(std::min(coin.x(), zone.right() + 1 - exterieur.width()), zone.left()));
     coin.setY(std::max(std::min(coin.y(), zone.bottom() + 1 - exterieur.height()), zone.top()));
     if (coin == actuel) return;
-    if (!creee) {
+    PlacerCadre(fenetre, coin);
+}
+
+void PlacerCadre(QWidget& fenetre, QPoint coin) {
+    if (!fenetre.testAttribute(Qt::WA_WState_Created)) {
         fenetre.move(coin);
         return;
     }
     // The client area itself: move() on an existing window places it past
     // the frame Qt knows of, none before the window is framed.
+    const QMargins cadre = CadreFenetre(fenetre);
     fenetre.setGeometry(QRect(coin + QPoint(cadre.left(), cadre.top()), fenetre.size()));
 }
 

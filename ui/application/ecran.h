@@ -2,6 +2,7 @@
 // The room that a window has on the screen: the screen's area left free by
 // the desktop's panels, less the frame that the window manager adds.
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -22,5 +23,9 @@ QSize ClientMaximal(const QWidget& fenetre);
 // Moves the window, frame included, inside the free area where it went past
 // an edge (the top edge first, so that the title bar can be reached).
 void GarderDansEcran(QWidget& fenetre);
+
+// Puts the window's frame's top left corner at `coin`, before or after the
+// window manager has framed it.
+void PlacerCadre(QWidget& fenetre, QPoint coin);
 
 } // namespace zonaplot::ui

@@ -8,15 +8,25 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QSignalBlocker>
 #include <algorithm>
+#include <cstdlib>
 
 namespace zonaplot::ui {
+
+namespace {
+// The table of contents beside the text takes at most this.
+constexpr int LargeurSommaireMax = 260;
+} // namespace
 
 TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -25,7 +35,16 @@ TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
     setWindowTitle(titre);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    edTexte = new QPlainTextEdit(this);
+    spTexte = new QSplitter(Qt::Horizontal, this);
+    spTexte->setObjectName(QStringLiteral("spTexte"));
+    spTexte->setChildrenCollapsible(false);
+    lstSommaire = new QListWidget(spTexte);
+    lstSommaire->setObjectName(QStringLiteral("lstSommaire"));
+    lstSommaire->setToolTip(QStringLiteral("Sommaire : cliquez sur une rubrique pour l'afficher"));
+    // A long title goes on two lines rather than widen the contents.
+    lstSommaire->setWordWrap(true);
+    lstSommaire->hide();
+    edTexte = new QPlainTextEdit(spTexte);
     edTexte->setObjectName(QStringLiteral("edTexte"));
     edTexte->setReadOnly(true);
     // The texts are laid out in columns with spaces.
@@ -57,10 +76,16 @@ TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
     recherche->addWidget(btnPrecedent);
     recherche->addWidget(btnSuivant);
     auto* colonne = new QVBoxLayout(this);
-    colonne->addWidget(edTexte, 1);
+    colonne->addWidget(spTexte, 1);
+    spTexte->setStretchFactor(0, 0);
+    spTexte->setStretchFactor(1, 1);
     colonne->addLayout(recherche);
     colonne->addWidget(lbRecherche);
 
+    // A click, the arrows or Enter in the contents show the section.
+    connect(lstSommaire, &QListWidget::currentRowChanged, this, [this](int ligne) { AllerALaRubrique(ligne); });
+    connect(lstSommaire, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* article) { AllerALaRubrique(lstSommaire->row(article)); });
     connect(edRecherche, &QLineEdit::textEdited, this, [this] { RechercheModifiee(); });
     connect(edRecherche, &QLineEdit::returnPressed, this, [this] { Chercher(false); });
     connect(btnSuivant, &QPushButton::clicked, this, [this] { Chercher(false); });
@@ -69,7 +94,7 @@ TFTexte::TFTexte(const QString& nom, const QString& titre, QWidget* parent)
     // Eighty columns of text and the scroll bar when the screen has room.
     const QFontMetrics mesure(edTexte->font());
     const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QSize voulue(mesure.horizontalAdvance(QLatin1Char('M')) * 84 + barre + 60,
+    const QSize voulue(mesure.horizontalAdvance(QLatin1Char('M')) * 84 + barre + 60 + LargeurSommaireMax,
                        mesure.lineSpacing() * 40 + 90);
     resize(voulue.boundedTo(ClientMaximal(*this)));
 }
@@ -78,6 +103,58 @@ void TFTexte::FixerTexte(const QString& texte) {
     edTexte->setPlainText(texte);
     edTexte->moveCursor(QTextCursor::Start);
     lbRecherche->clear();
+    rubriques_ = Rubriques(texte);
+    {
+        const QSignalBlocker bloque(lstSommaire);
+        lstSommaire->clear();
+        for (const Rubrique& r : rubriques_) lstSommaire->addItem(r.Titre);
+    }
+    lstSommaire->setVisible(!rubriques_.empty());
+    DimensionnerSommaire();
+}
+
+void TFTexte::DimensionnerSommaire() {
+    if (rubriques_.empty()) return;
+    // As wide as its longest title, within reason; the text keeps the rest
+    // (split once the window has its size).
+    const int largeur = std::min(lstSommaire->sizeHintForColumn(0) + 2 * lstSommaire->frameWidth() + 24, LargeurSommaireMax);
+    spTexte->setSizes({largeur, std::max(spTexte->width() - largeur - spTexte->handleWidth(), 1)});
+}
+
+std::vector<TFTexte::Rubrique> TFTexte::Rubriques(const QString& texte) {
+    std::vector<Rubrique> rubriques;
+    const QStringList lignes = texte.split(QLatin1Char('\n'));
+    for (int i = 0; i + 1 < lignes.size(); ++i) {
+        const QString titre = lignes[i].trimmed();
+        const QString trait = lignes[i + 1].trimmed();
+        // Underlined: a rule of one character, about as long as the title.
+        if (titre.isEmpty() || trait.size() < 3 || std::abs(trait.size() - titre.size()) > 3) continue;
+        if (trait != QString(trait.size(), QLatin1Char('-')) && trait != QString(trait.size(), QLatin1Char('=')))
+            continue;
+        // "3. LES RÉGLAGES" reads "3. Les réglages" in the contents.
+        QString affiche = titre;
+        if (titre == titre.toUpper()) {
+            affiche = titre.toLower();
+            for (qsizetype k = 0; k < affiche.size(); ++k)
+                if (affiche[k].isLetter()) {
+                    affiche[k] = affiche[k].toUpper();
+                    break;
+                }
+        }
+        rubriques.push_back({affiche, i});
+        ++i;
+    }
+    return rubriques;
+}
+
+void TFTexte::AllerALaRubrique(int index) {
+    if (index < 0 || index >= static_cast<int>(rubriques_.size())) return;
+    const QTextBlock bloc = edTexte->document()->findBlockByNumber(rubriques_[static_cast<size_t>(index)].Ligne);
+    if (!bloc.isValid()) return;
+    QTextCursor curseur(bloc);
+    edTexte->setTextCursor(curseur);
+    // The title at the top: the bar counts the lines as laid out.
+    edTexte->verticalScrollBar()->setValue(bloc.firstLineNumber());
 }
 
 QString TFTexte::Texte() const {
@@ -132,6 +209,7 @@ void TFTexte::keyPressEvent(QKeyEvent* evenement) {
 
 void TFTexte::showEvent(QShowEvent* evenement) {
     QDialog::showEvent(evenement);
+    DimensionnerSommaire();
     GarderDansEcran(*this);
 }
 

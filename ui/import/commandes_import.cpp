@@ -148,7 +148,9 @@ void TF::ImporterModele(const QString& nom) {
         return;
     }
     ResultatImport points = VerifierImport(std::move(*resultat), chemin);
-    QString etape = PointsTraites(points.Points.size(), "importé");
+    // The model named as a saved or opened document is; the points are
+    // counted on "Supprimer".
+    QString etape = QStringLiteral("Importé : %1").arg(nomModele);
     if (!modele.EstMaillage() && options->IgnorerPointsIsoles && demande.Bilan.PointsIsoles > 0)
         etape += demande.Bilan.PointsIsoles == 1
                      ? QStringLiteral(" (1 point isolé ignoré)")

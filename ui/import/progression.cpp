@@ -1,5 +1,6 @@
 #include "progression.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -28,18 +29,18 @@ struct Partage {
 
 class TDialogueProgression : public QDialog {
   public:
-    TDialogueProgression(QWidget* parent, const QString& texte, JetonArret& arret)
-        : QDialog(parent), arret_(arret) {
+    TDialogueProgression(QWidget* parent, const QString& texte, JetonArret& arret, const OptionsProgression& options)
+        : QDialog(parent), arret_(arret), annulable_(options.Annulable) {
         setObjectName(QStringLiteral("dlgProgression"));
-        setWindowTitle(QStringLiteral("Import du modèle 3D"));
+        setWindowTitle(options.Titre);
         setWindowModality(Qt::ApplicationModal);
         setMinimumWidth(360);
         lbEtape = new QLabel(texte, this);
         lbEtape->setObjectName(QStringLiteral("lbEtape"));
         lbDuree = new QLabel(this);
         lbDuree->setObjectName(QStringLiteral("lbDuree"));
-        // Neither Assimp nor the sampling tells how far it has gone: a busy
-        // bar, and the time spent.
+        // Neither Assimp, the sampling nor the writers tell how far they
+        // have gone: a busy bar, and the time spent.
         pbProgression = new QProgressBar(this);
         pbProgression->setObjectName(QStringLiteral("pbProgression"));
         pbProgression->setRange(0, 0);
@@ -51,6 +52,7 @@ class TDialogueProgression : public QDialog {
         colonne->addWidget(pbProgression);
         colonne->addWidget(lbDuree);
         colonne->addWidget(btnAnnuler, 0, Qt::AlignRight);
+        btnAnnuler->setVisible(annulable_);
         chrono_.start();
         auto* horloge = new QTimer(this);
         connect(horloge, &QTimer::timeout, this, [this] { MontrerDuree(); });
@@ -62,7 +64,7 @@ class TDialogueProgression : public QDialog {
 
     // Esc, "Annuler" and the window's close button all come here.
     void reject() override {
-        if (arret_.Demande()) return;
+        if (!annulable_ || arret_.Demande()) return;
         arret_.Demander();
         lbEtape->setText(QStringLiteral("Annulation ..."));
         btnAnnuler->setEnabled(false);
@@ -76,6 +78,7 @@ class TDialogueProgression : public QDialog {
     }
 
     JetonArret& arret_;
+    const bool annulable_;
     QElapsedTimer chrono_;
     QLabel* lbEtape = nullptr;
     QLabel* lbDuree = nullptr;
@@ -86,7 +89,14 @@ class TDialogueProgression : public QDialog {
 } // namespace
 
 bool ExecuterAvecProgression(QWidget* parent, const QString& texte,
-                             const std::function<void(const JetonArret&)>& travail) {
+                             const std::function<void(const JetonArret&)>& travail,
+                             const OptionsProgression& options) {
+    // Busy from the start: the first moments pass without a window. The
+    // arrow stays (Qt's busy cursor), for "Annuler".
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    struct RendreCurseur {
+        ~RendreCurseur() { QApplication::restoreOverrideCursor(); }
+    } rendre;
     JetonArret arret;
     Partage partage;
     QEventLoop boucle;
@@ -113,7 +123,7 @@ bool ExecuterAvecProgression(QWidget* parent, const QString& texte,
     }
     bool annule = false;
     if (!termine) {
-        TDialogueProgression dialogue(parent, texte, arret);
+        TDialogueProgression dialogue(parent, texte, arret, options);
         dialogue.show();
         for (;;) {
             {

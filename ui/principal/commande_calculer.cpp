@@ -172,6 +172,8 @@ bool TF::CalculerDansFenetres() {
         throw;
     }
     nomDocumentHolo_ = document;
+    // The window tells the level of a pixel from the ramps it was drawn with.
+    FHolo->FixerCouleurs(Modele().etat.Couleurs);
     return true;
 }
 

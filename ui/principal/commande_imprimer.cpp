@@ -8,6 +8,8 @@
 
 #include "ui/affichage/fenetre_holo.h"
 #include "ui/impression/impression.h"
+#include "ui/import/progression.h"
+#include <algorithm>
 #include "core/conversions.h"
 #include "dialogues.h"
 #include "fenetre_principale.h"
@@ -56,11 +58,22 @@ void TF::btnImprimerClick() {
     }
 
     // "Miroir" turns the printed square; the computed image stays as it is.
-    if (cbMiroir->isChecked()) {
-        ImprimerHologramme(imprimante, ImageAExporter(), etat.TailleHolo, etat.ResImp, decalX, decalY);
-    } else {
-        ImprimerHologramme(imprimante, FHolo->Image(), etat.TailleHolo, etat.ResImp, decalX, decalY);
-    }
+    // The job runs off the window's thread (a large image takes seconds to
+    // go out), under a modal progress window that keeps the image as it is.
+    const bool miroir = cbMiroir->isChecked();
+    const ImageHolo& image = FHolo->Image();
+    const int32_t taille = etat.TailleHolo;
+    const int32_t resolution = etat.ResImp;
+    ExecuterAvecProgression(
+        this, QStringLiteral("Impression de « %1 » ...").arg(NomAffiche()),
+        [&](const JetonArret&) {
+            if (miroir)
+                ImprimerHologramme(imprimante, CarreAExporter(image, std::max(taille, 0), true), taille, resolution,
+                                   decalX, decalY);
+            else
+                ImprimerHologramme(imprimante, image, taille, resolution, decalX, decalY);
+        },
+        OptionsProgression{QStringLiteral("Impression de l'hologramme"), false});
     // A computation run for the print keeps its own report ("Terminé").
     if (!calcule) AnnoncerDocument(QStringLiteral("Imprimé"));
     LibererFocus();

@@ -416,6 +416,10 @@ void TF::Relier(TFHolo& fholo, TAboutBox& aboutBox) {
     modele_->TailleMax = fholo.TailleMax();
     AfficherBorneCoteHolo();
     RestaurerPlace(&fholo);
+    // Shown where it leaves the settings panel clear, until the user places it.
+    fholo.FixerVoisine(this, plReglages);
+    RestaurerBarreHolo();
+    RelierBarreHolo();
 }
 
 // ---- Start and end -------------------------------------------------------

@@ -294,6 +294,10 @@ public:
     QActionGroup* ZoomsVues = nullptr;  // the checkable "Zoom des vues" items, x1 first
     QAction* miAgrandirVues = nullptr;
     QAction* miReduireVues = nullptr;
+    // "Barre d'état de l'hologramme": the hologram window's status line
+    // (pixel and level under the mouse, zoom, "Fermer"); kept between
+    // sessions.
+    QAction* miBarreHolo = nullptr;
 
     // ---- Files dropped on the window (depot_fichiers.cpp): a document or
     // a point list is opened, a 3D model imported, as their menu commands
@@ -310,8 +314,8 @@ public:
     void RestaurerReglagesRetenus();
     // Writes them and the windows' places, when the program ends.
     void RetenirReglages();
-    // Puts a window where it was last time, if it was anywhere.
-    void RestaurerPlace(QWidget* fenetre);
+    // Puts a window where it was last time, if it was anywhere; true then.
+    bool RestaurerPlace(QWidget* fenetre);
     // "Réglages par défaut": the settings no document holds come back to
     // their designed values, and are no longer remembered.
     void miReglagesDefautClick();
@@ -512,6 +516,10 @@ private:
 
     // ---- Zoom of the views (private).
     void ConstruireMenuAffichage();
+    // The hologram window's status line as last session left it, and the
+    // menu item that follows it.
+    void RestaurerBarreHolo();
+    void RelierBarreHolo();
     // Where the controls that move with the zoom lie at x1.
     std::vector<std::pair<QWidget*, QRect>> geometriesZoom1_;
 
@@ -524,6 +532,9 @@ private:
     void ConnecterArret();
     // The square of the last computation, turned by "Miroir" when ticked.
     ImageHolo ImageAExporter() const;
+    // The top left square of side `cote` of `image`, turned left to right
+    // when `miroir`; white beyond the image.
+    static ImageHolo CarreAExporter(const ImageHolo& image, int cote, bool miroir);
     // The PDF options last chosen in this run.
     ChoixPdf choixPdf_;
     JetonArret* jetonCalcul_ = nullptr;

@@ -102,16 +102,23 @@ void TF::RetenirReglages() {
     for (QWidget* fenetre : {static_cast<QWidget*>(this), static_cast<QWidget*>(FHolo),
                              static_cast<QWidget*>(FAide), static_cast<QWidget*>(FReconstruction)})
         if (fenetre != nullptr) r->setValue(fenetre->objectName(), fenetre->saveGeometry());
+    if (FHolo != nullptr) r->setValue(QStringLiteral("BarreHologramme"), FHolo->BarreDemandee());
     r->endGroup();
     if (!EcrireReglages(*r)) SignalerReglagesNonEcrits();
 }
 
-void TF::RestaurerPlace(QWidget* fenetre) {
+bool TF::RestaurerPlace(QWidget* fenetre) {
     const auto r = ReglagesProgramme();
     const QByteArray place = r->value(GroupeFenetres + QLatin1Char('/') + fenetre->objectName()).toByteArray();
     // Qt brings a place beyond today's screens back onto one, and refuses
     // bytes that are no saved place.
-    if (!place.isEmpty()) fenetre->restoreGeometry(place);
+    return !place.isEmpty() && fenetre->restoreGeometry(place);
+}
+
+void TF::RestaurerBarreHolo() {
+    const auto r = ReglagesProgramme();
+    if (const auto barre = BooleenLu(*r, GroupeFenetres + QStringLiteral("/BarreHologramme")))
+        FHolo->FixerBarreDemandee(*barre);
 }
 
 void TF::miReglagesDefautClick() {

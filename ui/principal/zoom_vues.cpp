@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "barre_etat.h"
+#include "ui/affichage/fenetre_holo.h"
 #include "fenetre_principale.h"
 #include "vue_ortho.h"
 
@@ -110,6 +111,23 @@ void TF::ConstruireMenuAffichage() {
     miAffichage->addAction(miReduireVues);
     connect(miAgrandirVues, &QAction::triggered, this, [this] { Proteger([&] { FixerZoomVues(ZoomVues() + 1); }); });
     connect(miReduireVues, &QAction::triggered, this, [this] { Proteger([&] { FixerZoomVues(ZoomVues() - 1); }); });
+
+    miAffichage->addSeparator();
+    miBarreHolo = new QAction(QString::fromUtf8("Barre d'état de l'&hologramme"), this);
+    miBarreHolo->setObjectName(QStringLiteral("miBarreHolo"));
+    miBarreHolo->setCheckable(true);
+    miAffichage->addAction(miBarreHolo);
+}
+
+void TF::RelierBarreHolo() {
+    miBarreHolo->setChecked(FHolo->BarreDemandee());
+    // Either side may change it: the item, or a zoom chosen in the window.
+    connect(FHolo, &TFHolo::BarreDemandeeModifiee, miBarreHolo, &QAction::setChecked);
+    connect(miBarreHolo, &QAction::toggled, this, [this](bool coche) {
+        Proteger([&] {
+            if (FHolo != nullptr) FHolo->FixerBarreDemandee(coche);
+        });
+    });
 }
 
 int TF::ZoomVues() const { return ImageXY->Zoom(); }

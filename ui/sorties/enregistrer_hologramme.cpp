@@ -5,6 +5,7 @@
 #include "exports/image_sortie.h"
 #include "files/bmp.h"
 #include "ui/affichage/fenetre_holo.h"
+#include "ui/import/progression.h"
 #include "ui/principal/dialogues.h"
 #include "ui/principal/fenetre_principale.h"
 #include "ui/principal/fichier_textes.h"
@@ -27,17 +28,19 @@ constexpr FormatSortie Formats[] = {FormatSortie::Bmp, FormatSortie::Png, Format
 
 } // namespace
 
-ImageHolo TF::ImageAExporter() const {
-    // The square of the last completed computation, whatever size the window
-    // has now; white where the side went beyond the window's image.
-    const int cote = std::max(Modele().etat.TailleHolo, 0);
-    const ImageHolo& image = FHolo->Image();
-    const bool miroir = cbMiroir->isChecked();
+ImageHolo TF::CarreAExporter(const ImageHolo& image, int cote, bool miroir) {
+    // White where the side went beyond the window's image.
     ImageHolo copie(cote, cote, Blanc);
     for (int y = 0; y < cote; ++y)
         for (int x = 0; x < cote; ++x)
             copie.FixerPixel(miroir ? cote - 1 - x : x, y, image.Pixel(x, y));
     return copie;
+}
+
+ImageHolo TF::ImageAExporter() const {
+    // The square of the last completed computation, whatever size the window
+    // has now.
+    return CarreAExporter(FHolo->Image(), std::max(Modele().etat.TailleHolo, 0), cbMiroir->isChecked());
 }
 
 void TF::miEnregHoloClick() {
@@ -54,46 +57,59 @@ void TF::miEnregHoloClick() {
         nom += QLatin1Char('.') + QString::fromLatin1(ExtensionDuFormat(format).data());
 
     const EtatHologramme& etat = Modele().etat;
-    if (format == FormatSortie::Bmp) {
-        // Written as a bitmap whatever the name's extension.
-        EcrireBmp(CheminFichier(nom), ImageAExporter());
-        return;
-    }
     std::optional<ChoixPdf> pdf;
     if (format == FormatSortie::Pdf) {
         pdf = dialogues_.OptionsPdf(this, choixPdf_);
         if (!pdf) return;
         choixPdf_ = *pdf;
     }
-    // Packed straight from the window's image (white beyond it), turned
-    // there if "Miroir" asks: no intermediate copy of the picture.
-    const ImageSortie image = DepuisImageHolo(FHolo->Image(), std::max(etat.TailleHolo, 0), etat.ResImp,
-                                              GenreDesCouleurs(etat.Couleurs), cbMiroir->isChecked());
-    const auto chemin = CheminFichier(nom);
-    switch (format) {
-    case FormatSortie::Png:
-        EcrirePng(chemin, image);
-        break;
-    case FormatSortie::Tiff:
-        EcrireTiff(chemin, image);
-        break;
-    case FormatSortie::Pdf: {
-        OptionsPdf options;
-        options.Page = pdf->Page;
+    OptionsPdf optionsPdf;
+    if (pdf) {
+        optionsPdf.Page = pdf->Page;
         if (pdf->Legende) {
             const QString document =
                 nomDocumentHolo_.isEmpty() ? QString() : QFileInfo(nomDocumentHolo_).fileName();
-            options.Legende = TexteLegende(
+            optionsPdf.Legende = TexteLegende(
                 document.toStdString(), etat.TailleHolo, etat.ResImp, etat.Reglages.Lambda,
                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString(),
                 separateur_);
         }
-        EcrirePdf(chemin, image, options);
-        break;
     }
-    case FormatSortie::Bmp:
-        break;
-    }
+    // Everything the writing needs is read here; the writing itself runs off
+    // the window's thread (a large image takes seconds), under a modal
+    // progress window that keeps the image from changing meanwhile.
+    const ImageHolo& source = FHolo->Image();
+    const int cote = std::max(etat.TailleHolo, 0);
+    const int32_t resolution = etat.ResImp;
+    const GenreImage genre = GenreDesCouleurs(etat.Couleurs);
+    const bool miroir = cbMiroir->isChecked();
+    const auto chemin = CheminFichier(nom);
+    ExecuterAvecProgression(
+        this, QStringLiteral("Écriture de « %1 » ...").arg(QFileInfo(nom).fileName()),
+        [&](const JetonArret&) {
+            if (format == FormatSortie::Bmp) {
+                // Written as a bitmap whatever the name's extension.
+                EcrireBmp(chemin, CarreAExporter(source, cote, miroir));
+                return;
+            }
+            // Packed straight from the window's image (white beyond it),
+            // turned there if "Miroir" asks: no intermediate copy.
+            const ImageSortie image = DepuisImageHolo(source, cote, resolution, genre, miroir);
+            switch (format) {
+            case FormatSortie::Png:
+                EcrirePng(chemin, image);
+                break;
+            case FormatSortie::Tiff:
+                EcrireTiff(chemin, image);
+                break;
+            case FormatSortie::Pdf:
+                EcrirePdf(chemin, image, optionsPdf);
+                break;
+            case FormatSortie::Bmp:
+                break;
+            }
+        },
+        OptionsProgression{QStringLiteral("Enregistrement de l'hologramme"), false});
 }
 
 } // namespace zonaplot::ui
