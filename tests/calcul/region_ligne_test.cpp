@@ -12,6 +12,7 @@
 
 #include "dossier_temporaire.h"
 #include "files/bmp.h"
+#include "lecteurs_independants.h"
 
 namespace zonaplot {
 namespace {
@@ -120,6 +121,34 @@ TEST_F(RegionLigne, PartiesDeLImageEntiere) {
     }
 }
 
+// Every format takes a part that is not square, with the whole image's
+// pixels (read back by libpng and libtiff, not by the writers).
+TEST_F(RegionLigne, RectanglesDansChaqueFormat) {
+    const std::vector<std::string> reglages = {"--taille-holo", "240", "--mode", "rayon-pix", "--etendue", "60"};
+    for (const bool noirBlanc : {false, true}) {
+        std::vector<std::string> entier = reglages;
+        if (noirBlanc) entier.push_back("--noir-blanc");
+        std::vector<std::string> base = entier;
+        entier.insert(entier.end(), {"-o", Chemin("entier.bmp").string()});
+        ASSERT_EQ(Lancer(entier).Code, 0);
+        const ImageHolo tout = LireBmp(Chemin("entier.bmp"));
+        for (const std::string nom : {"partie.png", "partie.tif"}) {
+            std::vector<std::string> partie = base;
+            partie.insert(partie.end(), {"--region", "13,50,170,37", "-o", Chemin(nom).string()});
+            const Lance l = Lancer(partie);
+            ASSERT_EQ(l.Code, 0) << l.Erreurs;
+            const test::ImageLue lue = nom.ends_with(".png") ? test::LirePngLibpng(Chemin(nom)).Image
+                                                             : test::LireTiffLibtiff(Chemin(nom)).Image;
+            ASSERT_EQ(lue.Largeur, 170) << nom;
+            ASSERT_EQ(lue.Hauteur, 37) << nom;
+            int differents = 0;
+            for (int y = 0; y < 37; ++y)
+                for (int x = 0; x < 170; ++x) differents += lue.Pixel(x, y) != tout.Ligne(50 + y)[13 + x];
+            EXPECT_EQ(differents, 0) << nom << (noirBlanc ? " noir et blanc" : " 256 niveaux");
+        }
+    }
+}
+
 TEST_F(RegionLigne, RefusSansFichier) {
     struct Refus {
         std::vector<std::string> arguments;
@@ -135,7 +164,8 @@ TEST_F(RegionLigne, RefusSansFichier) {
         {{"--region", "0,0,a,3"}, 2, "--region attend X,Y,L,H"},
         {{"--region", "0,0,131073,3"}, 2, "--region attend X,Y,L,H"},
         {{"--taille-holo", "100", "--niveaux", "etires", "--region", "0,0,10,10"}, 1, "« Normalisés »"},
-        {{"--taille-holo", "100", "--region", "0,0,10,20", "--format", "tif"}, 1, "pas carrée"},
+        {{"--taille-holo", "100", "--region", "0,0,10,20", "--reconstruction", "0.02", "--format", "tif"}, 1,
+         "pas carrée"},
     };
     for (const Refus& r : refus) {
         std::vector<std::string> a = r.arguments;
