@@ -132,7 +132,10 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
 
     // The largest offset per depth; every argument Coef d² (plus the phase)
     // below the limit where the shared cosine's error is bounded, and Coef k²
-    // exact in a double (k² below 2^29).
+    // exact in a double (k² below 2^29). Those limits, not the side nor the
+    // centres' range, decide: on a plate beyond 23170 pixels the pass only
+    // applies to discs whose reach stays within them. A squared radius must
+    // be exact in a double (below 2^53) for 1/R2Max to be rounded once.
     Profondeurs profondeurs;
     tableDeZone_.assign(plan.Zones.size(), -1);
     double argumentMax = 0;
@@ -147,7 +150,8 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
             d2Max = std::min<int64_t>(d2Max, z.R2Max - 1);
         }
         const double argument = std::fabs(static_cast<double>(z.Coef)) * static_cast<double>(d2Max) + 4;
-        if (!std::isfinite(z.Coef) || k * k >= (int64_t{1} << 29) || !(argument < cosinus_detail::LimiteRapide)) {
+        if (!std::isfinite(z.Coef) || k * k >= (int64_t{1} << 29) || !(argument < cosinus_detail::LimiteRapide) ||
+            (limiter && z.R2Max >= (int64_t{1} << 53))) {
             return;
         }
         argumentMax = std::max(argumentMax, argument);
@@ -248,7 +252,7 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
         zone.X = z.X;
         zone.Y = z.Y;
         if (limiter) {
-            zone.inverseR2 = 1.0 / z.R2Max;
+            zone.inverseR2 = 1.0 / static_cast<double>(z.R2Max);  // R2Max exact (below 2^53)
             zone.rayon = static_cast<int32_t>(rayon(z));
             zone.demiCordes = demiCordes_.Ligne(z.R2Max);
         }
@@ -340,7 +344,7 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
     double termes = 0;
     const double aire = static_cast<double>(taille) * taille;
     for (const THoloProp& z : plan.Zones) {
-        termes += limiter ? std::min(3.14159 * std::max(0, z.R2Max), aire) : aire;
+        termes += limiter ? std::min(3.14159 * static_cast<double>(std::max<int64_t>(0, z.R2Max)), aire) : aire;
     }
     const int64_t parCache = std::max<int64_t>(1, (int64_t{512} << 10) / static_cast<int64_t>(passe_.Pas() * 8));
     const int64_t parFils = std::max<int64_t>(1, taille / (4 * equipe.Fils()));

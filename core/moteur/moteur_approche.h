@@ -66,7 +66,7 @@ public:
         double inverseR2 = 0;
         int32_t ecartSin = 0;
         int32_t rayon = 0;
-        int16_t X = 0, Y = 0;
+        int32_t X = 0, Y = 0;
     };
 
     // Fills the rows of cos and sin if no thread has yet (Bande does it

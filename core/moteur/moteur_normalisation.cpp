@@ -46,12 +46,19 @@ constexpr int32_t LignesParBloc = 16;
 
 struct Normalisation {
     std::vector<ZoneFixe> zones;
-    // The zones that reach block b of rows: ParBloc[DebutBloc[b]..DebutBloc[b + 1]).
+    // How many zones reach each block of rows.
+    std::vector<size_t> Comptes;
+    // The zones that reach block b of rows, for the blocks Premier..Fin-1
+    // listed last: ParBloc[DebutBloc[b - Premier]..DebutBloc[b - Premier + 1]).
+    // Lists for the whole plate would grow with its side times the number
+    // of zones (gigabytes for a large plate of wide discs): they are made
+    // for a group of blocks at a time, within a bound.
+    int32_t Premier = 0, Fin = 0;
     std::vector<size_t> DebutBloc;
     std::vector<uint32_t> ParBloc;
     int K = 0;
-    uint64_t Un = 0;     // 2^K
-    uint64_t Erreur = 0; // bound on |fixed weight - 2^K * true weight|, in units
+    uint64_t Un = 0;         // 2^K
+    long double Erreur = 0;  // bound on |fixed weight - 2^K * true weight|, in units
     CordesPartagees DemiCordes;
 };
 
@@ -73,11 +80,14 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
     // Every term is at most 2^K, so the weights stay below zones * 2^K < 2^61.
     n.K = 61 - static_cast<int>(std::bit_width(zones.size() + 1));
     n.Un = uint64_t{1} << n.K;
+    // A disc's rows beyond the plate are never looked at: the half-lengths
+    // stop at the farthest row the plate holds (a disc may be far wider).
+    const auto rayon = [taille](const THoloProp& z) { return std::min(RacineStricte(z.R2Max), Portee(z.Y, taille)); };
     size_t couvrantes = 0;
     for (const THoloProp& z : zones) {
         if (z.R2Max <= 0) continue;
         ++couvrantes;
-        n.DemiCordes.Demander(z.R2Max, RacineStricte(z.R2Max));
+        n.DemiCordes.Demander(z.R2Max, rayon(z));
     }
     n.DemiCordes.Construire();
     n.zones.reserve(couvrantes);
@@ -85,34 +95,59 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
         if (z.R2Max <= 0) continue;
         const uint64_t r2 = static_cast<uint64_t>(z.R2Max);
         const ZoneFixe f{(n.Un + r2 / 2) / r2, n.DemiCordes.Ligne(z.R2Max), z.X, z.Y,
-                         static_cast<int32_t>(RacineStricte(z.R2Max))};
+                         static_cast<int32_t>(rayon(z))};
         // |Facteur - 2^K / R2Max| <= 1/2, times d² < R2Max (and within reach).
         const int64_t d2 = std::min<int64_t>(z.R2Max - 1, PorteeCarree(z.X, z.Y, taille));
-        n.Erreur += static_cast<uint64_t>(d2 / 2 + 1);
+        n.Erreur += static_cast<long double>(d2 / 2 + 1);
         n.zones.push_back(f);
     }
     // Each row only looks at the zones of its block: the discs are small
-    // beside the image. The lists are counted, then filled in place.
+    // beside the image. The lists are counted here, filled by Lister.
     const auto blocs = static_cast<size_t>((taille + LignesParBloc - 1) / LignesParBloc);
-    n.DebutBloc.assign(blocs + 1, 0);
+    n.Comptes.assign(blocs, 0);
     for (const ZoneFixe& z : n.zones) {
         int64_t haut, bas;
         LignesAtteintes(z, taille, haut, bas);
         for (int64_t b = haut / LignesParBloc; haut <= bas && b <= bas / LignesParBloc; ++b) {
-            ++n.DebutBloc[static_cast<size_t>(b) + 1];
+            ++n.Comptes[static_cast<size_t>(b)];
         }
     }
-    for (size_t b = 0; b < blocs; ++b) n.DebutBloc[b + 1] += n.DebutBloc[b];
+    return n;
+}
+
+// The first block after `premier` that does not fit with it in lists of at
+// most `listesMax` entries (one block at least).
+int32_t FinDuGroupe(const Normalisation& n, int32_t premier, size_t listesMax) {
+    const auto blocs = static_cast<int32_t>(n.Comptes.size());
+    size_t entrees = n.Comptes[static_cast<size_t>(premier)];
+    int32_t fin = premier + 1;
+    while (fin < blocs && entrees + n.Comptes[static_cast<size_t>(fin)] <= listesMax) {
+        entrees += n.Comptes[static_cast<size_t>(fin)];
+        ++fin;
+    }
+    return fin;
+}
+
+// Fills the lists of the blocks premier..fin-1, in zone order.
+void Lister(Normalisation& n, int32_t taille, int32_t premier, int32_t fin) {
+    if (n.Premier == premier && n.Fin == fin) return;
+    const auto blocs = static_cast<size_t>(fin - premier);
+    n.DebutBloc.assign(blocs + 1, 0);
+    for (size_t b = 0; b < blocs; ++b) {
+        n.DebutBloc[b + 1] = n.DebutBloc[b] + n.Comptes[static_cast<size_t>(premier) + b];
+    }
     n.ParBloc.resize(n.DebutBloc[blocs]);
     std::vector<size_t> suivant(n.DebutBloc.begin(), n.DebutBloc.end() - 1);
     for (size_t i = 0; i < n.zones.size(); ++i) {
         int64_t haut, bas;
         LignesAtteintes(n.zones[i], taille, haut, bas);
-        for (int64_t b = haut / LignesParBloc; haut <= bas && b <= bas / LignesParBloc; ++b) {
-            n.ParBloc[suivant[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
-        }
+        if (haut > bas) continue;
+        const int64_t debut = std::max<int64_t>(haut / LignesParBloc, premier);
+        const int64_t dernier = std::min<int64_t>(bas / LignesParBloc, fin - 1);
+        for (int64_t b = debut; b <= dernier; ++b) n.ParBloc[suivant[static_cast<size_t>(b - premier)]++] = static_cast<uint32_t>(i);
     }
-    return n;
+    n.Premier = premier;
+    n.Fin = fin;
 }
 
 struct TamponLigne {
@@ -158,7 +193,7 @@ int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, TamponLigne
     uint64_t* const d1 = t.D(1);
     uint64_t* const d2 = t.D(2);
     bool couvert = false;
-    const size_t bloc = static_cast<size_t>(y / LignesParBloc);
+    const auto bloc = static_cast<size_t>(y / LignesParBloc - n.Premier);  // listed (see Lister)
     for (size_t k = n.DebutBloc[bloc]; k < n.DebutBloc[bloc + 1]; ++k) {
         const ZoneFixe& z = n.zones[n.ParBloc[k]];
         const int64_t dy = y - z.Y;
@@ -233,13 +268,13 @@ bool NormalisationLegere(const std::vector<THoloProp>& zones, int32_t taille) {
 }
 
 double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
-                  const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul) {
+                  const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul, size_t listesMax) {
     const int fils = equipe.Fils();
     if (taille <= 0) {
         for (int32_t y = 0; y < taille; ++y) ligneTerminee();
         return 0;
     }
-    const Normalisation n = Preparer(zones, taille);
+    Normalisation n = Preparer(zones, taille);
     std::vector<TamponLigne> tampons(static_cast<size_t>(fils), TamponLigne(taille));
     std::vector<int64_t> maxLigne(static_cast<size_t>(taille), Vide);
     // A row takes a few microseconds: the workers take them by blocks, so
@@ -248,18 +283,25 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     constexpr int32_t bloc = LignesParBloc;
     const int32_t blocs = (taille + bloc - 1) / bloc;
     const int cases = seul || NormalisationLegere(zones, taille) ? 0 : CasesPourFils(fils);
-    LignesEnOrdre(
-        blocs, equipe, cases,
-        [&](int32_t b, int, int f) {
-            TamponLigne& t = tampons[static_cast<size_t>(f)];
-            for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) {
-                maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t, nullptr);
-            }
-        },
-        [] {},
-        [&](int32_t b, int) {
-            for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) ligneTerminee();
-        });
+    for (int32_t premier = 0; premier < blocs;) {
+        const int32_t fin = FinDuGroupe(n, premier, listesMax);
+        Lister(n, taille, premier, fin);
+        LignesEnOrdre(
+            fin - premier, equipe, cases,
+            [&](int32_t i, int, int f) {
+                const int32_t b = premier + i;
+                TamponLigne& t = tampons[static_cast<size_t>(f)];
+                for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) {
+                    maxLigne[static_cast<size_t>(y)] = LigneFixe(n, taille, y, t, nullptr);
+                }
+            },
+            [] {},
+            [&](int32_t i, int) {
+                const int32_t b = premier + i;
+                for (int32_t y = b * bloc; y < std::min(taille, (b + 1) * bloc); ++y) ligneTerminee();
+            });
+        premier = fin;
+    }
     const int64_t approche = *std::max_element(maxLigne.begin(), maxLigne.end());
     // No pixel covered: every weight is exactly 0.
     if (approche == Vide) return 0;
@@ -271,6 +313,12 @@ double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
     TamponLigne& t = tampons[0];
     for (int32_t y = 0; y < taille; ++y) {
         if (maxLigne[static_cast<size_t>(y)] < seuil) continue;
+        const int32_t b = y / bloc;
+        if (b < n.Premier || b >= n.Fin) {
+            int32_t premier = 0;
+            for (int32_t fin = FinDuGroupe(n, 0, listesMax); fin <= b; fin = FinDuGroupe(n, fin, listesMax)) premier = fin;
+            Lister(n, taille, premier, FinDuGroupe(n, premier, listesMax));
+        }
         LigneFixe(n, taille, y, t, t.w.data());
         for (int32_t x = 0; x < taille; ++x) {
             if (t.w[static_cast<size_t>(x)] >= seuil) norme = std::max(norme, PoidsExact(zones, x, y));

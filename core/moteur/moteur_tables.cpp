@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -13,7 +14,7 @@
 
 namespace zonaplot::moteur {
 
-Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi) {
+Etendu TermeDirect(int64_t d2, float coef, int64_t r2Max, double phasePi) {
     const Etendu cosinus = CosEtendu(static_cast<Etendu>(d2) * coef + static_cast<Etendu>(phasePi));
     return cosinus * (1 - static_cast<Etendu>(d2) / static_cast<Etendu>(r2Max));
 }
@@ -33,7 +34,7 @@ void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sorti
     }
 }
 
-void CordesPartagees::Demander(int32_t r2Max, int64_t rayon) {
+void CordesPartagees::Demander(int64_t r2Max, int64_t rayon) {
     Disque& d = disques_[r2Max];
     d.Rayon = std::max(d.Rayon, rayon);
 }
@@ -50,7 +51,7 @@ void CordesPartagees::Construire() {
     dernier_ = -1;
 }
 
-const int32_t* CordesPartagees::Ligne(int32_t r2Max) {
+const int32_t* CordesPartagees::Ligne(int64_t r2Max) {
     if (r2Max != dernier_) {
         dernier_ = r2Max;
         ligne_ = valeurs_.data() + disques_.at(r2Max).Debut;
@@ -74,7 +75,7 @@ namespace {
 
 struct Cle {
     float Coef;
-    int32_t R2Max;
+    int64_t R2Max;
     auto operator<=>(const Cle&) const = default;
 };
 
@@ -201,9 +202,14 @@ ZONAPLOT_PAR_JEU(PonderationsExactes,
                  TermesPonderes, (d2, h, l, n, r2, haut, bas, ok))
 } // namespace
 
-bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int32_t r2Max, double* haut,
+bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int64_t r2Max, double* haut,
               float* bas) {
     bool compacts = true;
+    if (r2Max > std::numeric_limits<int32_t>::max()) {
+        const Etendu r2 = static_cast<Etendu>(r2Max);
+        for (size_t i = 0; i < n; ++i) compacts &= TermeUnParUn(d2[i], ch[i], cl[i], r2, haut[i], bas[i]);
+        return compacts;
+    }
     PonderationsExactes(d2, ch, cl, n, static_cast<double>(r2Max), haut, bas, &compacts);
     return compacts;
 }
@@ -226,7 +232,7 @@ namespace {
 // The terms of the sums of two squares carres[0..n) for one (Coef, R2Max):
 // the cosines by batches, then the weights. False when a term does not fit
 // the compact split.
-bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int32_t r2Max, double phasePi, double* haut,
+bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int64_t r2Max, double phasePi, double* haut,
                   float* bas) {
     bool ok = true;
     const Etendu dernier = n == 0 ? 0 : static_cast<Etendu>(carres[n - 1]) * coef + static_cast<Etendu>(phasePi);
@@ -243,9 +249,7 @@ bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int32_t r2Max,
         Arguments(d2, m, coef, phasePi, xh, xl);
         CosPaires(xh, xl, m, ch, cl);
         ArrondirPaires(ch, cl, m, ch, cl);
-        bool compacts = true;
-        PonderationsExactes(d2, ch, cl, m, static_cast<double>(r2Max), haut + debut, bas + debut, &compacts);
-        ok &= compacts;
+        ok &= Ponderer(d2, ch, cl, m, r2Max, haut + debut, bas + debut);
     }
     return ok;
 }

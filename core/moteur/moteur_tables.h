@@ -86,19 +86,21 @@ void Arguments(const uint32_t* d2, size_t n, float coef, double phasePi, double*
 // The terms c[i] * (1 - d2[i] / r2Max) for cosines c[i] = ch[i] + cl[i]
 // already rounded to 64 bits, as the term-by-term evaluation forms them,
 // kept as haut[i] + bas[i]; false when one of them does not fit the
-// compact split (its value is then not to be used).
-bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int32_t r2Max, double* haut,
+// compact split (its value is then not to be used). The vectors need d2 and
+// r2Max below 2^31; a larger r2Max has its terms formed one by one.
+bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int64_t r2Max, double* haut,
               float* bas);
 
 // One term, exactly as the term-by-term evaluation forms it.
-Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
+Etendu TermeDirect(int64_t d2, float coef, int64_t r2Max, double phasePi);
 
 // Largest a >= 0 with a² < limite (limite > 0).
 int64_t RacineStricte(int64_t limite);
 
 // Appends to sortie the half-length of the chord of a disc (d² < r2Max) at
 // each distance b = 0..rayon from its centre's row: the largest a with
-// a² + b² < r2Max (rayon at most RacineStricte(r2Max)).
+// a² + b² < r2Max (rayon at most RacineStricte(r2Max)). With r2Max at most
+// 2^62 (see zones.h) every half-length fits 32 bits.
 void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sortie);
 
 // Those half-lengths once per squared radius, which the zones of a depth
@@ -107,19 +109,19 @@ void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sorti
 // b = 0 (valid up to the largest rayon asked for that r2Max).
 class CordesPartagees {
 public:
-    void Demander(int32_t r2Max, int64_t rayon);
+    void Demander(int64_t r2Max, int64_t rayon);
     void Construire();
-    const int32_t* Ligne(int32_t r2Max);
+    const int32_t* Ligne(int64_t r2Max);
 
 private:
     struct Disque {
         int64_t Rayon = -1;
         size_t Debut = 0;
     };
-    std::unordered_map<int32_t, Disque> disques_;
+    std::unordered_map<int64_t, Disque> disques_;
     std::vector<int32_t> valeurs_;
     // The last disc asked for: neighbours in a list often share it.
-    int32_t dernier_ = -1;
+    int64_t dernier_ = -1;
     const int32_t* ligne_ = nullptr;
 };
 
