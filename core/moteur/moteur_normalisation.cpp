@@ -36,9 +36,10 @@ double Ecart(size_t n) {
 // Small: a list may hold millions of zones.
 struct ZoneFixe {
     uint64_t Facteur;             // 2^K / R2Max rounded to nearest
-    const int32_t* DemiCordes;    // DemiCordes[|y - Y|]: the chord's half-length on row y
+    const int32_t* DemiCordes;    // DemiCordes[|y - Y| - Premiere]: the chord's half-length on row y
     int32_t X, Y;
-    int32_t Rayon;                // largest |y - Y| of the disc
+    int32_t Premiere;             // smallest |y - Y| held in DemiCordes
+    int32_t Rayon;                // largest |y - Y| of the disc within the plate's rows
 };
 
 // Rows are handed out by blocks of this many.
@@ -81,21 +82,27 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
     n.K = 61 - static_cast<int>(std::bit_width(zones.size() + 1));
     n.Un = uint64_t{1} << n.K;
     // A disc's rows beyond the plate are never looked at: the half-lengths
-    // stop at the farthest row the plate holds (a disc may be far wider).
+    // run from the nearest row of the plate to the farthest one the disc
+    // reaches (a disc may be far wider, its centre far away).
+    const auto premiere = [taille](const THoloProp& z) {
+        return std::max<int64_t>({0, -int64_t{z.Y}, int64_t{z.Y} - (taille - 1)});
+    };
     const auto rayon = [taille](const THoloProp& z) { return std::min(RacineStricte(z.R2Max), Portee(z.Y, taille)); };
+    const auto atteint = [&](const THoloProp& z) { return z.R2Max > 0 && premiere(z) <= rayon(z); };
     size_t couvrantes = 0;
     for (const THoloProp& z : zones) {
-        if (z.R2Max <= 0) continue;
+        if (!atteint(z)) continue;
         ++couvrantes;
-        n.DemiCordes.Demander(z.R2Max, rayon(z));
+        n.DemiCordes.Demander(z.R2Max, premiere(z), rayon(z));
     }
     n.DemiCordes.Construire();
     n.zones.reserve(couvrantes);
     for (const THoloProp& z : zones) {
-        if (z.R2Max <= 0) continue;
+        if (!atteint(z)) continue;  // no row of the plate: no term anywhere
         const uint64_t r2 = static_cast<uint64_t>(z.R2Max);
-        const ZoneFixe f{(n.Un + r2 / 2) / r2, n.DemiCordes.Ligne(z.R2Max), z.X, z.Y,
-                         static_cast<int32_t>(rayon(z))};
+        const int64_t debut = premiere(z);
+        const ZoneFixe f{(n.Un + r2 / 2) / r2, n.DemiCordes.Ligne(z.R2Max, debut), z.X, z.Y,
+                         static_cast<int32_t>(debut), static_cast<int32_t>(rayon(z))};
         // |Facteur - 2^K / R2Max| <= 1/2, times d² < R2Max (and within reach).
         const int64_t d2 = std::min<int64_t>(z.R2Max - 1, PorteeCarree(z.X, z.Y, taille));
         n.Erreur += static_cast<long double>(d2 / 2 + 1);
@@ -199,7 +206,7 @@ int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, TamponLigne
         const int64_t dy = y - z.Y;
         const int64_t b2 = dy * dy;
         if (dy < -z.Rayon || dy > z.Rayon) continue;
-        const int64_t longueur = z.DemiCordes[std::abs(dy)] + 1;
+        const int64_t longueur = z.DemiCordes[std::abs(dy) - z.Premiere] + 1;
         const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
         const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
         if (debut > fin) continue;

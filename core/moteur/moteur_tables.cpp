@@ -26,35 +26,40 @@ int64_t RacineStricte(int64_t limite) {
     return a;
 }
 
-void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sortie) {
-    // Each half-length from the previous one: they shrink slowly.
-    for (int64_t b = 0, demi = RacineStricte(r2Max); b <= rayon; ++b) {
-        while (demi > 0 && demi * demi >= r2Max - b * b) --demi;
+void AjouterDemiCordes(int64_t r2Max, int64_t premiere, int64_t rayon, std::vector<int32_t>& sortie) {
+    // Each half-length from the previous one while they shrink slowly; near
+    // the rim of a wide disc, where they fall fast, found again.
+    int64_t demi = premiere <= rayon ? RacineStricte(r2Max - premiere * premiere) : 0;
+    for (int64_t b = premiere; b <= rayon; ++b) {
+        const int64_t reste = r2Max - b * b;  // positive: b at most RacineStricte(r2Max)
+        if (demi > 64 && (demi - 64) * (demi - 64) >= reste) demi = RacineStricte(reste);
+        while (demi > 0 && demi * demi >= reste) --demi;
         sortie.push_back(static_cast<int32_t>(demi));
     }
 }
 
-void CordesPartagees::Demander(int64_t r2Max, int64_t rayon) {
-    Disque& d = disques_[r2Max];
+void CordesPartagees::Demander(int64_t r2Max, int64_t premiere, int64_t rayon) {
+    Disque& d = disques_[Cle{r2Max, premiere}];
     d.Rayon = std::max(d.Rayon, rayon);
 }
 
 void CordesPartagees::Construire() {
     size_t total = 0;
-    for (const auto& [r2Max, d] : disques_) total += static_cast<size_t>(d.Rayon + 1);
+    for (const auto& [cle, d] : disques_) total += static_cast<size_t>(std::max<int64_t>(d.Rayon - cle.premiere + 1, 0));
     valeurs_.clear();
     valeurs_.reserve(total);
-    for (auto& [r2Max, d] : disques_) {
+    for (auto& [cle, d] : disques_) {
         d.Debut = valeurs_.size();
-        AjouterDemiCordes(r2Max, d.Rayon, valeurs_);
+        AjouterDemiCordes(cle.r2Max, cle.premiere, d.Rayon, valeurs_);
     }
-    dernier_ = -1;
+    dernier_ = Cle{-1, -1};
 }
 
-const int32_t* CordesPartagees::Ligne(int64_t r2Max) {
-    if (r2Max != dernier_) {
-        dernier_ = r2Max;
-        ligne_ = valeurs_.data() + disques_.at(r2Max).Debut;
+const int32_t* CordesPartagees::Ligne(int64_t r2Max, int64_t premiere) {
+    const Cle cle{r2Max, premiere};
+    if (!(cle == dernier_)) {
+        dernier_ = cle;
+        ligne_ = valeurs_.data() + disques_.at(cle).Debut;
     }
     return ligne_;
 }

@@ -98,30 +98,44 @@ Etendu TermeDirect(int64_t d2, float coef, int64_t r2Max, double phasePi);
 int64_t RacineStricte(int64_t limite);
 
 // Appends to sortie the half-length of the chord of a disc (d² < r2Max) at
-// each distance b = 0..rayon from its centre's row: the largest a with
-// a² + b² < r2Max (rayon at most RacineStricte(r2Max)). With r2Max at most
-// 2^62 (see zones.h) every half-length fits 32 bits.
-void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sortie);
+// each distance b = premiere..rayon from its centre's row: the largest a
+// with a² + b² < r2Max (rayon at most RacineStricte(r2Max)). With r2Max at
+// most 2^62 (see zones.h) every half-length fits 32 bits.
+void AjouterDemiCordes(int64_t r2Max, int64_t premiere, int64_t rayon, std::vector<int32_t>& sortie);
 
 // Those half-lengths once per squared radius, which the zones of a depth
 // share: a list of millions of points has a few hundred depths. Demander
-// for every zone, then Construire, then Ligne gives the half-length at
-// b = 0 (valid up to the largest rayon asked for that r2Max).
+// for every zone the distances premiere..rayon it needs, then Construire,
+// then Ligne gives the half-length at b = premiere (valid up to the
+// largest rayon asked for that r2Max and premiere): a disc whose centre
+// lies far from the plate only needs the distances of the plate's rows.
+// The zones of a depth whose centres lie within the plate's rows (premiere
+// 0, nearly all of them) share their half-lengths.
 class CordesPartagees {
 public:
-    void Demander(int64_t r2Max, int64_t rayon);
+    void Demander(int64_t r2Max, int64_t rayon) { Demander(r2Max, 0, rayon); }
+    void Demander(int64_t r2Max, int64_t premiere, int64_t rayon);
     void Construire();
-    const int32_t* Ligne(int64_t r2Max);
+    const int32_t* Ligne(int64_t r2Max, int64_t premiere = 0);
 
 private:
+    struct Cle {
+        int64_t r2Max, premiere;
+        bool operator==(const Cle&) const = default;
+    };
+    struct Hachage {
+        size_t operator()(const Cle& c) const {
+            return std::hash<int64_t>()(c.r2Max) ^ (std::hash<int64_t>()(c.premiere) * 0x9e3779b97f4a7c15ull);
+        }
+    };
     struct Disque {
         int64_t Rayon = -1;
         size_t Debut = 0;
     };
-    std::unordered_map<int64_t, Disque> disques_;
+    std::unordered_map<Cle, Disque, Hachage> disques_;
     std::vector<int32_t> valeurs_;
     // The last disc asked for: neighbours in a list often share it.
-    int64_t dernier_ = -1;
+    Cle dernier_{-1, -1};
     const int32_t* ligne_ = nullptr;
 };
 
