@@ -339,8 +339,13 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
     const bool limiter = plan.Reglages.Limiter;
     const size_t largeur = static_cast<size_t>(taille);
     // Bands whose sums stay in the core's cache while every zone goes over
-    // them; enough bands for every thread; a bounded share of work between
-    // two turns of the window.
+    // them, and enough bands for every thread. The work of a band is not
+    // bounded for the window's sake: the band looks at the watch between
+    // groups of zones (see Bande), which gives the window its turns. A band
+    // of one row (what a bound on its work made of many points on a large
+    // image) reads each zone's rows of cos and sin from memory for one row
+    // of sums: with 20000 points on 1200 pixels the tables outgrow the
+    // caches and the pass ran at a quarter of its rate with 2000.
     double termes = 0;
     const double aire = static_cast<double>(taille) * taille;
     for (const THoloProp& z : plan.Zones) {
@@ -348,8 +353,7 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
     }
     const int64_t parCache = std::max<int64_t>(1, (int64_t{512} << 10) / static_cast<int64_t>(passe_.Pas() * 8));
     const int64_t parFils = std::max<int64_t>(1, taille / (4 * equipe.Fils()));
-    const int64_t parTravail = HauteurPourLaFenetre(termes / taille / 8);
-    hauteur_ = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parTravail}), 1, 64));
+    hauteur_ = static_cast<int32_t>(std::clamp<int64_t>(std::min(parCache, parFils), 1, 64));
     bandes_ = (taille + hauteur_ - 1) / hauteur_;
     parBandeSommes_ = static_cast<size_t>(hauteur_) * passe_.Pas();
     // A pixel's bound with the number of zones covering it: only needed in
