@@ -3,7 +3,9 @@
 // elsewhere). Prints the time of the normalisation pass (with the building
 // of the zones and the passes' preparation) and of the pixel pass, the
 // terms the pixel pass covers and their rate, the machine's load average
-// and the peak resident memory of the process.
+// and the peak resident memory of the process. On a shared machine the
+// process's processor time (user and system, every thread) says more of
+// the work than the elapsed time: both are printed.
 //
 //   banc_plaques [--cote N] [--points N] [--graine N] [--resolution DPI]
 //                [--mode min|nb|rayon|sans] [--etendue E] [--niveaux]
@@ -60,6 +62,13 @@ private:
     int64_t lignesMax_;
     int64_t lignes_ = 0;
 };
+
+double Processeur() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 std::string Charge() {
     std::ifstream f("/proc/loadavg");
@@ -137,6 +146,7 @@ int main(int argc, char** argv) {
     OptionsCalcul options{fils};
     options.Arret = &jeton;
     const auto debut = Horloge::now();
+    const double processeurDebut = Processeur();
     std::mutex verrou;
     std::condition_variable fini;
     bool termine = false;
@@ -152,6 +162,7 @@ int main(int argc, char** argv) {
         arrete = true;
     }
     const auto fin = Horloge::now();
+    const double processeur = Processeur() - processeurDebut;
     {
         std::lock_guard<std::mutex> garde(verrou);
         termine = true;
@@ -164,10 +175,12 @@ int main(int argc, char** argv) {
     const double normalisation = Secondes(debut, pixels ? chrono.calcul : fin);
     const double passe = pixels ? Secondes(chrono.calcul, fin) : 0;
     std::printf("%d px, %d points, %s %s, %s dpi, %s%s : normalisation et préparation %.2f s, passe des pixels "
-                "%.2f s, %.3g termes couverts, %.3g termes/s%s ; pic mémoire %.1f Mio ; charge %s\n",
+                "%.2f s, %.3g termes couverts, %.3g termes/s%s ; temps processeur %.2f s (%.3g termes par seconde de "
+                "processeur) ; pic mémoire %.1f Mio ; charge %s\n",
                 cote, points, mode.c_str(), etendue.c_str(), resolution.c_str(), niveaux ? "256 niveaux" : "noir et blanc",
                 exactes ? ", passes exactes" : "", normalisation, passe, termes,
-                arrete || passe <= 0 ? 0.0 : termes / passe, arrete ? " (arrêté)" : "", u.ru_maxrss / 1024.0,
+                arrete || passe <= 0 ? 0.0 : termes / passe, arrete ? " (arrêté)" : "", processeur,
+                arrete ? 0.0 : termes / processeur, u.ru_maxrss / 1024.0,
                 Charge().c_str());
     return 0;
 }
