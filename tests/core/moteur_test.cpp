@@ -89,6 +89,12 @@ std::vector<Cas> TableDeCas() {
         {"grande_image_deux_points", {{30, 40, 60}, {170, 150, 20}}, Reglages("600", true, 0, "6"), Gris},
         {"grande_image_deux_points_fond_blanc", {{30, 40, 60}, {170, 150, 20}},
          Avec(Reglages("600", true, 0, "6"), fondBlanc), NoirBlanc},
+        // Rows wide enough to be summed by columns: discs across the
+        // columns' edge (at 1056 pixels), counts of the zones covering each
+        // pixel made of the pieces of chords, whole rows of terms.
+        {"colonnes_256", Aleatoires(12, 16), Reglages("2100", true, 1, "300"), Gris},
+        {"colonnes_fond_blanc", Aleatoires(12, 17), Avec(Reglages("2100", true, 1, "300"), fondBlanc), NoirBlanc},
+        {"colonnes_sans_limite", Aleatoires(3, 18), Reglages("2100", false, 0, "6"), Gris},
     };
 }
 
