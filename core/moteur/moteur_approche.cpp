@@ -370,7 +370,10 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
     }
     const int64_t parCache = std::max<int64_t>(1, (int64_t{512} << 10) / (passe_.Colonnes() * 8));
     const int64_t parFils = std::max<int64_t>(1, taille / (4 * equipe.Fils()));
-    hauteur_ = static_cast<int32_t>(std::clamp<int64_t>(std::min(parCache, parFils), 1, 64));
+    // On the widest plates a band's rows of sums, and of colours in each
+    // slot of the frame, stay within some 16 MB (64 rows up to 32768 pixels).
+    const int64_t parMemoire = std::max<int64_t>(1, (int64_t{16} << 20) / static_cast<int64_t>(passe_.Pas() * 8));
+    hauteur_ = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parMemoire}), 1, 64));
     bandes_ = (taille + hauteur_ - 1) / hauteur_;
     parBandeSommes_ = static_cast<size_t>(hauteur_) * passe_.Pas();
     // A pixel's bound with the number of zones covering it: only needed in
