@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "cosinus.h"
@@ -38,6 +39,8 @@ inline void ParcourirCorde(int64_t centre, int64_t longueur, int32_t taille, F&&
 // then, and the caller goes term by term.
 bool AjouterLigneCalculee(const THoloProp& z, double phasePi, const CosSinCarres* produits, int64_t b,
                           int64_t debut, int64_t fin, double* somme, Brouillon& br) {
+    // The squares of the row must fit the vectors' 32 bits.
+    if (z.R2Max > std::numeric_limits<int32_t>::max()) return false;
     const int64_t cx = z.X;
     const int64_t ecartDebut = std::abs(debut - cx), ecartFin = std::abs(fin - cx);
     const int64_t aMin = debut <= cx && cx <= fin ? 0 : std::min(ecartDebut, ecartFin);
@@ -130,7 +133,7 @@ void PeindreLimite(const PlanCalcul& plan, int32_t taille, SortieImage& image,
     for (size_t j = 0; j < plan.Zones.size(); ++j) {
         const THoloProp& z = plan.Zones[j];
         if (z.R2Max > 0) diametre = std::max(diametre, 2 * RacineStricte(z.R2Max) + 1);
-        termes += std::min(3.14159 * std::max(0, z.R2Max), aire) * (sansTable[j] ? 4 : 1);
+        termes += std::min(3.14159 * static_cast<double>(std::max<int64_t>(0, z.R2Max)), aire) * (sansTable[j] ? 4 : 1);
     }
     const int64_t parMemoire = std::max<int64_t>(2, (int64_t{8} << 20) / static_cast<int64_t>(largeur * 8));
     const int64_t parFils = std::max<int64_t>(2, taille / (4 * fils));

@@ -11,6 +11,7 @@
 // visits its disc, its terms come from tables shared by the zones of the
 // same depth, an unlimited zone evaluates each term once per offset (|dx|,
 // |dy|) from its centre. Either way the rows are spread over the cores.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,10 +23,15 @@
 
 namespace zonaplot::moteur {
 
+// Entries of the normalisation's lists of zones per block of rows held at
+// once (4 bytes each): beyond, the plate's rows are gone over by groups.
+inline constexpr size_t ListesNormalisationMax = size_t{16} << 20;
+
 // Largest normalisation weight over the taille x taille grid; `seul`: on
 // the calling thread alone.
 double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
-                  const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul = false);
+                  const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul = false,
+                  size_t listesMax = ListesNormalisationMax);
 
 // The largest weight of the pixels of rows y0..y1-1 alone, the same way:
 // the largest over a plate's parts is the plate's (a maximum of maxima), so

@@ -25,6 +25,10 @@ namespace {
 // which costs about two thirds more per vector here.
 constexpr int64_t Bloc = 8;
 
+// About the width of the columns a band is computed by: rows of at least
+// twice this are cut into columns of equal widths, multiples of Bloc.
+constexpr int64_t LargeurColonnes = 1024;
+
 // A copy of the cos (or sin) of a table of reach K: the values for a = -K..K
 // start Avant(K) doubles (plus the copy's place) after the copy's start; a
 // block of zeros, and more, on each side; Longueur(K) doubles in all, whole
@@ -75,11 +79,14 @@ __attribute__((always_inline)) inline void AjouterCordeApprochee(double* ligne, 
 
 using ZoneApprochee = PasseApprochee::Zone;
 
-// The chords of the zones on rows y0..y1-1 (see PasseApprochee::Bande).
+// The chords of the zones on rows y0..y1-1 (see PasseApprochee::Bande),
+// within the columns x0..x1 (x0 a multiple of Bloc, x1 + 1 too or the
+// row's end).
 template <class Isa>
 __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee* zones, size_t n, bool limiter,
                                                             double signe, int32_t taille, int32_t y0, int32_t y1,
-                                                            double* sommes, size_t pas, int32_t* comptes) {
+                                                            int64_t x0, int64_t x1, double* sommes, size_t pas,
+                                                            int32_t* comptes) {
     const size_t largeurComptes = static_cast<size_t>(taille) + 1;
     for (size_t j = 0; j < n; ++j) {
         const ZoneApprochee& z = zones[j];
@@ -89,8 +96,8 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
         if (!limiter) {
             for (int32_t y = y0; y < y1; ++y) {
                 const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
-                AjouterCordeApprochee<Isa, false>(sommes + static_cast<size_t>(y - y0) * pas, 0, taille - 1, cx, cos,
-                                                  sin, signe * cos[b], signe * sin[b], 0, 0);
+                AjouterCordeApprochee<Isa, false>(sommes + static_cast<size_t>(y - y0) * pas, x0, x1, cx, cos, sin,
+                                                  signe * cos[b], signe * sin[b], 0, 0);
             }
             continue;
         }
@@ -102,10 +109,12 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
         for (int32_t y = debutY; y <= finY; ++y) {
             const int64_t b = std::abs(static_cast<int64_t>(y) - z.Y);
             const int64_t demiCorde = demiCordes[b];
-            const int64_t debut = std::max<int64_t>(0, cx - demiCorde);
-            const int64_t fin = std::min<int64_t>(taille - 1, cx + demiCorde);
+            const int64_t debut = std::max<int64_t>(x0, cx - demiCorde);
+            const int64_t fin = std::min<int64_t>(x1, cx + demiCorde);
             if (debut > fin) continue;
             if (comptes) {
+                // Pieces of a chord in adjacent columns: their differences
+                // add up to the whole chord's.
                 int32_t* compte = comptes + static_cast<size_t>(y - y0) * largeurComptes;
                 ++compte[debut];
                 --compte[fin + 1];
@@ -120,11 +129,13 @@ __attribute__((always_inline)) inline void BandeParVecteurs(const ZoneApprochee*
 
 ZONAPLOT_PAR_JEU(BandeApprochee,
                  (const ZoneApprochee* zones, size_t n, bool limiter, double signe, int32_t taille, int32_t y0,
-                  int32_t y1, double* sommes, size_t pas, int32_t* comptes),
-                 BandeParVecteurs, (zones, n, limiter, signe, taille, y0, y1, sommes, pas, comptes))
+                  int32_t y1, int64_t x0, int64_t x1, double* sommes, size_t pas, int32_t* comptes),
+                 BandeParVecteurs, (zones, n, limiter, signe, taille, y0, y1, x0, x1, sommes, pas, comptes))
 
 PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFils& equipe, Reserve& reserve)
     : plan_(plan), taille_(taille), pas_(static_cast<size_t>((std::max(taille, 1) + Bloc - 1) / Bloc * Bloc)) {
+    const int64_t parts = std::max<int64_t>(1, static_cast<int64_t>(pas_) / LargeurColonnes);
+    colonnes_ = ((static_cast<int64_t>(pas_) + parts - 1) / parts + Bloc - 1) / Bloc * Bloc;
     const double phase = plan.Reglages.PhasePi;
     const bool limiter = plan.Reglages.Limiter;
     if (taille <= 0 || !(phase == 0 || phase == PhaseInverse)) return;
@@ -132,7 +143,10 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
 
     // The largest offset per depth; every argument Coef d² (plus the phase)
     // below the limit where the shared cosine's error is bounded, and Coef k²
-    // exact in a double (k² below 2^29).
+    // exact in a double (k² below 2^29). Those limits, not the side nor the
+    // centres' range, decide: on a plate beyond 23170 pixels the pass only
+    // applies to discs whose reach stays within them. A squared radius must
+    // be exact in a double (below 2^53) for 1/R2Max to be rounded once.
     Profondeurs profondeurs;
     tableDeZone_.assign(plan.Zones.size(), -1);
     double argumentMax = 0;
@@ -147,7 +161,8 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
             d2Max = std::min<int64_t>(d2Max, z.R2Max - 1);
         }
         const double argument = std::fabs(static_cast<double>(z.Coef)) * static_cast<double>(d2Max) + 4;
-        if (!std::isfinite(z.Coef) || k * k >= (int64_t{1} << 29) || !(argument < cosinus_detail::LimiteRapide)) {
+        if (!std::isfinite(z.Coef) || k * k >= (int64_t{1} << 29) || !(argument < cosinus_detail::LimiteRapide) ||
+            (limiter && z.R2Max >= (int64_t{1} << 53))) {
             return;
         }
         argumentMax = std::max(argumentMax, argument);
@@ -248,7 +263,7 @@ PasseApprochee::PasseApprochee(const PlanCalcul& plan, int32_t taille, EquipeFil
         zone.X = z.X;
         zone.Y = z.Y;
         if (limiter) {
-            zone.inverseR2 = 1.0 / z.R2Max;
+            zone.inverseR2 = 1.0 / static_cast<double>(z.R2Max);  // R2Max exact (below 2^53)
             zone.rayon = static_cast<int32_t>(rayon(z));
             zone.demiCordes = demiCordes_.Ligne(z.R2Max);
         }
@@ -307,13 +322,18 @@ void PasseApprochee::Bande(int32_t y0, int32_t y1, double* sommes, int32_t* comp
     if (plan_.Reglages.Limiter && comptes) {
         std::fill(comptes, comptes + static_cast<size_t>(y1 - y0) * (static_cast<size_t>(taille_) + 1), 0);
     }
-    // By groups of zones, in order (each pixel still adds its terms zone
-    // after zone): a band of a large image with many points takes long.
+    // By columns, whose sums stay in the core's cache while every zone goes
+    // over them and read each zone's rows of cos and sin for all the band's
+    // rows; by groups of zones, in order (each pixel still adds its terms
+    // zone after zone): a band of a large image with many points takes long.
     constexpr size_t Groupe = 64;
-    for (size_t j = 0; j < zones_.size(); j += Groupe) {
-        plan_.Veille.Tour(fil);
-        BandeApprochee(zones_.data() + j, std::min(Groupe, zones_.size() - j), plan_.Reglages.Limiter, signe_, taille_,
-                       y0, y1, sommes, pas_, comptes);
+    for (int64_t x0 = 0; x0 < taille_; x0 += colonnes_) {
+        const int64_t x1 = std::min<int64_t>(taille_, x0 + colonnes_) - 1;
+        for (size_t j = 0; j < zones_.size(); j += Groupe) {
+            plan_.Veille.Tour(fil);
+            BandeApprochee(zones_.data() + j, std::min(Groupe, zones_.size() - j), plan_.Reglages.Limiter, signe_,
+                           taille_, y0, y1, x0, x1, sommes, pas_, comptes);
+        }
     }
 }
 
@@ -334,18 +354,26 @@ PeintreApproche::PeintreApproche(const PlanCalcul& plan, int32_t taille, EquipeF
     if (!passe_.Applicable()) return;
     const bool limiter = plan.Reglages.Limiter;
     const size_t largeur = static_cast<size_t>(taille);
-    // Bands whose sums stay in the core's cache while every zone goes over
-    // them; enough bands for every thread; a bounded share of work between
-    // two turns of the window.
+    // Bands whose sums, a column at a time (see PasseApprochee::Bande), stay
+    // in the core's cache while every zone goes over them, and enough bands
+    // for every thread. The work of a band is not
+    // bounded for the window's sake: the band looks at the watch between
+    // groups of zones (see Bande), which gives the window its turns. A band
+    // of one row (what a bound on its work made of many points on a large
+    // image) reads each zone's rows of cos and sin from memory for one row
+    // of sums: with 20000 points on 1200 pixels the tables outgrow the
+    // caches and the pass ran at a quarter of its rate with 2000.
     double termes = 0;
     const double aire = static_cast<double>(taille) * taille;
     for (const THoloProp& z : plan.Zones) {
-        termes += limiter ? std::min(3.14159 * std::max(0, z.R2Max), aire) : aire;
+        termes += limiter ? std::min(3.14159 * static_cast<double>(std::max<int64_t>(0, z.R2Max)), aire) : aire;
     }
-    const int64_t parCache = std::max<int64_t>(1, (int64_t{512} << 10) / static_cast<int64_t>(passe_.Pas() * 8));
+    const int64_t parCache = std::max<int64_t>(1, (int64_t{512} << 10) / (passe_.Colonnes() * 8));
     const int64_t parFils = std::max<int64_t>(1, taille / (4 * equipe.Fils()));
-    const int64_t parTravail = HauteurPourLaFenetre(termes / taille / 8);
-    hauteur_ = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parTravail}), 1, 64));
+    // On the widest plates a band's rows of sums, and of colours in each
+    // slot of the frame, stay within some 16 MB (64 rows up to 32768 pixels).
+    const int64_t parMemoire = std::max<int64_t>(1, (int64_t{16} << 20) / static_cast<int64_t>(passe_.Pas() * 8));
+    hauteur_ = static_cast<int32_t>(std::clamp<int64_t>(std::min({parCache, parFils, parMemoire}), 1, 64));
     bandes_ = (taille + hauteur_ - 1) / hauteur_;
     parBandeSommes_ = static_cast<size_t>(hauteur_) * passe_.Pas();
     // A pixel's bound with the number of zones covering it: only needed in

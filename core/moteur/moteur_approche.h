@@ -41,6 +41,8 @@ public:
     // Distance between two rows of sums: taille rounded up to whole blocks
     // of 64 bytes, where the rows start.
     size_t Pas() const { return pas_; }
+    // Width of the columns a band's sums are formed by, one after the other.
+    int64_t Colonnes() const { return colonnes_; }
 
     // The approximate sums of rows y0..y1-1 (y1 - y0 rows of Pas() doubles)
     // and, with a limited emission and comptes not null, in comptes (y1 - y0
@@ -66,7 +68,7 @@ public:
         double inverseR2 = 0;
         int32_t ecartSin = 0;
         int32_t rayon = 0;
-        int16_t X = 0, Y = 0;
+        int32_t X = 0, Y = 0;
     };
 
     // Fills the rows of cos and sin if no thread has yet (Bande does it
@@ -96,6 +98,7 @@ private:
     const PlanCalcul& plan_;
     int32_t taille_;
     size_t pas_;
+    int64_t colonnes_ = 0;
     bool applicable_ = false;
     double signe_ = 1;  // -1 with the phase pi
     BorneSommes borne_;

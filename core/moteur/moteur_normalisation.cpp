@@ -36,9 +36,10 @@ double Ecart(size_t n) {
 // Small: a list may hold millions of zones.
 struct ZoneFixe {
     uint64_t Facteur;             // 2^K / R2Max rounded to nearest
-    const int32_t* DemiCordes;    // DemiCordes[|y - Y|]: the chord's half-length on row y
+    const int32_t* DemiCordes;    // DemiCordes[|y - Y| - Premiere]: the chord's half-length on row y
     int32_t X, Y;
-    int32_t Rayon;                // largest |y - Y| of the disc
+    int32_t Premiere;             // smallest |y - Y| held in DemiCordes
+    int32_t Rayon;                // largest |y - Y| of the disc within the plate's rows
 };
 
 // Rows are handed out by blocks of this many.
@@ -46,12 +47,19 @@ constexpr int32_t LignesParBloc = 16;
 
 struct Normalisation {
     std::vector<ZoneFixe> zones;
-    // The zones that reach block b of rows: ParBloc[DebutBloc[b]..DebutBloc[b + 1]).
+    // How many zones reach each block of rows.
+    std::vector<size_t> Comptes;
+    // The zones that reach block b of rows, for the blocks Premier..Fin-1
+    // listed last: ParBloc[DebutBloc[b - Premier]..DebutBloc[b - Premier + 1]).
+    // Lists for the whole plate would grow with its side times the number
+    // of zones (gigabytes for a large plate of wide discs): they are made
+    // for a group of blocks at a time, within a bound.
+    int32_t Premier = 0, Fin = 0;
     std::vector<size_t> DebutBloc;
     std::vector<uint32_t> ParBloc;
     int K = 0;
-    uint64_t Un = 0;     // 2^K
-    uint64_t Erreur = 0; // bound on |fixed weight - 2^K * true weight|, in units
+    uint64_t Un = 0;         // 2^K
+    long double Erreur = 0;  // bound on |fixed weight - 2^K * true weight|, in units
     CordesPartagees DemiCordes;
 };
 
@@ -73,46 +81,80 @@ Normalisation Preparer(const std::vector<THoloProp>& zones, int32_t taille) {
     // Every term is at most 2^K, so the weights stay below zones * 2^K < 2^61.
     n.K = 61 - static_cast<int>(std::bit_width(zones.size() + 1));
     n.Un = uint64_t{1} << n.K;
+    // A disc's rows beyond the plate are never looked at: the half-lengths
+    // run from the nearest row of the plate to the farthest one the disc
+    // reaches (a disc may be far wider, its centre far away).
+    const auto premiere = [taille](const THoloProp& z) {
+        return std::max<int64_t>({0, -int64_t{z.Y}, int64_t{z.Y} - (taille - 1)});
+    };
+    const auto rayon = [taille](const THoloProp& z) { return std::min(RacineStricte(z.R2Max), Portee(z.Y, taille)); };
+    const auto atteint = [&](const THoloProp& z) { return z.R2Max > 0 && premiere(z) <= rayon(z); };
     size_t couvrantes = 0;
     for (const THoloProp& z : zones) {
-        if (z.R2Max <= 0) continue;
+        if (!atteint(z)) continue;
         ++couvrantes;
-        n.DemiCordes.Demander(z.R2Max, RacineStricte(z.R2Max));
+        n.DemiCordes.Demander(z.R2Max, premiere(z), rayon(z));
     }
     n.DemiCordes.Construire();
     n.zones.reserve(couvrantes);
     for (const THoloProp& z : zones) {
-        if (z.R2Max <= 0) continue;
+        if (!atteint(z)) continue;  // no row of the plate: no term anywhere
         const uint64_t r2 = static_cast<uint64_t>(z.R2Max);
-        const ZoneFixe f{(n.Un + r2 / 2) / r2, n.DemiCordes.Ligne(z.R2Max), z.X, z.Y,
-                         static_cast<int32_t>(RacineStricte(z.R2Max))};
+        const int64_t debut = premiere(z);
+        const ZoneFixe f{(n.Un + r2 / 2) / r2, n.DemiCordes.Ligne(z.R2Max, debut), z.X, z.Y,
+                         static_cast<int32_t>(debut), static_cast<int32_t>(rayon(z))};
         // |Facteur - 2^K / R2Max| <= 1/2, times d² < R2Max (and within reach).
         const int64_t d2 = std::min<int64_t>(z.R2Max - 1, PorteeCarree(z.X, z.Y, taille));
-        n.Erreur += static_cast<uint64_t>(d2 / 2 + 1);
+        n.Erreur += static_cast<long double>(d2 / 2 + 1);
         n.zones.push_back(f);
     }
     // Each row only looks at the zones of its block: the discs are small
-    // beside the image. The lists are counted, then filled in place.
+    // beside the image. The lists are counted here, filled by Lister.
     const auto blocs = static_cast<size_t>((taille + LignesParBloc - 1) / LignesParBloc);
-    n.DebutBloc.assign(blocs + 1, 0);
+    n.Comptes.assign(blocs, 0);
     for (const ZoneFixe& z : n.zones) {
         int64_t haut, bas;
         LignesAtteintes(z, taille, haut, bas);
         for (int64_t b = haut / LignesParBloc; haut <= bas && b <= bas / LignesParBloc; ++b) {
-            ++n.DebutBloc[static_cast<size_t>(b) + 1];
+            ++n.Comptes[static_cast<size_t>(b)];
         }
     }
-    for (size_t b = 0; b < blocs; ++b) n.DebutBloc[b + 1] += n.DebutBloc[b];
+    return n;
+}
+
+// The first block after `premier` that does not fit with it in lists of at
+// most `listesMax` entries (one block at least).
+int32_t FinDuGroupe(const Normalisation& n, int32_t premier, size_t listesMax) {
+    const auto blocs = static_cast<int32_t>(n.Comptes.size());
+    size_t entrees = n.Comptes[static_cast<size_t>(premier)];
+    int32_t fin = premier + 1;
+    while (fin < blocs && entrees + n.Comptes[static_cast<size_t>(fin)] <= listesMax) {
+        entrees += n.Comptes[static_cast<size_t>(fin)];
+        ++fin;
+    }
+    return fin;
+}
+
+// Fills the lists of the blocks premier..fin-1, in zone order.
+void Lister(Normalisation& n, int32_t taille, int32_t premier, int32_t fin) {
+    if (n.Premier == premier && n.Fin == fin) return;
+    const auto blocs = static_cast<size_t>(fin - premier);
+    n.DebutBloc.assign(blocs + 1, 0);
+    for (size_t b = 0; b < blocs; ++b) {
+        n.DebutBloc[b + 1] = n.DebutBloc[b] + n.Comptes[static_cast<size_t>(premier) + b];
+    }
     n.ParBloc.resize(n.DebutBloc[blocs]);
     std::vector<size_t> suivant(n.DebutBloc.begin(), n.DebutBloc.end() - 1);
     for (size_t i = 0; i < n.zones.size(); ++i) {
         int64_t haut, bas;
         LignesAtteintes(n.zones[i], taille, haut, bas);
-        for (int64_t b = haut / LignesParBloc; haut <= bas && b <= bas / LignesParBloc; ++b) {
-            n.ParBloc[suivant[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
-        }
+        if (haut > bas) continue;
+        const int64_t debut = std::max<int64_t>(haut / LignesParBloc, premier);
+        const int64_t dernier = std::min<int64_t>(bas / LignesParBloc, fin - 1);
+        for (int64_t b = debut; b <= dernier; ++b) n.ParBloc[suivant[static_cast<size_t>(b - premier)]++] = static_cast<uint32_t>(i);
     }
-    return n;
+    n.Premier = premier;
+    n.Fin = fin;
 }
 
 struct TamponLigne {
@@ -158,13 +200,13 @@ int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, TamponLigne
     uint64_t* const d1 = t.D(1);
     uint64_t* const d2 = t.D(2);
     bool couvert = false;
-    const size_t bloc = static_cast<size_t>(y / LignesParBloc);
+    const auto bloc = static_cast<size_t>(y / LignesParBloc - n.Premier);  // listed (see Lister)
     for (size_t k = n.DebutBloc[bloc]; k < n.DebutBloc[bloc + 1]; ++k) {
         const ZoneFixe& z = n.zones[n.ParBloc[k]];
         const int64_t dy = y - z.Y;
         const int64_t b2 = dy * dy;
         if (dy < -z.Rayon || dy > z.Rayon) continue;
-        const int64_t longueur = z.DemiCordes[std::abs(dy)] + 1;
+        const int64_t longueur = z.DemiCordes[std::abs(dy) - z.Premiere] + 1;
         const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
         const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
         if (debut > fin) continue;
@@ -236,10 +278,11 @@ namespace {
 
 // The largest weight over rows y0..y1-1 (within 0..taille-1).
 double NormaliserEntre(const std::vector<THoloProp>& zones, int32_t taille, int32_t y0, int32_t y1,
-                       const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul) {
+                       const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul,
+                       size_t listesMax) {
     const int fils = equipe.Fils();
     if (taille <= 0 || y0 >= y1) return 0;
-    const Normalisation n = Preparer(zones, taille);
+    Normalisation n = Preparer(zones, taille);
     std::vector<TamponLigne> tampons(static_cast<size_t>(fils), TamponLigne(taille));
     // maxLigne[y - y0] for row y.
     std::vector<int64_t> maxLigne(static_cast<size_t>(y1 - y0), Vide);
@@ -251,20 +294,30 @@ double NormaliserEntre(const std::vector<THoloProp>& zones, int32_t taille, int3
     const int32_t premierBloc = y0 / bloc;
     const int32_t blocs = (y1 - 1) / bloc - premierBloc + 1;
     const int cases = seul || NormalisationLegere(zones, taille) ? 0 : CasesPourFils(fils);
-    const auto debut = [&](int32_t b) { return std::max(y0, (premierBloc + b) * bloc); };
-    const auto fin = [&](int32_t b) { return std::min(y1, (premierBloc + b + 1) * bloc); };
-    LignesEnOrdre(
-        blocs, equipe, cases,
-        [&](int32_t b, int, int f) {
-            TamponLigne& t = tampons[static_cast<size_t>(f)];
-            for (int32_t y = debut(b); y < fin(b); ++y) {
-                maxLigne[static_cast<size_t>(y - y0)] = LigneFixe(n, taille, y, t, nullptr);
-            }
-        },
-        [] {},
-        [&](int32_t b, int) {
-            for (int32_t y = debut(b); y < fin(b); ++y) ligneTerminee();
-        });
+    const auto debut = [&](int32_t b) { return std::max(y0, b * bloc); };
+    const auto fin = [&](int32_t b) { return std::min(y1, (b + 1) * bloc); };
+    const int32_t finBlocs = premierBloc + blocs;
+    // The zones' lists are built for a group of blocks at a time, so that
+    // they stay bounded on the largest plates.
+    for (int32_t premier = premierBloc; premier < finBlocs;) {
+        const int32_t dernier = std::min(FinDuGroupe(n, premier, listesMax), finBlocs);
+        Lister(n, taille, premier, dernier);
+        LignesEnOrdre(
+            dernier - premier, equipe, cases,
+            [&](int32_t i, int, int f) {
+                const int32_t b = premier + i;
+                TamponLigne& t = tampons[static_cast<size_t>(f)];
+                for (int32_t y = debut(b); y < fin(b); ++y) {
+                    maxLigne[static_cast<size_t>(y - y0)] = LigneFixe(n, taille, y, t, nullptr);
+                }
+            },
+            [] {},
+            [&](int32_t i, int) {
+                const int32_t b = premier + i;
+                for (int32_t y = debut(b); y < fin(b); ++y) ligneTerminee();
+            });
+        premier = dernier;
+    }
     const int64_t approche = *std::max_element(maxLigne.begin(), maxLigne.end());
     // No pixel covered: every weight is exactly 0.
     if (approche == Vide) return 0;
@@ -276,6 +329,9 @@ double NormaliserEntre(const std::vector<THoloProp>& zones, int32_t taille, int3
     TamponLigne& t = tampons[0];
     for (int32_t y = y0; y < y1; ++y) {
         if (maxLigne[static_cast<size_t>(y - y0)] < seuil) continue;
+        const int32_t b = y / bloc;
+        // The rows go down: a group from this row's block serves the next.
+        if (b < n.Premier || b >= n.Fin) Lister(n, taille, b, std::min(FinDuGroupe(n, b, listesMax), finBlocs));
         LigneFixe(n, taille, y, t, t.w.data());
         for (int32_t x = 0; x < taille; ++x) {
             if (t.w[static_cast<size_t>(x)] >= seuil) norme = std::max(norme, PoidsExact(zones, x, y));
@@ -287,15 +343,15 @@ double NormaliserEntre(const std::vector<THoloProp>& zones, int32_t taille, int3
 } // namespace
 
 double Normaliser(const std::vector<THoloProp>& zones, int32_t taille,
-                  const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul) {
-    return NormaliserEntre(zones, taille, 0, taille, ligneTerminee, equipe, seul);
+                  const std::function<void()>& ligneTerminee, EquipeFils& equipe, bool seul, size_t listesMax) {
+    return NormaliserEntre(zones, taille, 0, taille, ligneTerminee, equipe, seul, listesMax);
 }
 
 double NormaliserLignes(const std::vector<THoloProp>& zones, int32_t taille, int32_t y0, int32_t y1,
                         const std::function<void()>& ligneTerminee, EquipeFils& equipe) {
     y0 = std::clamp(y0, 0, std::max(taille, 0));
     y1 = std::clamp(y1, y0, std::max(taille, 0));
-    return NormaliserEntre(zones, taille, y0, y1, ligneTerminee, equipe, false);
+    return NormaliserEntre(zones, taille, y0, y1, ligneTerminee, equipe, false, ListesNormalisationMax);
 }
 
 } // namespace zonaplot::moteur

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -13,7 +14,7 @@
 
 namespace zonaplot::moteur {
 
-Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi) {
+Etendu TermeDirect(int64_t d2, float coef, int64_t r2Max, double phasePi) {
     const Etendu cosinus = CosEtendu(static_cast<Etendu>(d2) * coef + static_cast<Etendu>(phasePi));
     return cosinus * (1 - static_cast<Etendu>(d2) / static_cast<Etendu>(r2Max));
 }
@@ -25,35 +26,40 @@ int64_t RacineStricte(int64_t limite) {
     return a;
 }
 
-void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sortie) {
-    // Each half-length from the previous one: they shrink slowly.
-    for (int64_t b = 0, demi = RacineStricte(r2Max); b <= rayon; ++b) {
-        while (demi > 0 && demi * demi >= r2Max - b * b) --demi;
+void AjouterDemiCordes(int64_t r2Max, int64_t premiere, int64_t rayon, std::vector<int32_t>& sortie) {
+    // Each half-length from the previous one while they shrink slowly; near
+    // the rim of a wide disc, where they fall fast, found again.
+    int64_t demi = premiere <= rayon ? RacineStricte(r2Max - premiere * premiere) : 0;
+    for (int64_t b = premiere; b <= rayon; ++b) {
+        const int64_t reste = r2Max - b * b;  // positive: b at most RacineStricte(r2Max)
+        if (demi > 64 && (demi - 64) * (demi - 64) >= reste) demi = RacineStricte(reste);
+        while (demi > 0 && demi * demi >= reste) --demi;
         sortie.push_back(static_cast<int32_t>(demi));
     }
 }
 
-void CordesPartagees::Demander(int32_t r2Max, int64_t rayon) {
-    Disque& d = disques_[r2Max];
+void CordesPartagees::Demander(int64_t r2Max, int64_t premiere, int64_t rayon) {
+    Disque& d = disques_[Cle{r2Max, premiere}];
     d.Rayon = std::max(d.Rayon, rayon);
 }
 
 void CordesPartagees::Construire() {
     size_t total = 0;
-    for (const auto& [r2Max, d] : disques_) total += static_cast<size_t>(d.Rayon + 1);
+    for (const auto& [cle, d] : disques_) total += static_cast<size_t>(std::max<int64_t>(d.Rayon - cle.premiere + 1, 0));
     valeurs_.clear();
     valeurs_.reserve(total);
-    for (auto& [r2Max, d] : disques_) {
+    for (auto& [cle, d] : disques_) {
         d.Debut = valeurs_.size();
-        AjouterDemiCordes(r2Max, d.Rayon, valeurs_);
+        AjouterDemiCordes(cle.r2Max, cle.premiere, d.Rayon, valeurs_);
     }
-    dernier_ = -1;
+    dernier_ = Cle{-1, -1};
 }
 
-const int32_t* CordesPartagees::Ligne(int32_t r2Max) {
-    if (r2Max != dernier_) {
-        dernier_ = r2Max;
-        ligne_ = valeurs_.data() + disques_.at(r2Max).Debut;
+const int32_t* CordesPartagees::Ligne(int64_t r2Max, int64_t premiere) {
+    const Cle cle{r2Max, premiere};
+    if (!(cle == dernier_)) {
+        dernier_ = cle;
+        ligne_ = valeurs_.data() + disques_.at(cle).Debut;
     }
     return ligne_;
 }
@@ -74,7 +80,7 @@ namespace {
 
 struct Cle {
     float Coef;
-    int32_t R2Max;
+    int64_t R2Max;
     auto operator<=>(const Cle&) const = default;
 };
 
@@ -201,9 +207,14 @@ ZONAPLOT_PAR_JEU(PonderationsExactes,
                  TermesPonderes, (d2, h, l, n, r2, haut, bas, ok))
 } // namespace
 
-bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int32_t r2Max, double* haut,
+bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int64_t r2Max, double* haut,
               float* bas) {
     bool compacts = true;
+    if (r2Max > std::numeric_limits<int32_t>::max()) {
+        const Etendu r2 = static_cast<Etendu>(r2Max);
+        for (size_t i = 0; i < n; ++i) compacts &= TermeUnParUn(d2[i], ch[i], cl[i], r2, haut[i], bas[i]);
+        return compacts;
+    }
     PonderationsExactes(d2, ch, cl, n, static_cast<double>(r2Max), haut, bas, &compacts);
     return compacts;
 }
@@ -226,7 +237,7 @@ namespace {
 // The terms of the sums of two squares carres[0..n) for one (Coef, R2Max):
 // the cosines by batches, then the weights. False when a term does not fit
 // the compact split.
-bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int32_t r2Max, double phasePi, double* haut,
+bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int64_t r2Max, double phasePi, double* haut,
                   float* bas) {
     bool ok = true;
     const Etendu dernier = n == 0 ? 0 : static_cast<Etendu>(carres[n - 1]) * coef + static_cast<Etendu>(phasePi);
@@ -243,9 +254,7 @@ bool RemplirTable(const uint32_t* carres, uint32_t n, float coef, int32_t r2Max,
         Arguments(d2, m, coef, phasePi, xh, xl);
         CosPaires(xh, xl, m, ch, cl);
         ArrondirPaires(ch, cl, m, ch, cl);
-        bool compacts = true;
-        PonderationsExactes(d2, ch, cl, m, static_cast<double>(r2Max), haut + debut, bas + debut, &compacts);
-        ok &= compacts;
+        ok &= Ponderer(d2, ch, cl, m, r2Max, haut + debut, bas + debut);
     }
     return ok;
 }

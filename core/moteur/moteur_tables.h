@@ -86,40 +86,56 @@ void Arguments(const uint32_t* d2, size_t n, float coef, double phasePi, double*
 // The terms c[i] * (1 - d2[i] / r2Max) for cosines c[i] = ch[i] + cl[i]
 // already rounded to 64 bits, as the term-by-term evaluation forms them,
 // kept as haut[i] + bas[i]; false when one of them does not fit the
-// compact split (its value is then not to be used).
-bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int32_t r2Max, double* haut,
+// compact split (its value is then not to be used). The vectors need d2 and
+// r2Max below 2^31; a larger r2Max has its terms formed one by one.
+bool Ponderer(const uint32_t* d2, const double* ch, const double* cl, size_t n, int64_t r2Max, double* haut,
               float* bas);
 
 // One term, exactly as the term-by-term evaluation forms it.
-Etendu TermeDirect(int64_t d2, float coef, int32_t r2Max, double phasePi);
+Etendu TermeDirect(int64_t d2, float coef, int64_t r2Max, double phasePi);
 
 // Largest a >= 0 with a² < limite (limite > 0).
 int64_t RacineStricte(int64_t limite);
 
 // Appends to sortie the half-length of the chord of a disc (d² < r2Max) at
-// each distance b = 0..rayon from its centre's row: the largest a with
-// a² + b² < r2Max (rayon at most RacineStricte(r2Max)).
-void AjouterDemiCordes(int64_t r2Max, int64_t rayon, std::vector<int32_t>& sortie);
+// each distance b = premiere..rayon from its centre's row: the largest a
+// with a² + b² < r2Max (rayon at most RacineStricte(r2Max)). With r2Max at
+// most 2^62 (see zones.h) every half-length fits 32 bits.
+void AjouterDemiCordes(int64_t r2Max, int64_t premiere, int64_t rayon, std::vector<int32_t>& sortie);
 
 // Those half-lengths once per squared radius, which the zones of a depth
 // share: a list of millions of points has a few hundred depths. Demander
-// for every zone, then Construire, then Ligne gives the half-length at
-// b = 0 (valid up to the largest rayon asked for that r2Max).
+// for every zone the distances premiere..rayon it needs, then Construire,
+// then Ligne gives the half-length at b = premiere (valid up to the
+// largest rayon asked for that r2Max and premiere): a disc whose centre
+// lies far from the plate only needs the distances of the plate's rows.
+// The zones of a depth whose centres lie within the plate's rows (premiere
+// 0, nearly all of them) share their half-lengths.
 class CordesPartagees {
 public:
-    void Demander(int32_t r2Max, int64_t rayon);
+    void Demander(int64_t r2Max, int64_t rayon) { Demander(r2Max, 0, rayon); }
+    void Demander(int64_t r2Max, int64_t premiere, int64_t rayon);
     void Construire();
-    const int32_t* Ligne(int32_t r2Max);
+    const int32_t* Ligne(int64_t r2Max, int64_t premiere = 0);
 
 private:
+    struct Cle {
+        int64_t r2Max, premiere;
+        bool operator==(const Cle&) const = default;
+    };
+    struct Hachage {
+        size_t operator()(const Cle& c) const {
+            return std::hash<int64_t>()(c.r2Max) ^ (std::hash<int64_t>()(c.premiere) * 0x9e3779b97f4a7c15ull);
+        }
+    };
     struct Disque {
         int64_t Rayon = -1;
         size_t Debut = 0;
     };
-    std::unordered_map<int32_t, Disque> disques_;
+    std::unordered_map<Cle, Disque, Hachage> disques_;
     std::vector<int32_t> valeurs_;
     // The last disc asked for: neighbours in a list often share it.
-    int32_t dernier_ = -1;
+    Cle dernier_{-1, -1};
     const int32_t* ligne_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 
 #include "core/calcul.h"
 #include "core/moteur/cosinus.h"
+#include "core/moteur/moteur.h"
 #include "core/moteur/moteur_addition.h"
 #include "core/moteur/moteur_couleurs.h"
 #include "core/moteur/moteur_produits.h"
@@ -88,6 +89,12 @@ std::vector<Cas> TableDeCas() {
         {"grande_image_deux_points", {{30, 40, 60}, {170, 150, 20}}, Reglages("600", true, 0, "6"), Gris},
         {"grande_image_deux_points_fond_blanc", {{30, 40, 60}, {170, 150, 20}},
          Avec(Reglages("600", true, 0, "6"), fondBlanc), NoirBlanc},
+        // Rows wide enough to be summed by columns: discs across the
+        // columns' edge (at 1056 pixels), counts of the zones covering each
+        // pixel made of the pieces of chords, whole rows of terms.
+        {"colonnes_256", Aleatoires(12, 16), Reglages("2100", true, 1, "300"), Gris},
+        {"colonnes_fond_blanc", Aleatoires(12, 17), Avec(Reglages("2100", true, 1, "300"), fondBlanc), NoirBlanc},
+        {"colonnes_sans_limite", Aleatoires(3, 18), Reglages("2100", false, 0, "6"), Gris},
     };
 }
 
@@ -188,8 +195,8 @@ TEST(Moteur, MemeImageQuandDesFilsNePeuventDemarrer) {
 
 TEST(Moteur, DeBasEnHautQuandLesCentresRetournesNeTiennentPas) {
     // Centres far outside the image (an object size of some 164,000 per
-    // cent) whose mirror leaves the range of a zone's row: the rows still
-    // come bottom first, the image still the reference's.
+    // cent) whose mirror leaves the 16-bit range the centres are made in:
+    // the rows still come bottom first, the image still the reference's.
     const std::vector<THoloObj> points = {{0, 0, 50}, {100, 100, 60}, {200, 200, 70}, {3, 190, 20}};
     SaisieReglages saisie = Reglages("40", true, 1, "30");
     bool trouve = false;
@@ -256,6 +263,99 @@ TEST(Moteur, UneErreurDuSuiviArreteLeCalcul) {
     }
 }
 
+// Keeps the first rows of a plate, then stops the computation: a plate of
+// 131072 pixels is checked by its top rows without computing the others.
+class SortieArretee : public SortieImage {
+public:
+    SortieArretee(int32_t taille, int32_t lignes) : image(taille, lignes, 0x123456), lignes_(lignes) {}
+    size_t MemoireAPrendre(int32_t) const override { return 0; }
+    void Ligne(int32_t y, const Couleur* pixels, int32_t n) override {
+        EXPECT_EQ(y, recues);
+        std::copy(pixels, pixels + n, image.Ligne(y));
+        if (++recues == lignes_) throw CalculArrete();
+    }
+    ImageHolo image;
+    int32_t recues = 0;
+
+private:
+    int32_t lignes_;
+};
+
+struct CasGrand {
+    const char* nom;
+    const char* cote;
+    const char* tailleObjet;  // beyond 100, centres outside the plate on each side
+    bool limiter;
+    int mode;
+    const char* etendue;
+    SaisieCouleurs couleurs;
+    std::vector<THoloObj> points;
+    // What the case is there for, checked on its zones.
+    bool centresAuDelaDe16Bits, rayonsAuDelaDe32Bits;
+};
+
+class GrandesPlaques : public testing::TestWithParam<CasGrand> {};
+
+TEST_P(GrandesPlaques, PremieresLignesCommeLaReference) {
+    const CasGrand& c = GetParam();
+    SaisieReglages saisie = Reglages(c.cote, c.limiter, c.mode, c.etendue);
+    saisie.TailleObjet = c.tailleObjet;
+    saisie.ResImp = "4000";
+    int32_t taille = 0;
+    const std::vector<THoloProp> zones = ConstruireZones(c.points, LireReglages(saisie, taille));
+    bool loin = false, large = false;
+    for (const THoloProp& z : zones) {
+        loin = loin || z.X > INT16_MAX || z.Y > INT16_MAX || z.X < INT16_MIN || z.Y < INT16_MIN;
+        large = large || z.R2Max > INT32_MAX;
+    }
+    EXPECT_EQ(loin, c.centresAuDelaDe16Bits);
+    EXPECT_EQ(large, c.rayonsAuDelaDe32Bits);
+
+    constexpr int32_t Lignes = 3;
+    const auto attendu = reference::CalculerReferenceLignes(c.points, saisie, c.couleurs, Lignes);
+    // The approximate sums where they apply, and the exact passes.
+    for (const bool approcher : {true, false}) {
+        EtatHologramme etat;
+        etat.Reserve = std::make_shared<moteur::Reserve>();
+        etat.Reserve->Approcher = approcher;
+        SortieArretee sortie(taille, Lignes);
+        Suivi suivi;
+        EXPECT_THROW(CalculerHologramme(c.points, saisie, c.couleurs, etat, sortie, suivi, OptionsCalcul{2}),
+                     CalculArrete);
+        ASSERT_EQ(sortie.recues, Lignes);
+        EXPECT_EQ(sortie.image.Pixels(), attendu.Image.Pixels()) << (approcher ? "approchées" : "exactes");
+    }
+}
+
+// Discs that reach the top rows: points at row y of the scene, on its top edge.
+std::vector<THoloObj> EnHaut(std::initializer_list<int> abscisses, uint8_t y = 0) {
+    std::vector<THoloObj> points;
+    uint8_t z = 0;
+    for (const int x : abscisses) points.push_back({static_cast<uint8_t>(x), y, z += 37});
+    return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, GrandesPlaques,
+    testing::Values(
+        // 40000 pixels, a scene 20 % wider than the plate: centres from
+        // -4000 to 44000, discs of 300 pixels (tables and approximate sums).
+        CasGrand{"centres_loin_noir_blanc", "40000", "120", true, 1, "300", NoirBlanc,
+                 EnHaut({0, 2, 60, 150, 197, 200}, 17), true, false},
+        // Radii of 60000 pixels: squared radii beyond 32 bits, and squared
+        // distances up to some 2.5e10 on the top row of a 131072-pixel plate.
+        CasGrand{"rayons_60000_noir_blanc", "131072", "100", true, 1, "60000", NoirBlanc,
+                 EnHaut({0, 90, 200}, 1), true, true},
+        // Limited to some 115 000 wavelengths: radii near 60000 pixels that
+        // depend on the depth.
+        CasGrand{"nb_lambdas_larges", "131072", "110", true, 0, "115000", NoirBlanc, EnHaut({3, 120, 199}), true,
+                 true},
+        // Every zone everywhere: the top rows of a 131072-pixel plate in 256
+        // levels (no normalisation pass without a limit).
+        CasGrand{"sans_limite_256", "131072", "100", false, 0, "6", Gris, EnHaut({10, 100, 190}, 2), true, false},
+        CasGrand{"sans_limite_noir_blanc", "65535", "150", false, 2, "2", NoirBlanc, EnHaut({0, 200}), true, false}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 // The largest weight as the term-by-term evaluation finds it.
 double NormeDirecte(const std::vector<THoloProp>& zones, int32_t taille) {
     double norme = 0;
@@ -296,6 +396,85 @@ TEST(Normalisation, MemeNormeQueLEvaluationDirecte) {
         for (const int fils : {1, 2}) {
             ASSERT_EQ(PasseNormalisation(zones, t, [] {}, fils), NormeDirecte(zones, t))
                 << "essai " << essai << ", " << fils << " fils";
+        }
+    }
+}
+
+// Zones at the far ends of their ranges on a small image: centres up to
+// 2^30 away, squared radii up to 2^62 (see zones.h), straight into the
+// passes, against the term-by-term evaluation.
+TEST(Moteur, ZonesAuxBornesDeLeursTypes) {
+    constexpr int32_t Taille = 24;
+    const std::vector<THoloProp> zones = {
+        {-(1 << 30), 5, int64_t{1} << 62, 1e-9f},
+        {Taille + (1 << 30), -(1 << 30), int64_t{1} << 62, 2.5e-10f},
+        {12, 12, (int64_t{1} << 61) + 12345, 0.003f},
+        {40000, -3, int64_t{40000} * 40000 + 17, 0.0011f},
+        {3, 70000, int64_t{70000} * 70000 + 3000, 0.0007f},
+        {-5, 20, 400, 0.02f},
+    };
+    for (const bool limiter : {true, false}) {
+        for (const SaisieCouleurs& couleurs : {Gris, NoirBlanc}) {
+            PlanCalcul plan;
+            plan.Reglages.Limiter = limiter;
+            plan.Reglages.Seuil = 0.0000001;
+            plan.Zones = zones;
+            EtatCouleurs etatCouleurs;
+            PreparerCouleurs(couleurs.NoirBlanc, couleurs.Couleur1, couleurs.Couleur2, etatCouleurs);
+            plan.NoirBlanc = etatCouleurs.HoloNoirBlanc;
+            plan.Rouge = etatCouleurs.CoulRouge, plan.Vert = etatCouleurs.CoulVert, plan.Bleu = etatCouleurs.CoulBleu;
+            const bool normaliser = limiter && !plan.NoirBlanc;
+            const double norme = normaliser ? NormeDirecte(zones, Taille) : static_cast<double>(zones.size());
+            const double facteur = static_cast<double>(127.5L / norme);
+            ImageHolo attendue(Taille, Taille);
+            for (int32_t y = 0; y < Taille; ++y) {
+                for (int32_t x = 0; x < Taille; ++x) {
+                    const double somme = reference::SommeDuPixel(zones, plan.Reglages, x, y);
+                    attendue.FixerPixel(x, y, plan.NoirBlanc ? (somme >= plan.Reglages.Seuil ? Blanc : Noir)
+                                                             : CouleurNiveau(static_cast<double>((static_cast<long double>(somme) + norme) * facteur),
+                                                                             plan.Rouge, plan.Vert, plan.Bleu));
+                }
+            }
+            for (const bool approcher : {true, false}) {
+                moteur::Reserve reserve;
+                reserve.Approcher = approcher;
+                moteur::EquipeFils& equipe = reserve.EquipePour(2);
+                moteur::Passes passes(plan, Taille, equipe, reserve);
+                plan.Norme = normaliser ? passes.Normaliser([] {}) : static_cast<double>(zones.size());
+                ASSERT_EQ(plan.Norme, norme);
+                plan.Facteur = facteur;
+                ImageHolo image(Taille, Taille, 0x123456);
+                SortieVersImage sortie(image);
+                passes.Peindre(sortie, [] {});
+                EXPECT_EQ(image.Pixels(), attendue.Pixels())
+                    << (limiter ? "limitée" : "sans limite") << (plan.NoirBlanc ? ", noir et blanc" : ", 256 niveaux")
+                    << (approcher ? ", approchées" : ", exactes");
+            }
+        }
+    }
+}
+
+TEST(Normalisation, ListesParGroupesDeBlocs) {
+    // Lists of zones per block of rows held a few blocks at a time (some
+    // blocks alone over the bound): the same largest weight.
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int> centre(-20, 120), rayon(1, 60);
+    for (int essai = 0; essai < 20; ++essai) {
+        constexpr int32_t Taille = 100;
+        std::vector<THoloProp> zones;
+        for (int j = 0; j < 30; ++j) {
+            const int64_t r = rayon(gen);
+            zones.push_back({centre(gen), centre(gen), r * r + j, 0.01f});
+        }
+        const double attendue = NormeDirecte(zones, Taille);
+        for (const size_t listes : {size_t{1}, size_t{7}, size_t{40}, moteur::ListesNormalisationMax}) {
+            for (const int fils : {1, 2}) {
+                moteur::EquipeFils equipe(fils);
+                int lignes = 0;
+                EXPECT_EQ(moteur::Normaliser(zones, Taille, [&] { ++lignes; }, equipe, false, listes), attendue)
+                    << "essai " << essai << ", listes de " << listes << ", " << fils << " fils";
+                EXPECT_EQ(lignes, Taille);
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "reference_hologramme.h"
 
 #include <random>
+#include <stdexcept>
 
 #include "core/arithmetique.h"
 #include "core/moteur/cosinus.h"
@@ -44,10 +45,13 @@ double SommeDuPixel(const std::vector<THoloProp>& zones, const ReglagesHolo& r, 
     return somme;
 }
 
-Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
-                           const SaisieCouleurs& couleurs, const EtatCouleurs& couleursAvant) {
+namespace {
+
+Resultat Calculer(const std::vector<THoloObj>& points, const SaisieReglages& saisie, const SaisieCouleurs& couleurs,
+                  const EtatCouleurs& couleursAvant, int32_t lignes) {
     int32_t taille = 0;
     const ReglagesHolo r = LireReglages(saisie, taille);
+    if (lignes < 0) lignes = taille;
     Resultat res;
     res.Couleurs = couleursAvant;
     PreparerCouleurs(couleurs.NoirBlanc, couleurs.Couleur1, couleurs.Couleur2, res.Couleurs);
@@ -56,6 +60,7 @@ Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieRegl
 
     double norme = 0;
     if (r.Limiter && zones.size() >= 2 && !noirBlanc) {
+        if (lignes != taille) throw std::logic_error("a normalised image is only evaluated whole");
         for (int32_t y = 0; y < taille; ++y) {
             for (int32_t x = 0; x < taille; ++x) {
                 double w = 0;
@@ -76,8 +81,8 @@ Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieRegl
     const double facteur = VersDouble(Diviser(127.5L, norme));
     res.Norme = norme;
 
-    res.Image = ImageHolo(taille, taille);
-    for (int32_t y = 0; y < taille; ++y) {
+    res.Image = ImageHolo(taille, lignes);
+    for (int32_t y = 0; y < lignes; ++y) {
         for (int32_t x = 0; x < taille; ++x) {
             const double somme = SommeDuPixel(zones, r, x, y);
             Couleur c;
@@ -92,6 +97,18 @@ Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieRegl
         }
     }
     return res;
+}
+
+} // namespace
+
+Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
+                           const SaisieCouleurs& couleurs, const EtatCouleurs& couleursAvant) {
+    return Calculer(points, saisie, couleurs, couleursAvant, -1);
+}
+
+Resultat CalculerReferenceLignes(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
+                                 const SaisieCouleurs& couleurs, int32_t lignes) {
+    return Calculer(points, saisie, couleurs, {}, lignes);
 }
 
 } // namespace zonaplot::reference

@@ -30,4 +30,10 @@ double SommeDuPixel(const std::vector<THoloProp>& zones, const ReglagesHolo& r, 
 Resultat CalculerReference(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
                            const SaisieCouleurs& couleurs, const EtatCouleurs& couleursAvant = {});
 
+// Only the top `lignes` rows of that image (taille wide), for plates too
+// large to evaluate whole; without a normalisation pass (black and white,
+// emission not limited, or a single zone), whose maximum needs every pixel.
+Resultat CalculerReferenceLignes(const std::vector<THoloObj>& points, const SaisieReglages& saisie,
+                                 const SaisieCouleurs& couleurs, int32_t lignes);
+
 } // namespace zonaplot::reference

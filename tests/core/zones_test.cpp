@@ -83,6 +83,61 @@ TEST(Zones, RayonAuDelaDe32BitsGardeLesBitsBas) {
     EXPECT_EQ(ZoneDuPoint({0, 0, 0}, r).R2Max, static_cast<int32_t>(10000000000LL & 0xFFFFFFFF));
 }
 
+// On either side of the largest side whose zones keep the 16- and 32-bit
+// rule: beyond it, centres and squared radii keep their whole values, within
+// the bounds that keep the pixel loops' arithmetic in 64 bits.
+struct CasGrandCote {
+    const char* nom;
+    const char* cote;
+    const char* tailleObjet;
+    ModeEtendue mode;
+    const char* etendue;
+    THoloObj point;
+    int64_t x, y, r2Max;
+};
+
+class ZonesDesGrandesPlaques : public testing::TestWithParam<CasGrandCote> {};
+
+TEST_P(ZonesDesGrandesPlaques, CentresEtRayons) {
+    const CasGrandCote& c = GetParam();
+    SaisieReglages s = EnMode(c.mode, c.etendue);
+    s.CoteHolo = c.cote;
+    s.TailleObjet = c.tailleObjet;
+    s.ResImp = "4000";
+    const THoloProp z = ZoneDuPoint(c.point, Reglages(s));
+    EXPECT_EQ(z.X, c.x) << c.nom;
+    EXPECT_EQ(z.Y, c.y) << c.nom;
+    EXPECT_EQ(z.R2Max, c.r2Max) << c.nom;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, ZonesDesGrandesPlaques,
+    testing::Values(
+        // Object size 200 %: margin -16383, centre 49150 kept as its low 16 bits.
+        CasGrandCote{"centre_16_bits", "32767", "200", ModeEtendue::RayonPix, "5", {200, 0, 0}, 49150 - 65536,
+                     -16383, 25},
+        // Margin -16384, scale 327.68: 200 x 327.68 - 16384 = 49152 kept whole.
+        CasGrandCote{"centre_32_bits", "32768", "200", ModeEtendue::RayonPix, "5", {200, 0, 0}, 49152, -16384, 25},
+        CasGrandCote{"plaque_131072", "131072", "100", ModeEtendue::RayonPix, "5", {200, 100, 0}, 131072, 65536, 25},
+        // 60000² = 3.6e9: its low 32 bits (negative, an empty disc) up to
+        // 32767 pixels, whole beyond.
+        CasGrandCote{"rayon_bas_32_bits", "32767", "100", ModeEtendue::RayonPix, "60000", {0, 0, 0}, 0, 0,
+                     3600000000LL - 4294967296LL},
+        CasGrandCote{"rayon_64_bits", "40000", "100", ModeEtendue::RayonPix, "60000", {0, 0, 0}, 0, 0, 3600000000LL},
+        // A radius of 2^31 or more gives the bound 2^62 (a radius of 2^31 pixels).
+        CasGrandCote{"rayon_borne", "40000", "100", ModeEtendue::RayonPix, "-3e12", {0, 0, 0}, 0, 0, int64_t{1} << 62},
+        // Some 2.6e10 wavelengths: a squared radius near 6.7e18, between 2^62
+        // and 2^63 (beyond 2^63 the truncation fails, as on any plate).
+        CasGrandCote{"carre_borne", "40000", "100", ModeEtendue::NbLambdas, "26000000000", {0, 0, 0}, 0, 0,
+                     int64_t{1} << 62},
+        // Object size 10^7 %: margin -1999980000, scale 20000000; the far
+        // centres are brought to +-2^30, the middle one is 20000.
+        CasGrandCote{"centres_bornes", "40000", "10000000", ModeEtendue::RayonPix, "5", {0, 200, 0}, -(int64_t{1} << 30),
+                     int64_t{1} << 30, 25},
+        CasGrandCote{"centre_milieu", "40000", "10000000", ModeEtendue::RayonPix, "5", {100, 100, 0}, 20000, 20000,
+                     25}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 struct CasFaute {
     const char* nom;
     SaisieReglages saisie;

@@ -86,7 +86,7 @@ void TF::ChargerReconstruction(std::optional<double> distance) {
         source.DistanceInitiale = source.ProfondeurChoisie;
         try {
             const THoloProp zone = ZoneDuPoint(*choisi, r);
-            source.RayonChoisi = std::sqrt(static_cast<double>(std::max(zone.R2Max, 0))) * r.Pas;
+            source.RayonChoisi = std::sqrt(static_cast<double>(std::max<int64_t>(zone.R2Max, 0))) * r.Pas;
         } catch (const std::exception&) {
             // A point the engine cannot place has no zone: nothing to say.
         }

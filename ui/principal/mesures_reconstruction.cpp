@@ -43,7 +43,7 @@ void TF::DecrireMesures(Plaque& plaque, SourceReconstruction& source) const {
             v.X = zone.X;
             v.Y = zone.Y;
             v.Profondeur = p.Z * r.PasZ + r.PositionZ;
-            v.Rayon = std::sqrt(static_cast<double>(std::max(zone.R2Max, 0))) * r.Pas;
+            v.Rayon = std::sqrt(static_cast<double>(std::max<int64_t>(zone.R2Max, 0))) * r.Pas;
             plaque.Points.push_back(v);
         } catch (const std::exception&) {
             // A point the engine cannot place has no zone and no focus.
