@@ -1,5 +1,7 @@
 #include "options_ligne.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -122,6 +124,32 @@ double LireReconstruction(const std::string& valeur) {
     }
     if (d <= 0) throw ErreurOption("--reconstruction attend une distance positive et non nulle en mètres : « " + valeur + " »");
     return d;
+}
+
+// D, or D1:D2:N for a focus stack (N images from D1 to D2, D2 beyond D1).
+void LirePileOuDistance(const std::string& valeur, OptionsLigne& o) {
+    const size_t premier = valeur.find(':');
+    o.ImagesDeLaPile = 1;
+    if (premier == std::string::npos) {
+        o.Reconstruction = LireReconstruction(valeur);
+        return;
+    }
+    const std::string attendu = "--reconstruction attend D ou D1:D2:N (N images de D1 à D2 mètres, D2 au-delà "
+                                "de D1, N de 2 à 1000) : « " + valeur + " »";
+    const size_t second = valeur.find(':', premier + 1);
+    if (second == std::string::npos || valeur.find(':', second + 1) != std::string::npos)
+        throw ErreurOption(attendu);
+    const double debut = LireReconstruction(valeur.substr(0, premier));
+    const double fin = LireReconstruction(valeur.substr(premier + 1, second - premier - 1));
+    const std::string nombre = valeur.substr(second + 1);
+    int n = 0;
+    const auto r = std::from_chars(nombre.data(), nombre.data() + nombre.size(), n);
+    if (nombre.empty() || r.ec != std::errc() || r.ptr != nombre.data() + nombre.size() || n < 2 || n > 1000 ||
+        !(fin > debut))
+        throw ErreurOption(attendu);
+    o.Reconstruction = debut;
+    o.ReconstructionFin = fin;
+    o.ImagesDeLaPile = n;
 }
 
 // lineaire, gamma[:G] (G from 0.1 to 1, 0.5 by default) or log[:D] (D
@@ -273,7 +301,7 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         {"--couleurs", [&](const std::string& v) { LireCouleurs(v, o); }},
         {"--niveaux", [&](const std::string& v) { LireNiveaux(v, o); }},
         {"--threads", [&](const std::string& v) { o.Fils = LireFils(v); }},
-        {"--reconstruction", [&](const std::string& v) { o.Reconstruction = LireReconstruction(v); }},
+        {"--reconstruction", [&](const std::string& v) { LirePileOuDistance(v, o); }},
         {"--contraste", [&](const std::string& v) { o.Contraste = LireContraste(v); }},
         {"--profondeur", [&](const std::string& v) { o.Profondeur = LireProfondeur(v); }},
         {"--region", [&](const std::string& v) { o.Region = LireRegion(v); }},
@@ -381,6 +409,9 @@ OptionsLigne AnalyserOptions(const std::vector<std::string>& arguments) {
         }
         o.Format = *f;
     }
+    if (o.ImagesDeLaPile > 1 && o.Sortie == "-")
+        throw ErreurOption("Une pile de reconstructions s'écrit en plusieurs fichiers : -o NOM.ext donne "
+                           "NOM-01.ext, NOM-02.ext, etc");
     if (o.Sortie == "-") o.Sortie = "/dev/stdout";
     if (o.SceneListe && o.Scene != "-") throw ErreurOption("--format-scene ne s'applique qu'à une scène lue sur l'entrée standard (-)");
     if ((o.Contraste || o.Profondeur != 8) && !o.Reconstruction) {
@@ -499,6 +530,9 @@ Options :
                             au format de l'extension) ; la plaque
                             est finie (bordée de noir) ; D va d'une
                             longueur d'onde à (2 × côté × pas)² / (16 lambda)
+  --reconstruction D1:D2:N  pile de N images (2 à 1000) de D1 à D2 mètres,
+                            à pas égaux, d'une seule transformée de la
+                            plaque : -o NOM.ext écrit NOM-01.ext … NOM-N.ext
   --contraste C             avec --reconstruction : courbe des niveaux, comme
                             « Contraste » dans la fenêtre : lineaire (par
                             défaut), gamma[:G] (G de 0,1 à 1, 0,5 par

@@ -62,6 +62,11 @@ struct OptionsLigne {
     // --reconstruction D: the light at D metres behind the plate instead
     // of the hologram (positive; its upper bound depends on the plate).
     std::optional<double> Reconstruction;
+    // --reconstruction D1:D2:N: a focus stack of N images (2 to 1000) from
+    // D1 (Reconstruction) to D2, evenly spaced, from one transform of the
+    // plate; 1 for a single distance.
+    double ReconstructionFin = 0;
+    int ImagesDeLaPile = 1;
     // --sagesse: the transforms planned from the plans measured and kept by
     // the window (faster); without it, estimated plans, the same bits from
     // one run to the next.

@@ -99,6 +99,9 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
     impression.Modele = options.Vue.Plaque.value_or(reconstruction::ModelePlaque::Amplitude);
     impression.Engraissement = options.Vue.Engraissement.value_or(0);
     reconstruction::VerifierDistance(distance, optique, ',');
+    // A stack's distances lie between its ends: the two checks cover them.
+    const int images = std::max(options.ImagesDeLaPile, 1);
+    if (images > 1) reconstruction::VerifierDistance(options.ReconstructionFin, optique, ',');
 
     // The image, then the plate as printed; the image goes before the
     // transforms' arrays come.
@@ -127,7 +130,6 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
         niveaux = reconstruction::NiveauxImprimes(image, etat.TailleHolo);
     }
     std::vector<float> intensite;
-    bool mesures = false;
     if (options.Sagesse) {
         // Read as every file of the program is: anything but a regular file
         // is refused at once; a missing or damaged cache is no wisdom.
@@ -136,40 +138,57 @@ void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prep
             return std::string(octets.begin(), octets.end());
         });
     }
-    {
-        reconstruction::Reconstructeur r(options.Fils);
-        r.Charger(niveaux, optique, impression);
-        niveaux = {};
-        r.Intensite(distance, intensite);
-        mesures = r.PlansMesures();
+    reconstruction::Reconstructeur r(options.Fils);
+    r.Charger(niveaux, optique, impression);
+    niveaux = {};
+    // Each distance of a stack reuses the plate's spectrum: only the
+    // propagation and the inverse transform are done again.
+    std::cerr << suivi.DerniereEtape() << '\n';
+    for (int i = 0; i < images; ++i) {
+        const double d = images == 1 || i == images - 1
+                             ? (images == 1 ? distance : options.ReconstructionFin)
+                             : distance + (options.ReconstructionFin - distance) * i / (images - 1);
+        r.Intensite(d, intensite);
+        if (region) {
+            // The part's own area, from the top left of the squared plate.
+            for (int32_t y = 0; y < hauteur; ++y)
+                std::copy_n(intensite.begin() + static_cast<ptrdiff_t>(y) * carre, largeur,
+                            intensite.begin() + static_cast<ptrdiff_t>(y) * largeur);
+            intensite.resize(static_cast<size_t>(largeur) * static_cast<size_t>(hauteur));
+        }
+        const double picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
+        reconstruction::DescriptionReconstruction description;
+        description.Distance = d;
+        description.Lambda = optique.Lambda;
+        description.Cote = largeur;
+        description.Pas = optique.Pas;
+        description.rendu = options.Contraste.value_or(reconstruction::Rendu{});
+        description.Bits = options.Profondeur;
+        OptionsLigne sortie = options;
+        if (images > 1) sortie.Sortie = NomDansLaPile(options.Sortie, i, images);
+        EcrireLumiere(sortie, std::move(intensite), largeur, hauteur, description, reglages.ResImp);
+        intensite = {};
+        std::cerr << (images > 1 ? std::filesystem::path(sortie.Sortie).filename().string() + " : " : std::string())
+                  << "Reconstruction à " << reconstruction::TexteDistance(d, ',')
+                  << (region ? " (partie de " + std::to_string(largeur) + " × " + std::to_string(hauteur) +
+                                   " pixels d'une"
+                             : std::string(" (plaque finie de ") + std::to_string(cote) + " pixels")
+                  << (region ? " plaque finie de " + std::to_string(cote) + " pixels" : std::string())
+                  << " au pas de " << reconstruction::TexteLongueur(optique.Pas, ',') << ", plans "
+                  << (r.PlansMesures() ? "mesurés" : "estimés") << ")\n"
+                  << "Vue : " << TexteVue(optique.Lambda, optique.Source, impression, ',')
+                  << " ; pic / moyenne de l'image : " << FormaterDecimal(picSurMoyenne, 1, ',') << '\n';
     }
-    if (region) {
-        // The part's own area, from the top left of the squared plate.
-        for (int32_t y = 0; y < hauteur; ++y)
-            std::copy_n(intensite.begin() + static_cast<ptrdiff_t>(y) * carre, largeur,
-                        intensite.begin() + static_cast<ptrdiff_t>(y) * largeur);
-        intensite.resize(static_cast<size_t>(largeur) * static_cast<size_t>(hauteur));
-    }
-    const double picSurMoyenne = reconstruction::PicSurMoyenne(intensite);
-    reconstruction::DescriptionReconstruction description;
-    description.Distance = distance;
-    description.Lambda = optique.Lambda;
-    description.Cote = largeur;
-    description.Pas = optique.Pas;
-    description.rendu = options.Contraste.value_or(reconstruction::Rendu{});
-    description.Bits = options.Profondeur;
-    EcrireLumiere(options, std::move(intensite), largeur, hauteur, description, reglages.ResImp);
-    std::cerr << suivi.DerniereEtape() << '\n'
-              << "Reconstruction à " << reconstruction::TexteDistance(distance, ',')
-              << (region ? " (partie de " + std::to_string(largeur) + " × " + std::to_string(hauteur) +
-                               " pixels d'une"
-                         : std::string(" (plaque finie de ") + std::to_string(cote) + " pixels")
-              << (region ? " plaque finie de " + std::to_string(cote) + " pixels" : std::string())
-              << " au pas de "
-              << reconstruction::TexteLongueur(optique.Pas, ',') << ", plans "
-              << (mesures ? "mesurés" : "estimés") << ")\n"
-              << "Vue : " << TexteVue(optique.Lambda, optique.Source, impression, ',')
-              << " ; pic / moyenne de l'image : " << FormaterDecimal(picSurMoyenne, 1, ',') << '\n';
+}
+
+std::string NomDansLaPile(const std::string& sortie, int i, int images) {
+    const std::filesystem::path nom(sortie);
+    const std::string numero = std::to_string(i + 1);
+    const size_t chiffres = std::max<size_t>(2, std::to_string(images).size());
+    const std::string rang = std::string(chiffres - std::min(chiffres, numero.size()), '0') + numero;
+    std::filesystem::path pile = nom;
+    pile.replace_filename(nom.stem().string() + "-" + rang + nom.extension().string());
+    return pile.string();
 }
 
 } // namespace zonaplot

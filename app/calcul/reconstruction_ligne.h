@@ -12,11 +12,16 @@
 namespace zonaplot {
 
 // Checks the distance against the plate before anything is computed; then
-// computes, reconstructs and writes options.Sortie. Throws Erreur (French
+// computes, reconstructs and writes options.Sortie (or, for a focus stack,
+// one numbered file per distance, from one transform of the plate). Throws Erreur (French
 // message) or std::bad_alloc; no file is written then.
 // `reglages` are the settings as read, `cote` the side they give.
 void EcrireReconstruction(const OptionsLigne& options, const CalculPrepare& prepare,
                           const ReglagesHolo& reglages, int32_t cote);
+
+// Image i (from 0) of a stack of `images`: NOM.ext gives NOM-01.ext …, the
+// number on as many digits as the count needs (two at least).
+std::string NomDansLaPile(const std::string& sortie, int i, int images);
 
 // zonaplot-calcul --mesurer-plans GRILLE FILS, run by the window in a
 // process of its own (which it can stop at any time): measures the

@@ -149,6 +149,51 @@ TEST_F(ReconstructionLigne, DistancesRefuseesRienNEstEcrit) {
     EXPECT_NE(erreurs.find("Reconstruction à 15,94 m"), std::string::npos) << erreurs;
 }
 
+// A focus stack: each numbered image is, byte for byte, the single
+// reconstruction at its distance (the plate transformed once for all of
+// them); stacks that cannot be written are refused before any file.
+TEST_F(ReconstructionLigne, PileDImagesCommeLesReconstructionsSeules) {
+    std::string erreurs;
+    ASSERT_EQ(Lancer({"--reconstruction", "1:1.5:3", "--contraste", "log", "-o", Chemin("pile.png").string()},
+                     erreurs),
+              0)
+        << erreurs;
+    const std::vector<std::pair<const char*, const char*>> attendues = {
+        {"pile-01.png", "1"}, {"pile-02.png", "1.25"}, {"pile-03.png", "1.5"}};
+    for (const auto& [nom, distance] : attendues) {
+        ASSERT_EQ(Lancer({"--reconstruction", distance, "--contraste", "log", "-o", Chemin("seule.png").string()},
+                         erreurs),
+                  0)
+            << erreurs;
+        EXPECT_EQ(Lire(Chemin(nom)), Lire(Chemin("seule.png"))) << nom;
+        EXPECT_NE(erreurs.find(std::string("Reconstruction à ")), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Chemin("pile.png")));
+    EXPECT_FALSE(std::filesystem::exists(Chemin("pile-04.png")));
+
+    struct Refus {
+        std::vector<std::string> arguments;
+        int code;
+        const char* extrait;
+    };
+    const auto image = Chemin("refus.bmp").string();
+    for (const Refus& r : std::vector<Refus>{
+             {{"--reconstruction", "1.5:1:3", "-o", image}, 2, "D2 au-delà de D1"},
+             {{"--reconstruction", "1:1.5:1", "-o", image}, 2, "N de 2 à 1000"},
+             {{"--reconstruction", "1:1.5:1001", "-o", image}, 2, "N de 2 à 1000"},
+             {{"--reconstruction", "1:1.5", "-o", image}, 2, "D ou D1:D2:N"},
+             {{"--reconstruction", "1:1.5:3:4", "-o", image}, 2, "D ou D1:D2:N"},
+             {{"--reconstruction", "1:x:3", "-o", image}, 2, "n'est pas une distance"},
+             {{"--reconstruction", "1:1.5:3", "-o", "-"}, 2, "plusieurs fichiers"},
+             {{"--reconstruction", "1:70:3", "-o", image}, 1, "La distance 70 m dépasse"},
+         }) {
+        EXPECT_EQ(Lancer(r.arguments, erreurs), r.code) << r.arguments[1];
+        EXPECT_NE(erreurs.find(r.extrait), std::string::npos) << erreurs;
+    }
+    for (const auto& f : std::filesystem::directory_iterator(Dossier()))
+        EXPECT_EQ(f.path().filename().string().rfind("refus", 0), std::string::npos) << f.path();
+}
+
 // Without --sagesse the plans are estimated: the same bits on every run,
 // whatever the cache holds. With it, the plans the window measured and kept
 // (here by the same measuring mode the window runs) are used.
