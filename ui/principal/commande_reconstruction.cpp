@@ -87,6 +87,8 @@ void TF::ChargerReconstruction(std::optional<double> distance) {
         try {
             const THoloProp zone = ZoneDuPoint(*choisi, r);
             source.RayonChoisi = std::sqrt(static_cast<double>(std::max<int64_t>(zone.R2Max, 0))) * r.Pas;
+            source.CentreX = zone.X;
+            source.CentreY = zone.Y;
         } catch (const std::exception&) {
             // A point the engine cannot place has no zone: nothing to say.
         }

@@ -1,5 +1,9 @@
 #include "calcul_arriere_plan.h"
 
+#include "core/reconstruction/mise_au_point.h"
+
+#include <cmath>
+
 #include "core/reconstruction/plans_fftw.h"
 #include "core/reconstruction/reconstructeur.h"
 #include "files/ecriture_sure.h"
@@ -82,6 +86,25 @@ void CalculArrierePlan::Boucle() {
                 plaqueChargee.reset();
                 reconstructeur.Charger(d.plaque->Niveaux, vue, d.Impression);
                 plaqueChargee = d.plaque;
+            }
+            if (d.Recherche) {
+                // Each distance tried in a scratch array: the window may
+                // still hold the one it shows.
+                const RechercheFoyer& c = *d.Recherche;
+                const int32_t cote = vue.Cote;
+                const double axe = (cote - 1) / 2.0;
+                std::vector<float> essai;
+                d.Distance = reconstruction::ChercherMiseAuPoint(
+                    [&](double z) {
+                        reconstructeur.Intensite(z, essai);
+                        const double m = reconstruction::Grandissement(z, vue);
+                        const auto x = static_cast<int32_t>(std::lround(axe + m * (c.X - axe)));
+                        const auto y = static_cast<int32_t>(std::lround(axe + m * (c.Y - axe)));
+                        return reconstruction::EclatAutour(essai, cote, x, y, c.Rayon);
+                    },
+                    c.Debut, c.Fin);
+                r.Distance = d.Distance;
+                r.MiseAuPoint = true;
             }
             if (!intensiteValide || distanceCalculee != d.Distance) {
                 intensiteValide = false;

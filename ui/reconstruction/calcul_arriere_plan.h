@@ -35,6 +35,14 @@ struct Plaque {
     std::vector<reconstruction::PointVise> Points;
 };
 
+// "Mise au point automatique": the distance in Debut..Fin where the light
+// near pixel (X, Y) of the plate is brightest (with a diverging beam the
+// pixel moves with the magnification), searched within Rayon pixels.
+struct RechercheFoyer {
+    int32_t X = 0, Y = 0, Rayon = 2;
+    double Debut = 0, Fin = 0;
+};
+
 struct DemandeReconstruction {
     uint64_t Numero = 0;
     std::shared_ptr<const Plaque> plaque;
@@ -44,6 +52,8 @@ struct DemandeReconstruction {
     // plate's; no side: the plate's own optics) and how it is printed.
     reconstruction::Optique Vue;
     reconstruction::Impression Impression;
+    // Set: the distance is the one this search finds, not Distance.
+    std::optional<RechercheFoyer> Recherche;
 };
 
 struct ResultatReconstruction {
@@ -64,6 +74,8 @@ struct ResultatReconstruction {
     // The picture's peak over mean (see PicSurMoyenne), and the print.
     double PicSurMoyenne = -1;
     reconstruction::Impression Impression;
+    // The picture is at the distance a focus search found.
+    bool MiseAuPoint = false;
 };
 
 // The cache of measured plans, read and written as every file of the

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -176,7 +177,13 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     haut->addWidget(lbDistance);
     haut->addWidget(edDistance);
     haut->addWidget(slDistance, 1);
+    btnMiseAuPoint = new QPushButton(QStringLiteral("Mise au point automatique"), this);
+    btnMiseAuPoint->setObjectName(QStringLiteral("btnMiseAuPoint"));
+    btnMiseAuPoint->setToolTip(QStringLiteral(
+        "Cherche, autour du foyer qu'annonce sa zone, la distance où le point choisi est le plus net"));
+    btnMiseAuPoint->setEnabled(false);
     auto* reglages = new QHBoxLayout;
+    reglages->addWidget(btnMiseAuPoint);
     reglages->addStretch(1);
     reglages->addWidget(lbContraste);
     reglages->addWidget(cbContraste);
@@ -195,6 +202,7 @@ TFReconstruction::TFReconstruction(QWidget* parent) : QWidget(parent, Qt::Window
     tout->addWidget(lbMessage);
 
     connect(slDistance, &QSlider::valueChanged, this, &TFReconstruction::slDistanceChange);
+    connect(btnMiseAuPoint, &QPushButton::clicked, this, &TFReconstruction::btnMiseAuPointClick);
     connect(edDistance, &QLineEdit::editingFinished, this, &TFReconstruction::edDistanceExit);
     connect(cbContraste, &QComboBox::currentIndexChanged, this,
             &TFReconstruction::cbContrasteChange);
@@ -319,6 +327,7 @@ void TFReconstruction::Charger(SourceReconstruction source) {
     source_ = std::move(source);
     for (QWidget* c : std::initializer_list<QWidget*>{edDistance, cbContraste, spGamma, spDecades})
         c->setEnabled(true);
+    btnMiseAuPoint->setEnabled(source_.CentreX >= 0 && source_.RayonChoisi > 0);
     if (source_.ProfondeurMax < source_.ProfondeurMin)
         std::swap(source_.ProfondeurMin, source_.ProfondeurMax);
     const char sep = source_.Separateur;
@@ -359,7 +368,8 @@ void TFReconstruction::Vider(const QString& raison) {
         slDistance->setRange(0, 0);
         miseAJourReglette_ = false;
     }
-    for (QWidget* c : std::initializer_list<QWidget*>{slDistance, edDistance, cbContraste, spGamma, spDecades})
+    for (QWidget* c : std::initializer_list<QWidget*>{slDistance, edDistance, cbContraste, spGamma, spDecades,
+                                                      btnMiseAuPoint})
         c->setEnabled(false);
     reglagesVue->FixerPicSurMoyenne(-1, reconstruction::ModelePlaque::Amplitude);
     edDistance->clear();
@@ -594,9 +604,10 @@ void TFReconstruction::showEvent(QShowEvent* evenement) {
     GarderDansEcran(*this);
 }
 
-void TFReconstruction::Demander() {
+void TFReconstruction::Demander(std::optional<RechercheFoyer> recherche) {
     if (!source_.plaque || !calcul_) return;
     DemandeReconstruction d;
+    d.Recherche = recherche;
     d.Numero = ++demande_;
     d.plaque = source_.plaque;
     d.Distance = distance_;
@@ -626,6 +637,15 @@ void TFReconstruction::Recevoir(ResultatReconstruction r) {
             },
             CentreVue());
         distanceAffichee_ = r.Distance;
+        if (r.MiseAuPoint && r.Numero == demande_) {
+            // The distance found: the slider and the field show it (the
+            // picture is already for it).
+            distance_ = r.Distance;
+            miseAJourReglette_ = true;
+            slDistance->setValue(ValeurReglette(distance_));
+            miseAJourReglette_ = false;
+            AfficherDistance();
+        }
         reglagesVue->FixerPicSurMoyenne(r.PicSurMoyenne, r.Impression.Modele);
         grille_ = r.Grille;
         plansMesures_ = r.PlansMesures;

@@ -76,6 +76,8 @@ struct SourceReconstruction {
     // metres; no radius when there is no point.
     double ProfondeurChoisie = 0;
     double RayonChoisi = 0;
+    // Its zone's centre on the plate, pixels; -1 when there is no point.
+    int32_t CentreX = -1, CentreY = -1;
     double DistanceInitiale = 0;
     // DistanceInitiale is a distance already shown (a new computation
     // followed), not a depth: a beam other than the computation's does not
@@ -124,6 +126,10 @@ class TFReconstruction : public QWidget {
     void edDistanceExit();
     void cbContrasteChange();
     void cbZoomChange();
+    // "Mise au point automatique": the distance where the selected point
+    // is sharpest, searched on the light around the focus its zone
+    // announces under the chosen beam; the slider and the field follow.
+    void btnMiseAuPointClick();
     // Ctrl + wheel over the picture: the next zoom in the list (up) or the
     // previous one, about the point under the mouse.
     void ZoomMolette(int crans, QPoint souris);
@@ -141,6 +147,7 @@ class TFReconstruction : public QWidget {
     QLabel* lbMessage = nullptr;
     // The viewing laser, beam and print.
     TReglagesVue* reglagesVue = nullptr;
+    QPushButton* btnMiseAuPoint = nullptr;
 
     // ---- Measurements (mesures_reconstruction.cpp): the intensity under
     // the mouse, the gain of the levels, saving and copying the picture.
@@ -177,7 +184,7 @@ class TFReconstruction : public QWidget {
   private:
     static constexpr int Pas = 1000; // slider steps over the depth range
     void LancerCalcul();
-    void Demander();
+    void Demander(std::optional<RechercheFoyer> recherche = std::nullopt);
     void Recevoir(ResultatReconstruction r);
     // The red line under the picture: what was refused or failed last. A
     // change that is accepted afterwards takes it away.
