@@ -206,7 +206,7 @@ int64_t LigneFixe(const Normalisation& n, int32_t taille, int64_t y, TamponLigne
         const int64_t dy = y - z.Y;
         const int64_t b2 = dy * dy;
         if (dy < -z.Rayon || dy > z.Rayon) continue;
-        const int64_t longueur = z.DemiCordes[std::abs(dy) - z.Premiere] + 1;
+        const int64_t longueur = int64_t{z.DemiCordes[std::abs(dy) - z.Premiere]} + 1;
         const int64_t debut = std::max<int64_t>(0, z.X - longueur + 1);
         const int64_t fin = std::min<int64_t>(taille - 1, z.X + longueur - 1);
         if (debut > fin) continue;
